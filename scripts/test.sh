@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian 12 machine, builds everything and runs every test layer.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh || exit 1
+bash scripts/build.sh || exit 1
+
+failed=()
+layer() {
+  local name=$1; shift
+  echo "==> ${name}"
+  if ! "$@"; then failed+=("${name}"); fi
+}
+
+layer "native units" ctest --test-dir build --output-on-failure -j "$(nproc)"
+layer "page units" npx vitest run
+layer "type check" npx tsc --noEmit -p tsconfig.json
+
+if [ "${#failed[@]}" -gt 0 ]; then
+  echo "FAILED layers: ${failed[*]}"
+  exit 1
+fi
+echo "all test layers passed"

@@ -1,0 +1,3 @@
+#include "run_app.hpp"
+
+int main() { vintrel::run_app(); }

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace vintrel {
+
+[[noreturn]] void run_app();
+
+}  // namespace vintrel
