@@ -1,0 +1,75 @@
+import { describe, expect, it } from 'vitest';
+import {
+  computeFoldRanges,
+  lineIndexAt,
+  lineStartOffsets,
+  visibleLineIndexes,
+} from './foldRanges';
+
+const folds = (text: string, language: 'json' | 'xml' | 'aql' | 'text') =>
+  Object.fromEntries(computeFoldRanges(text, language));
+
+describe('line positions', () => {
+  it('finds the line of each position', () => {
+    const starts = lineStartOffsets('ab\n\ncd\n');
+    expect(starts).toEqual([0, 3, 4, 7]);
+    expect([0, 2, 3, 4, 6, 7].map((p) => lineIndexAt(starts, p))).toEqual([0, 0, 1, 2, 2, 3]);
+  });
+});
+
+describe('JSON fold ranges', () => {
+  it.each([
+    { name: 'nested blocks', text: '{\n  "a": {\n    "b": 1\n  }\n}', map: { 0: 4, 1: 3 } },
+    { name: 'an object and an array opening on one line', text: '[{\n  "a": 1\n}]', map: { 0: 2 } },
+    { name: 'a one-line block', text: '{"a": [1, 2]}\n', map: {} },
+    {
+      name: 'brackets and escaped quotes in strings',
+      text: '{\n  "a": "} \\" [",\n  "b": "{"\n}',
+      map: { 0: 3 },
+    },
+    { name: 'siblings closing and opening on one line', text: '[\n{\n"a":1\n}, {\n"b":2\n}\n]', map: { 0: 6, 1: 3, 3: 5 } },
+    { name: 'a stray closing bracket', text: ']\n{\n}', map: { 1: 2 } },
+  ])('$name', ({ text, map }) => {
+    expect(folds(text, 'json')).toEqual(map);
+  });
+});
+
+describe('XML fold ranges', () => {
+  it.each([
+    { name: 'nested elements', text: '<a>\n  <b>\n    x\n  </b>\n</a>', map: { 0: 4, 1: 3 } },
+    { name: 'start and end on one line', text: '<a>\n<b>x</b>\n</a>', map: { 0: 2 } },
+    { name: 'a self-closing element', text: '<a>\n<b\n/>\n</a>', map: { 0: 3 } },
+    { name: 'an end tag without a start', text: '<a>\n</z>\n</a>', map: { 0: 2 } },
+    { name: 'an end tag discarding unclosed elements', text: '<a>\n<b>\n<c>\n</a>\n</b>', map: { 0: 3 } },
+    {
+      name: 'comments, CDATA, instructions and doctype skipped',
+      text: '<?xml version="1.0"?>\n<!DOCTYPE a>\n<a x=">">\n<!-- <b>\n-->\n<![CDATA[<c>\n]]>\n</a>',
+      map: { 2: 7 },
+    },
+    { name: 'attributes with quotes', text: "<a b='1' c=\"2\">\n</a >", map: { 0: 1 } },
+  ])('$name', ({ text, map }) => {
+    expect(folds(text, 'xml')).toEqual(map);
+  });
+
+  it('gives nothing for AQL and plain text', () => {
+    expect(folds('{\n}', 'aql')).toEqual({});
+    expect(folds('<a>\n</a>', 'text')).toEqual({});
+  });
+});
+
+describe('visibleLineIndexes', () => {
+  const map = new Map([
+    [0, 6],
+    [1, 3],
+    [3, 5],
+  ]);
+  it.each([
+    { folded: [], visible: [0, 1, 2, 3, 4, 5, 6, 7] },
+    { folded: [1], visible: [0, 1, 4, 5, 6, 7] },
+    { folded: [0], visible: [0, 7] },
+    // A block whose start line is hidden by another fold still hides its own lines.
+    { folded: [1, 3], visible: [0, 1, 6, 7] },
+  ])('folding $folded', ({ folded, visible }) => {
+    expect(visibleLineIndexes(8, map, new Set(folded))).toEqual(visible);
+  });
+});

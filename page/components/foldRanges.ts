@@ -1,0 +1,101 @@
+// Foldable blocks of a text: for each line that opens a block, the later line that closes it.
+import type { CodeLanguage } from './types';
+
+export type FoldMap = ReadonlyMap<number, number>;
+
+export function lineStartOffsets(text: string): number[] {
+  const starts = [0];
+  for (let i = text.indexOf('\n'); i !== -1; i = text.indexOf('\n', i + 1)) starts.push(i + 1);
+  return starts;
+}
+
+/** The line holding a position: the last line whose start is not after it. */
+export function lineIndexAt(lineStarts: readonly number[], position: number): number {
+  let low = 0;
+  let high = lineStarts.length - 1;
+  while (low < high) {
+    const mid = (low + high + 1) >> 1;
+    if ((lineStarts[mid] ?? 0) <= position) low = mid;
+    else high = mid - 1;
+  }
+  return low;
+}
+
+export function jsonFoldRanges(text: string): Map<number, number> {
+  const folds = new Map<number, number>();
+  const stack: number[] = [];
+  let line = 0;
+  let inString = false;
+  for (let i = 0; i < text.length; i += 1) {
+    const ch = text[i];
+    if (ch === '\n') line += 1;
+    if (inString) {
+      if (ch === '\\') {
+        // The escaped character is ordinary, but a line feed still counts as a line.
+        if (text[i + 1] === '\n') line += 1;
+        i += 1;
+      } else if (ch === '"') inString = false;
+      continue;
+    }
+    if (ch === '"') inString = true;
+    else if (ch === '{' || ch === '[') stack.push(line);
+    else if (ch === '}' || ch === ']') {
+      const start = stack.pop();
+      if (start !== undefined && line > start) folds.set(start, line);
+    }
+  }
+  return folds;
+}
+
+const NAME = '[A-Za-z_][A-Za-z0-9_:.-]*';
+const XML_FORMS = new RegExp(
+  [
+    '<!--[\\s\\S]*?-->',
+    '<!\\[CDATA\\[[\\s\\S]*?\\]\\]>',
+    '<\\?[\\s\\S]*?\\?>',
+    '<!DOCTYPE[^>]*>',
+    `</(${NAME})\\s*>`,
+    `<(${NAME})(?:"[^"]*"|'[^']*'|[^>])*?(/?)>`,
+  ].join('|'),
+  'g',
+);
+
+export function xmlFoldRanges(text: string): Map<number, number> {
+  const folds = new Map<number, number>();
+  const starts = lineStartOffsets(text);
+  const stack: { name: string; line: number }[] = [];
+  for (const match of text.matchAll(XML_FORMS)) {
+    const [, endName, startName, selfClosing] = match;
+    const line = lineIndexAt(starts, match.index);
+    if (startName !== undefined) {
+      if (selfClosing !== '/') stack.push({ name: startName, line });
+    } else if (endName !== undefined) {
+      let top = stack.length - 1;
+      while (top >= 0 && stack[top]?.name !== endName) top -= 1;
+      if (top < 0) continue;
+      const entry = stack[top];
+      stack.length = top;
+      if (entry && line > entry.line) folds.set(entry.line, line);
+    }
+  }
+  return folds;
+}
+
+export function computeFoldRanges(text: string, language: CodeLanguage): FoldMap {
+  if (language === 'json') return jsonFoldRanges(text);
+  if (language === 'xml') return xmlFoldRanges(text);
+  return new Map();
+}
+
+/** The line indexes left visible once the folded blocks are hidden, in order. */
+export function visibleLineIndexes(lineCount: number, folds: FoldMap, folded: ReadonlySet<number>): number[] {
+  const visible: number[] = [];
+  let hiddenUntil = -1;
+  for (let line = 0; line < lineCount; line += 1) {
+    if (line > hiddenUntil) visible.push(line);
+    // A folded block hides its lines even when its own start line is hidden by another one.
+    const end = folded.has(line) ? folds.get(line) : undefined;
+    if (end !== undefined && end > hiddenUntil) hiddenUntil = end;
+  }
+  return visible;
+}

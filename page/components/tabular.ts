@@ -1,0 +1,110 @@
+// Turns a response text into a table when it holds a list of records or an AQL result set.
+import type { CodeLanguage } from './types';
+import { cellToText, rowCells, type TableRow } from './tableValues';
+
+export interface TabularData {
+  columnLabels: string[];
+  rows: TableRow[];
+  aql: string | null;
+}
+
+export interface VisibleTable {
+  columnLabels: string[];
+  rows: TableRow[];
+}
+
+export type ColumnFormatter = (value: unknown) => unknown;
+export type ColumnFormatters = Readonly<Record<string, ColumnFormatter>>;
+
+function isPlainObject(value: unknown): value is Record<string, unknown> {
+  return typeof value === 'object' && value !== null && !Array.isArray(value);
+}
+
+// Own members only: a label such as "constructor" must never reach an inherited value.
+function ownMember(record: Record<string, unknown>, name: string): unknown {
+  return Object.hasOwn(record, name) ? record[name] : undefined;
+}
+
+function nonEmptyText(value: unknown): string | null {
+  return typeof value === 'string' && value !== '' ? value : null;
+}
+
+function fromArray(items: unknown[]): TabularData | null {
+  if (items.length === 0 || !items.every(isPlainObject)) return null;
+  const records = items as Record<string, unknown>[];
+  const labels = new Set<string>();
+  for (const record of records) for (const name of Object.keys(record)) labels.add(name);
+  const columnLabels = [...labels];
+  const rows = records.map((record) => columnLabels.map((label) => ownMember(record, label)));
+  return { columnLabels, rows, aql: null };
+}
+
+function columnLabel(entry: unknown, position: number): string {
+  if (isPlainObject(entry)) {
+    const label = nonEmptyText(ownMember(entry, 'name')) ?? nonEmptyText(ownMember(entry, 'path'));
+    if (label !== null) return label;
+  }
+  return `Column ${position}`;
+}
+
+function fromResultSet(result: Record<string, unknown>): TabularData | null {
+  const columns = ownMember(result, 'columns');
+  const rows = ownMember(result, 'rows');
+  if (!Array.isArray(columns) || !Array.isArray(rows)) return null;
+  const meta = ownMember(result, 'meta');
+  const aql =
+    nonEmptyText(ownMember(result, 'q')) ??
+    (isPlainObject(meta) ? nonEmptyText(ownMember(meta, '_executed_aql')) : null);
+  return {
+    columnLabels: columns.map((entry, index) => columnLabel(entry, index + 1)),
+    rows: rows.map(rowCells),
+    aql,
+  };
+}
+
+export function extractTabularData(text: string | null | undefined, language: CodeLanguage): TabularData | null {
+  if (!text || language !== 'json') return null;
+  let value: unknown;
+  try {
+    value = JSON.parse(text);
+  } catch {
+    return null;
+  }
+  if (Array.isArray(value)) return fromArray(value);
+  if (isPlainObject(value)) return fromResultSet(value);
+  return null;
+}
+
+export function applyColumnOptions(
+  data: TabularData,
+  hideColumns?: readonly string[],
+  columnFormatters?: ColumnFormatters,
+): VisibleTable {
+  const hidden = new Set(hideColumns ?? []);
+  if (hidden.size === 0 && !columnFormatters) return { columnLabels: data.columnLabels, rows: data.rows };
+  const visible: { label: string; position: number; format: ColumnFormatter | undefined }[] = [];
+  data.columnLabels.forEach((label, position) => {
+    if (hidden.has(label)) return;
+    const format =
+      columnFormatters && Object.hasOwn(columnFormatters, label) ? columnFormatters[label] : undefined;
+    visible.push({ label, position, format: typeof format === 'function' ? format : undefined });
+  });
+  const rows = data.rows.map((row) =>
+    visible.map(({ position, format }) => {
+      const cell = rowCells(row)[position];
+      return format ? format(cell) : cell;
+    }),
+  );
+  return { columnLabels: visible.map((column) => column.label), rows };
+}
+
+export function filterRowsByColumn(
+  table: VisibleTable,
+  filterColumn: string | undefined,
+  filterText: string,
+): TableRow[] {
+  const position = filterColumn === undefined ? -1 : table.columnLabels.indexOf(filterColumn);
+  const needle = filterText.trim().toLowerCase();
+  if (position < 0 || needle === '') return table.rows;
+  return table.rows.filter((row) => cellToText(rowCells(row)[position]).toLowerCase().includes(needle));
+}
