@@ -1,0 +1,53 @@
+#include "command_dispatch.hpp"
+
+#include <array>
+#include <string_view>
+
+#include "api_request.hpp"
+#include "greet.hpp"
+#include "ipc_arguments.hpp"
+#include "save_file.hpp"
+
+namespace vintrel {
+namespace {
+
+void run_save_file(PageCommand& command) {
+    auto path = ipc_text_argument(command, "path");
+    if (!path.ok()) return command.answer.reject(path.error());
+    auto content = ipc_text_argument(command, "content");
+    if (!content.ok()) return command.answer.reject(content.error());
+    if (auto failure = save_file(path.value(), content.value())) return command.answer.reject(*failure);
+    command.answer.resolve(nullptr);
+}
+
+void run_greet(PageCommand& command) {
+    auto name = ipc_text_argument(command, "name", "a borrowed string");
+    if (!name.ok()) return command.answer.reject(name.error());
+    command.answer.resolve(greet(name.value()));
+}
+
+struct CommandEntry {
+    std::string_view name;
+    void (*run)(PageCommand&);
+};
+
+// Each handler answers its command, now or (api_request) later from its task.
+constexpr std::array commands{
+    CommandEntry{"api_request", start_api_request},
+    CommandEntry{"save_file", run_save_file},
+    CommandEntry{"greet", run_greet},
+};
+
+}  // namespace
+
+bool command_dispatch(PageCommand& command) {
+    for (const auto& entry : commands) {
+        if (entry.name == command.name) {
+            entry.run(command);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace vintrel

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace vintrel {
+
+// Creates or replaces the file at `path` with exactly the bytes of `content`.
+// Returns the failure text, or nothing once the file is written and closed.
+std::optional<std::string> save_file(const std::string& path, const std::string& content);
+
+}  // namespace vintrel
