@@ -1,0 +1,62 @@
+import type { ReactNode } from 'react';
+import { formatJson } from './formatters';
+import { highlightCode } from './highlight';
+import type { RequestDiagnostics } from './types';
+import './highlight.css';
+
+/** HTML of a request body: JSON indented and coloured, anything else escaped as sent. */
+export function formatDiagnosticsBody(body: string): string {
+  let formatted: string;
+  try {
+    formatted = formatJson(body);
+  } catch {
+    return highlightCode(body, 'text');
+  }
+  return highlightCode(formatted, 'json');
+}
+
+function Row({ label, children, className }: { label: string; children: ReactNode; className?: string }) {
+  return (
+    <div className="flex">
+      <span className="w-24 shrink-0 font-medium">{label}</span>
+      <span className={`ml-2 min-w-0 font-mono break-all ${className ?? ''}`}>{children}</span>
+    </div>
+  );
+}
+
+const RULE = 'mt-3 border-t border-gray-200 pt-3 dark:border-gray-700';
+
+export function DiagnosticsPanel({ diagnostics }: { diagnostics: RequestDiagnostics }) {
+  const { method, url, headers, body, requestedAt, durationMs, errorMessage, hint } = diagnostics;
+  const headerText = Object.entries(headers)
+    .map(([name, value]) => `${name}: ${value}`)
+    .join(', ');
+  return (
+    <section className="mt-4 rounded-lg border border-gray-200 bg-gray-50 p-4 text-xs dark:border-gray-800 dark:bg-gray-900">
+      <h3 className="font-semibold text-gray-700 dark:text-gray-300">Request Diagnostics</h3>
+      <div className="mt-2 flex flex-col gap-1 text-gray-600 dark:text-gray-400">
+        <Row label="Method">{method}</Row>
+        <Row label="URL">{url}</Row>
+        <Row label="Headers">{headerText}</Row>
+        <Row label="Requested At">{requestedAt}</Row>
+        <Row label="Duration">{`${durationMs} ms`}</Row>
+        {errorMessage ? (
+          <Row label="Error" className="text-red-600 dark:text-red-400">
+            {errorMessage}
+          </Row>
+        ) : null}
+      </div>
+      {body ? (
+        <div className={RULE}>
+          <div className="font-medium">Body</div>
+          <pre
+            data-testid="diagnostics-body"
+            className="mt-1.5 font-mono break-all whitespace-pre-wrap"
+            dangerouslySetInnerHTML={{ __html: formatDiagnosticsBody(body) }}
+          />
+        </div>
+      ) : null}
+      {hint ? <p className={`${RULE} break-words whitespace-pre-wrap text-gray-500`}>{hint}</p> : null}
+    </section>
+  );
+}

@@ -1,0 +1,11 @@
+export interface ErrorLineProps {
+  message?: string | null;
+  className?: string;
+}
+
+/** One line of red text, or nothing at all (taking no space) when there is no message. */
+export function ErrorLine({ message, className }: ErrorLineProps) {
+  if (!message) return null;
+  const classes = 'text-sm text-red-600 dark:text-red-400';
+  return <p className={className ? `${classes} ${className}` : classes}>{message}</p>;
+}
