@@ -1,0 +1,136 @@
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { installFakeHost, type FakeHost } from '../test/fakeHost';
+import { CodeViewer } from './CodeViewer';
+
+const JSON_TEXT = ['{', '  "a": {', '    "b": [', '      1', '    ]', '  },', '  "c": 2', '}'].join('\n');
+
+function lineNumbers(container: HTMLElement): string[] {
+  return [...container.querySelectorAll('[data-line-number]')].map((el) => el.getAttribute('data-line-number') ?? '');
+}
+
+let host: FakeHost;
+beforeEach(() => {
+  host = installFakeHost();
+});
+afterEach(() => {
+  cleanup();
+  host.uninstall();
+  vi.useRealTimers();
+});
+
+describe('CodeViewer', () => {
+  it('shows an empty text as one empty line numbered 1 without a fold button', () => {
+    const { container } = render(<CodeViewer content="" language="json" />);
+    expect(lineNumbers(container)).toEqual(['1']);
+    expect(screen.queryByText('Collapse all')).toBeNull();
+  });
+
+  it.each(['aql', 'text'] as const)('has no toggles for %s', (language) => {
+    render(<CodeViewer content={'SELECT {\n}'} language={language} />);
+    expect(screen.queryByRole('button', { name: 'Collapse' })).toBeNull();
+    expect(screen.queryByText('Collapse all')).toBeNull();
+  });
+
+  it('folds, collapses all and expands nested blocks independently', () => {
+    const { container } = render(<CodeViewer content={JSON_TEXT} language="json" />);
+    expect(screen.getAllByRole('button', { name: 'Collapse' })).toHaveLength(3);
+
+    fireEvent.click(screen.getAllByRole('button', { name: 'Collapse' })[1]!);
+    expect(lineNumbers(container)).toEqual(['1', '2', '7', '8']);
+    expect(container.textContent).toContain('"a": { ⋯ },');
+
+    fireEvent.click(screen.getByText('Collapse all'));
+    expect(lineNumbers(container)).toEqual(['1']);
+    expect(screen.getByTitle('Expand all')).toHaveTextContent('Expand all');
+
+    fireEvent.click(screen.getByRole('button', { name: 'Expand' }));
+    expect(lineNumbers(container)).toEqual(['1', '2', '7', '8']);
+    fireEvent.click(screen.getAllByRole('button', { name: 'Expand' })[0]!);
+    expect(lineNumbers(container)).toEqual(['1', '2', '3', '6', '7', '8']);
+    expect(screen.getByText('Collapse all')).toBeInTheDocument();
+
+    fireEvent.click(screen.getByText('Collapse all'));
+    fireEvent.click(screen.getByText('Expand all'));
+    expect(lineNumbers(container)).toHaveLength(8);
+  });
+
+  it('starts a new text unfolded and at its top', () => {
+    const { container, rerender } = render(<CodeViewer content={JSON_TEXT} language="json" />);
+    const scroll = screen.getByTestId('code-viewer-scroll');
+    fireEvent.click(screen.getByText('Collapse all'));
+    scroll.scrollTop = 400;
+    fireEvent.scroll(scroll);
+    rerender(<CodeViewer content={`${JSON_TEXT}\n`} language="json" />);
+    expect(scroll.scrollTop).toBe(0);
+    expect(lineNumbers(container)).toHaveLength(9);
+  });
+
+  it('keeps the folds when only the language changes', () => {
+    const { container, rerender } = render(<CodeViewer content={JSON_TEXT} language="json" />);
+    fireEvent.click(screen.getAllByRole('button', { name: 'Collapse' })[1]!);
+    rerender(<CodeViewer content={JSON_TEXT} language="text" />);
+    rerender(<CodeViewer content={JSON_TEXT} language="json" />);
+    expect(lineNumbers(container)).toEqual(['1', '2', '7', '8']);
+  });
+
+  it('colours a comment that spans lines on each of its lines', () => {
+    const { container } = render(<CodeViewer content={'<a>\n<!-- one\ntwo -->\n</a>'} language="xml" />);
+    const lines = [...container.querySelectorAll('[data-line-index]')];
+    expect(lines[1]?.querySelector('.hl-xc')?.textContent).toBe('<!-- one');
+    expect(lines[2]?.querySelector('.hl-xc')?.textContent).toBe('two -->');
+  });
+
+  it('draws only the lines near the view', () => {
+    const heights = vi.spyOn(HTMLElement.prototype, 'clientHeight', 'get').mockReturnValue(200);
+    const lines = Array.from({ length: 5000 }, (_, i) => String(i)).join('\n');
+    const { container } = render(<CodeViewer content={lines} language="text" />);
+    expect(lineNumbers(container)).toHaveLength(200 / 20 + 40);
+    const scroll = screen.getByTestId('code-viewer-scroll');
+    scroll.scrollTop = 20 * 3000;
+    fireEvent.scroll(scroll);
+    expect(lineNumbers(container)[0]).toBe(String(3000 - 20 + 1));
+    heights.mockRestore();
+  });
+
+  it('copies the whole text, folded lines included, and says so for 1.5 s', async () => {
+    vi.useFakeTimers();
+    host.on('plugin:clipboard-manager|write_text', () => null);
+    render(<CodeViewer content={JSON_TEXT} language="json" />);
+    fireEvent.click(screen.getByText('Collapse all'));
+    await act(async () => {
+      fireEvent.click(screen.getByText('Copy'));
+    });
+    expect(host.sent.at(-1)).toEqual({ cmd: 'plugin:clipboard-manager|write_text', args: { text: JSON_TEXT } });
+    expect(screen.getByText('Copied')).toBeInTheDocument();
+    act(() => vi.advanceTimersByTime(1500));
+    expect(screen.getByText('Copy')).toBeInTheDocument();
+  });
+
+  it('still reads Copy after a failed write', async () => {
+    host.on('plugin:clipboard-manager|write_text', () => {
+      throw 'clipboard busy';
+    });
+    render(<CodeViewer content="x" language="text" />);
+    await act(async () => {
+      fireEvent.click(screen.getByText('Copy'));
+    });
+    expect(screen.getByText('Copy')).toBeInTheDocument();
+    expect(screen.queryByText('Copied')).toBeNull();
+  });
+
+  it('copies a selection across lines without the line numbers', async () => {
+    host.on('plugin:clipboard-manager|write_text', () => null);
+    const { container } = render(<CodeViewer content={'alpha\nbeta'} language="text" />);
+    const lines = container.querySelectorAll('[data-line-index]');
+    const range = document.createRange();
+    range.setStartBefore(lines[0]!);
+    range.setEndAfter(lines[1]!);
+    window.getSelection()?.removeAllRanges();
+    window.getSelection()?.addRange(range);
+    const notCancelled = fireEvent.copy(screen.getByTestId('code-viewer-scroll'));
+    await act(async () => undefined);
+    expect(notCancelled).toBe(false);
+    expect(host.sent.at(-1)?.args.text).toBe('alphabeta');
+  });
+});

@@ -1,0 +1,169 @@
+// Read-only code with colours, line numbers and folding; only the lines near the view are drawn.
+import { memo, useCallback, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { Check, ChevronDown, ChevronRight, ChevronsDownUp, ChevronsUpDown, Copy } from 'lucide-react';
+import { writeClipboardText } from './bridge';
+import { copySelectionToClipboard } from './copySelection';
+import { computeFoldRanges, visibleLineIndexes } from './foldRanges';
+import { highlightCode } from './highlight';
+import { splitHighlightedLines, trimLeadingBlanks } from './highlightedLines';
+import type { CodeLanguage } from './types';
+import { useTimedFlag } from './useTimedFlag';
+import { useViewportHeight } from './useViewportHeight';
+import { virtualWindow } from './virtualWindow';
+import './highlight.css';
+
+export const VIEWER_OVERSCAN_LINES = 20;
+export const DEFAULT_LINE_HEIGHT = 20;
+const COPIED_MS = 1500;
+const NO_FOLDS: ReadonlySet<number> = new Set();
+
+export interface CodeViewerProps {
+  content: string;
+  language: CodeLanguage;
+}
+
+const toolbarButton =
+  'inline-flex items-center gap-1 rounded-md border border-gray-200 bg-white px-2 py-1 text-xs font-medium text-gray-600 shadow-sm hover:bg-gray-100 dark:border-gray-700 dark:bg-gray-800 dark:text-gray-300 dark:hover:bg-gray-700';
+
+interface CodeLineProps {
+  index: number;
+  html: string;
+  foldable: boolean;
+  folded: boolean;
+  tailHtml: string | null;
+  onToggle: (line: number) => void;
+}
+
+const CodeLine = memo(function CodeLine({ index, html, foldable, folded, tailHtml, onToggle }: CodeLineProps) {
+  return (
+    <div className="flex" data-line-index={index}>
+      <div className="sticky left-0 z-10 flex shrink-0 select-none items-center border-r border-gray-200 bg-gray-50 pl-1 pr-2 text-gray-400 dark:border-gray-800 dark:bg-gray-900">
+        <span className="flex h-4 w-4 items-center justify-center">
+          {foldable && (
+            <button
+              type="button"
+              aria-label={folded ? 'Expand' : 'Collapse'}
+              className="flex h-4 w-4 items-center justify-center hover:text-gray-700 dark:hover:text-gray-200"
+              onClick={() => onToggle(index)}
+            >
+              {folded ? <ChevronRight size={12} /> : <ChevronDown size={12} />}
+            </button>
+          )}
+        </span>
+        {/* The number is generated content, so a selection never copies it. */}
+        <span className="w-7 text-right before:content-[attr(data-line-number)]" data-line-number={index + 1} />
+      </div>
+      <div className="whitespace-pre px-4">
+        <span dangerouslySetInnerHTML={{ __html: html }} />
+        {tailHtml !== null && (
+          <span className="text-gray-400">
+            {' '}
+            <span className="rounded bg-gray-200 px-1.5 dark:bg-gray-700">⋯</span>{' '}
+            <span dangerouslySetInnerHTML={{ __html: tailHtml }} />
+          </span>
+        )}
+      </div>
+    </div>
+  );
+});
+
+export function CodeViewer({ content, language }: CodeViewerProps) {
+  const scrollRef = useRef<HTMLDivElement>(null);
+  const firstLineRef = useRef<HTMLDivElement>(null);
+  const viewportHeight = useViewportHeight(scrollRef);
+  const [lineHeight, setLineHeight] = useState(DEFAULT_LINE_HEIGHT);
+  const [scrollOffset, setScrollOffset] = useState(0);
+  const [folded, setFolded] = useState<ReadonlySet<number>>(NO_FOLDS);
+  const [shownContent, setShownContent] = useState(content);
+  const [copied, markCopied] = useTimedFlag(COPIED_MS);
+
+  // A new text starts unfolded and at its top.
+  if (shownContent !== content) {
+    setShownContent(content);
+    setFolded(NO_FOLDS);
+    setScrollOffset(0);
+  }
+
+  const htmlLines = useMemo(() => splitHighlightedLines(highlightCode(content, language)), [content, language]);
+  const folds = useMemo(() => computeFoldRanges(content, language), [content, language]);
+  const visible = useMemo(() => visibleLineIndexes(htmlLines.length, folds, folded), [htmlLines, folds, folded]);
+  const view = virtualWindow(visible.length, scrollOffset, viewportHeight, lineHeight, VIEWER_OVERSCAN_LINES);
+
+  useLayoutEffect(() => {
+    if (scrollRef.current) scrollRef.current.scrollTop = 0;
+  }, [content]);
+
+  useLayoutEffect(() => {
+    const measured = firstLineRef.current?.getBoundingClientRect().height ?? 0;
+    if (measured > 0 && Math.abs(measured - lineHeight) > 0.5) setLineHeight(measured);
+    // Measured again only when the text or its language changes.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [content, language]);
+
+  const toggle = useCallback((line: number) => {
+    setFolded((current) => {
+      const next = new Set(current);
+      if (!next.delete(line)) next.add(line);
+      return next;
+    });
+  }, []);
+  const allFolded = folds.size > 0 && [...folds.keys()].every((line) => folded.has(line));
+
+  const copyAll = () => {
+    writeClipboardText(content).then(markCopied, () => undefined);
+  };
+
+  const drawn: ReactNode[] = [];
+  for (let position = view.start; position < view.end; position += 1) {
+    const index = visible[position] ?? 0;
+    const isFolded = folded.has(index) && folds.has(index);
+    const end = folds.get(index);
+    drawn.push(
+      <div key={index} ref={position === view.start ? firstLineRef : undefined}>
+        <CodeLine
+          index={index}
+          html={htmlLines[index] ?? ''}
+          foldable={end !== undefined}
+          folded={isFolded}
+          tailHtml={isFolded && end !== undefined ? trimLeadingBlanks(htmlLines[end] ?? '') : null}
+          onToggle={toggle}
+        />
+      </div>,
+    );
+  }
+
+  return (
+    <div className="relative mt-4 min-h-0 flex-1 overflow-hidden rounded-lg border border-gray-200 bg-gray-50 dark:border-gray-800 dark:bg-gray-900">
+      <div className="absolute right-2 top-2 z-20 flex gap-2">
+        {folds.size > 0 && (
+          <button
+            type="button"
+            className={toolbarButton}
+            title={allFolded ? 'Expand all' : 'Collapse all'}
+            onClick={() => setFolded(allFolded ? NO_FOLDS : new Set(folds.keys()))}
+          >
+            {allFolded ? <ChevronsUpDown size={14} /> : <ChevronsDownUp size={14} />}
+            {allFolded ? 'Expand all' : 'Collapse all'}
+          </button>
+        )}
+        <button type="button" className={toolbarButton} onClick={copyAll}>
+          {copied ? <Check size={14} /> : <Copy size={14} />}
+          {copied ? 'Copied' : 'Copy'}
+        </button>
+      </div>
+      <div
+        ref={scrollRef}
+        data-testid="code-viewer-scroll"
+        className="h-full overflow-auto"
+        onScroll={(event) => setScrollOffset(event.currentTarget.scrollTop)}
+        onCopy={copySelectionToClipboard}
+      >
+        <div className="w-max min-w-full py-4 font-mono text-sm">
+          {view.spaceBefore > 0 && <div style={{ height: view.spaceBefore }} />}
+          {drawn}
+          {view.spaceAfter > 0 && <div style={{ height: view.spaceAfter }} />}
+        </div>
+      </div>
+    </div>
+  );
+}
