@@ -1,0 +1,99 @@
+// The callbacks by which one view leads to another; each writes the members its target reads.
+import type { NavId } from './navigation';
+import type { NavParams } from './navParams';
+
+export type Navigate = (id: NavId, params?: NavParams) => void;
+
+export interface NavLinks {
+  onGetEhr: (ehrId: string) => void;
+  onViewCompositions: (ehrId: string) => void;
+  onGetEhrBySubject: (subjectId: string, subjectNamespace: string) => void;
+  onGetEhrStatus: (ehrId: string) => void;
+  onGetVersionedEhrStatus: (ehrId: string) => void;
+  onGetComposition: (ehrId: string, compositionUid: string) => void;
+  onUpdateComposition: (ehrId: string, compositionUid: string) => void;
+  onGetVersionedCompositionRevisionHistory: (ehrId: string, compositionUid: string) => void;
+  onGetVersionedEhrStatusVersionAtTime: (ehrId: string, versionAtTime: string) => void;
+  onGetVersionedEhrStatusVersionById: (ehrId: string, versionUid: string) => void;
+  onGetVersionedComposition: (ehrId: string, compositionUid: string) => void;
+  onGetVersionedCompositionVersionAtTime: (
+    ehrId: string,
+    compositionUid: string,
+    versionAtTime: string,
+  ) => void;
+  onGetVersionedCompositionVersionById: (
+    ehrId: string,
+    compositionUid: string,
+    versionUid: string,
+  ) => void;
+  onViewTemplate: (templateId: string) => void;
+  onViewExampleComposition: (templateId: string) => void;
+  onViewQuery: (queryName: string, version: string) => void;
+  onExecuteQuery: (aql: string) => void;
+  onDeleteQuery: (queryName: string, version: string) => void;
+}
+
+export function makeNavLinks(navigate: Navigate): NavLinks {
+  return {
+    onGetEhr: (ehrId) => navigate('get-ehr-by-id', { ehrId }),
+    onViewCompositions: (ehrId) => navigate('query-compositions', { compositionEhrId: ehrId }),
+    onGetEhrBySubject: (subjectId, subjectNamespace) =>
+      navigate('get-ehr-by-subject', { subjectId, subjectNamespace }),
+    onGetEhrStatus: (ehrId) => navigate('get-ehr-status-at-time', { ehrStatusEhrId: ehrId }),
+    onGetVersionedEhrStatus: (ehrId) =>
+      navigate('get-versioned-ehr-status', { versionedEhrStatusEhrId: ehrId }),
+    onGetComposition: (ehrId, compositionUid) =>
+      navigate('get-composition-at-time', {
+        getCompositionEhrId: ehrId,
+        getCompositionUid: compositionUid,
+      }),
+    onUpdateComposition: (ehrId, compositionUid) =>
+      navigate('update-composition', {
+        updateCompositionEhrId: ehrId,
+        updateCompositionUid: compositionUid,
+      }),
+    onGetVersionedCompositionRevisionHistory: (ehrId, compositionUid) =>
+      navigate('get-versioned-composition-revision-history', {
+        versionedCompositionRevisionHistoryEhrId: ehrId,
+        versionedCompositionRevisionHistoryUid: compositionUid,
+      }),
+    onGetVersionedEhrStatusVersionAtTime: (ehrId, versionAtTime) =>
+      navigate('get-versioned-ehr-status-version-at-time', {
+        versionedEhrStatusVersionAtTimeEhrId: ehrId,
+        versionedEhrStatusVersionAtTimeValue: versionAtTime,
+      }),
+    onGetVersionedEhrStatusVersionById: (ehrId, versionUid) =>
+      navigate('get-versioned-ehr-status-version-by-id', {
+        versionedEhrStatusVersionByIdEhrId: ehrId,
+        versionedEhrStatusVersionByIdVersionUid: versionUid,
+      }),
+    onGetVersionedComposition: (ehrId, compositionUid) =>
+      navigate('get-versioned-composition', {
+        versionedCompositionEhrId: ehrId,
+        versionedCompositionUid: compositionUid,
+      }),
+    onGetVersionedCompositionVersionAtTime: (ehrId, compositionUid, versionAtTime) =>
+      navigate('get-versioned-composition-version-at-time', {
+        versionedCompositionVersionAtTimeEhrId: ehrId,
+        versionedCompositionVersionAtTimeUid: compositionUid,
+        versionedCompositionVersionAtTimeValue: versionAtTime,
+      }),
+    onGetVersionedCompositionVersionById: (ehrId, compositionUid, versionUid) =>
+      navigate('get-versioned-composition-version-by-id', {
+        versionedCompositionVersionByIdEhrId: ehrId,
+        versionedCompositionVersionByIdUid: compositionUid,
+        versionedCompositionVersionByIdVersionUid: versionUid,
+      }),
+    onViewTemplate: (templateId) => navigate('get-template', { templateId }),
+    onViewExampleComposition: (templateId) =>
+      navigate('example-composition', { exampleTemplateId: templateId }),
+    onViewQuery: (queryName, version) =>
+      navigate('get-stored-query-at-version', {
+        storedQueryName: queryName,
+        storedQueryVersion: version,
+      }),
+    onExecuteQuery: (aql) => navigate('aql-explorer', { aqlExplorerQuery: aql }),
+    onDeleteQuery: (queryName, version) =>
+      navigate('delete-query', { deleteQueryName: queryName, deleteQueryVersion: version }),
+  };
+}

@@ -1,0 +1,101 @@
+// The router's table: one case per navigation id. Adding a view is replacing its line here.
+import type { ReactNode } from 'react';
+import { ComingSoonView } from './ComingSoonView';
+import type { NavLinks } from './links';
+import type { NavId } from './navigation';
+import type { NavParams } from './navParams';
+
+export interface ViewContext {
+  params: NavParams;
+  adminMode: boolean;
+  links: NavLinks;
+}
+
+export function failUnhandledNavId(id: never): never {
+  throw new Error(`Unhandled NavId: ${String(id)}`);
+}
+
+export function renderView(id: NavId, context: ViewContext): ReactNode {
+  const { params, adminMode, links } = context;
+  // Read by the views' lines as they replace their placeholders.
+  void [params, adminMode, links];
+  switch (id) {
+    case 'dashboard':
+      return <ComingSoonView navId={id} />;
+    case 'aql-explorer':
+      return <ComingSoonView navId={id} />;
+    case 'request-history':
+      return <ComingSoonView navId={id} />;
+    case 'settings':
+      return <ComingSoonView navId={id} />;
+    case 'query-ehr':
+      return <ComingSoonView navId={id} />;
+    case 'query-compositions':
+      return <ComingSoonView navId={id} />;
+    case 'get-composition-at-time':
+      return <ComingSoonView navId={id} />;
+    case 'create-composition':
+      return <ComingSoonView navId={id} />;
+    case 'update-composition':
+      return <ComingSoonView navId={id} />;
+    case 'get-ehr-by-id':
+      return <ComingSoonView navId={id} />;
+    case 'create-ehr':
+      return <ComingSoonView navId={id} />;
+    case 'create-ehr-with-id':
+      return <ComingSoonView navId={id} />;
+    case 'get-ehr-by-subject':
+      return <ComingSoonView navId={id} />;
+    case 'get-ehr-status-at-time':
+      return <ComingSoonView navId={id} />;
+    case 'get-ehr-status-by-version-id':
+      return <ComingSoonView navId={id} />;
+    case 'update-ehr-status':
+      return <ComingSoonView navId={id} />;
+    case 'get-versioned-ehr-status':
+      return <ComingSoonView navId={id} />;
+    case 'get-versioned-ehr-status-revision-history':
+      return <ComingSoonView navId={id} />;
+    case 'get-versioned-ehr-status-version-at-time':
+      return <ComingSoonView navId={id} />;
+    case 'get-versioned-ehr-status-version-by-id':
+      return <ComingSoonView navId={id} />;
+    case 'get-versioned-composition-revision-history':
+      return <ComingSoonView navId={id} />;
+    case 'get-versioned-composition':
+      return <ComingSoonView navId={id} />;
+    case 'get-versioned-composition-version-at-time':
+      return <ComingSoonView navId={id} />;
+    case 'get-versioned-composition-version-by-id':
+      return <ComingSoonView navId={id} />;
+    case 'list-templates':
+      return <ComingSoonView navId={id} />;
+    case 'upload-template':
+      return <ComingSoonView navId={id} />;
+    case 'get-template':
+      return <ComingSoonView navId={id} />;
+    case 'example-composition':
+      return <ComingSoonView navId={id} />;
+    case 'list-stored-queries':
+      return <ComingSoonView navId={id} />;
+    case 'store-query':
+      return <ComingSoonView navId={id} />;
+    case 'store-query-version':
+      return <ComingSoonView navId={id} />;
+    case 'get-stored-query-at-version':
+      return <ComingSoonView navId={id} />;
+    case 'delete-query':
+      return <ComingSoonView navId={id} />;
+    case 'delete-ehr-by-id':
+      return <ComingSoonView navId={id} />;
+    case 'delete-composition':
+      return <ComingSoonView navId={id} />;
+    case 'about':
+    case 'docs':
+    case 'mostrand-api-reference':
+    case 'mostrand-help':
+      return null;
+    default:
+      return failUnhandledNavId(id);
+  }
+}
