@@ -1,0 +1,179 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import {
+  HISTORY_CHANGED_EVENT,
+  HISTORY_KEY,
+  HISTORY_LIMIT,
+  addHistoryEntry,
+  clearHistory,
+  deleteHistoryEntry,
+  readHistory,
+  writeHistory,
+  type HistoryEntry,
+  type NewHistoryEntry,
+} from './historyStore';
+
+let events = 0;
+const count = () => events++;
+
+beforeEach(() => {
+  localStorage.clear();
+  events = 0;
+  window.addEventListener(HISTORY_CHANGED_EVENT, count);
+});
+afterEach(() => {
+  window.removeEventListener(HISTORY_CHANGED_EVENT, count);
+  vi.restoreAllMocks();
+});
+
+const entry = (extra: Partial<NewHistoryEntry> = {}): NewHistoryEntry => ({
+  method: 'GET',
+  url: 'http://127.0.0.1:8080/mostrand/rest/openehr/v1/ehr/1',
+  headers: { Accept: 'application/json' },
+  requestedAt: '2026-12-16T12:00:00.000Z',
+  durationMs: 12,
+  status: 200,
+  ...extra,
+});
+
+const storedEntries = () =>
+  JSON.parse(localStorage.getItem(HISTORY_KEY) ?? 'null') as Record<string, unknown>[];
+
+describe('reading', () => {
+  it.each([
+    ['absent', null],
+    ['empty', ''],
+    ['an object', '{"a":1}'],
+    ['unparsable', '[{'],
+  ])('reads %s as the empty list without writing', (_label, text) => {
+    if (text !== null) localStorage.setItem(HISTORY_KEY, text);
+    expect(readHistory()).toEqual([]);
+    expect(localStorage.getItem(HISTORY_KEY)).toBe(text);
+    expect(events).toBe(0);
+  });
+});
+
+describe('adding', () => {
+  it.each([
+    [
+      'a reply without a body',
+      entry({ status: 404 }),
+      ['method', 'url', 'headers', 'requestedAt', 'durationMs', 'status', 'id'],
+    ],
+    [
+      'a failed call with a body',
+      // members handed in out of order come out in the stored order
+      { hint: 'h', errorMessage: 'e', ...entry({ body: '{}', status: null }) },
+      [
+        'method',
+        'url',
+        'headers',
+        'body',
+        'requestedAt',
+        'durationMs',
+        'errorMessage',
+        'hint',
+        'status',
+        'id',
+      ],
+    ],
+  ])('stores %s with the members in order', (_label, added, members) => {
+    addHistoryEntry(added);
+    expect(Object.keys(storedEntries()[0] ?? {})).toEqual(members);
+    expect(events).toBe(1);
+  });
+
+  it('keeps null status and leaves absent members out of the stored text', () => {
+    addHistoryEntry(entry({ status: null, errorMessage: 'boom', hint: 'h', body: undefined }));
+    const text = localStorage.getItem(HISTORY_KEY) ?? '';
+    expect(text).toContain('"status":null');
+    expect(text).not.toContain('"body"');
+  });
+
+  it('puts the newest first and keeps at most the limit', () => {
+    writeHistory(
+      Array.from(
+        { length: HISTORY_LIMIT },
+        (_, i) => ({ ...entry({ url: `u${i}` }), id: `old${i}` }) as HistoryEntry,
+      ),
+    );
+    addHistoryEntry(entry({ url: 'new' }));
+    const list = readHistory();
+    expect(list).toHaveLength(HISTORY_LIMIT);
+    expect(list[0]?.url).toBe('new');
+    expect(list[1]?.id).toBe('old0');
+    expect(list.at(-1)?.id).toBe(`old${HISTORY_LIMIT - 2}`);
+  });
+
+  it('never records a credential, whatever its letter case', () => {
+    addHistoryEntry(
+      entry({
+        headers: {
+          Accept: 'a',
+          authorization: 'Basic YTpi',
+          'Proxy-Authorization': 'Basic eDp5',
+          COOKIE: 'sid=1',
+        },
+      }),
+    );
+    expect(readHistory()[0]?.headers).toEqual({
+      Accept: 'a',
+      authorization: 'Basic <redacted>',
+      'Proxy-Authorization': 'Basic <redacted>',
+      COOKIE: '<redacted>',
+    });
+    expect(localStorage.getItem(HISTORY_KEY)).not.toMatch(/YTpi|eDp5|sid=1/);
+  });
+
+  it('drops the older half and retries once when the storage is full', () => {
+    writeHistory(
+      Array.from({ length: 10 }, (_, i) => ({ ...entry(), id: `old${i}` }) as HistoryEntry),
+    );
+    const realSetItem = Storage.prototype.setItem;
+    const setItem = vi.spyOn(Storage.prototype, 'setItem').mockImplementationOnce(() => {
+      throw new DOMException('full', 'QuotaExceededError');
+    });
+    setItem.mockImplementation(function (this: Storage, key: string, value: string) {
+      realSetItem.call(this, key, value);
+    });
+    addHistoryEntry(entry({ url: 'new' }));
+    expect(readHistory().map((e) => (e.id.startsWith('old') ? e.id : e.url))).toEqual([
+      'new',
+      'old0',
+      'old1',
+      'old2',
+      'old3',
+      'old4',
+    ]);
+  });
+
+  it('lets a second refusal reach the caller, with the stored list untouched', () => {
+    // The real storage refuses an entry larger than its quota.
+    addHistoryEntry(entry({ url: 'kept' }));
+    const before = localStorage.getItem(HISTORY_KEY);
+    events = 0;
+    expect(() => addHistoryEntry(entry({ body: 'x'.repeat(6_000_000) }))).toThrow(DOMException);
+    expect(localStorage.getItem(HISTORY_KEY)).toBe(before);
+    expect(events).toBe(0);
+  });
+});
+
+describe('deleting and clearing', () => {
+  it('deletes by id, and rewrites the list even for an unknown id', () => {
+    writeHistory([
+      { ...entry(), id: 'a' } as HistoryEntry,
+      { ...entry(), id: 'b' } as HistoryEntry,
+    ]);
+    events = 0;
+    deleteHistoryEntry('a');
+    expect(readHistory().map((e) => e.id)).toEqual(['b']);
+    deleteHistoryEntry('zz');
+    expect(readHistory().map((e) => e.id)).toEqual(['b']);
+    expect(events).toBe(2);
+  });
+
+  it('clears to an empty JSON array', () => {
+    addHistoryEntry(entry());
+    clearHistory();
+    expect(localStorage.getItem(HISTORY_KEY)).toBe('[]');
+  });
+});

@@ -1,0 +1,81 @@
+// The request history: every request the views run and every replay, newest first.
+import type { RequestDiagnostics } from '../components/types';
+import { generateId } from './ids';
+import { redactHeaders } from './redaction';
+
+export const HISTORY_KEY = 'mostrand-gui:request-history';
+export const HISTORY_CHANGED_EVENT = 'mostrand-gui:request-history-changed';
+export const HISTORY_LIMIT = 100;
+
+export interface HistoryEntry extends RequestDiagnostics {
+  /** Null when the call failed without a reply. */
+  status: number | null;
+  id: string;
+}
+
+export type NewHistoryEntry = Omit<HistoryEntry, 'id'>;
+
+export function readHistory(): HistoryEntry[] {
+  const text = localStorage.getItem(HISTORY_KEY);
+  if (!text) return [];
+  try {
+    const parsed: unknown = JSON.parse(text);
+    return Array.isArray(parsed) ? (parsed as HistoryEntry[]) : [];
+  } catch {
+    return [];
+  }
+}
+
+export function writeHistory(entries: HistoryEntry[]): void {
+  localStorage.setItem(HISTORY_KEY, JSON.stringify(entries));
+  window.dispatchEvent(new Event(HISTORY_CHANGED_EVENT));
+}
+
+/** The entry as stored: members in their fixed order, absent ones left out, no credential. */
+function recordedEntry(entry: NewHistoryEntry): HistoryEntry {
+  const recorded: Partial<HistoryEntry> = {
+    method: entry.method,
+    url: entry.url,
+    headers: redactHeaders(entry.headers),
+  };
+  if (entry.body !== undefined) recorded.body = entry.body;
+  recorded.requestedAt = entry.requestedAt;
+  recorded.durationMs = entry.durationMs;
+  if (entry.errorMessage !== undefined) recorded.errorMessage = entry.errorMessage;
+  if (entry.hint !== undefined) recorded.hint = entry.hint;
+  recorded.status = entry.status;
+  recorded.id = generateId('hist');
+  return recorded as HistoryEntry;
+}
+
+function isQuotaError(error: unknown): boolean {
+  return (
+    error instanceof DOMException &&
+    (error.name === 'QuotaExceededError' ||
+      error.name === 'NS_ERROR_DOM_QUOTA_REACHED' ||
+      error.code === 22)
+  );
+}
+
+/**
+ * Puts the entry first and cuts the list to the limit. When the storage is full (large
+ * uploads fill it quickly) the older half of the earlier entries goes and the write is
+ * tried once more; a second refusal reaches the caller.
+ */
+export function addHistoryEntry(entry: NewHistoryEntry): void {
+  const list = [recordedEntry(entry), ...readHistory()].slice(0, HISTORY_LIMIT);
+  try {
+    writeHistory(list);
+  } catch (error) {
+    if (!isQuotaError(error)) throw error;
+    writeHistory(list.slice(0, 1 + Math.floor((list.length - 1) / 2)));
+  }
+}
+
+export function deleteHistoryEntry(id: string): void {
+  writeHistory(readHistory().filter((entry) => entry.id !== id));
+}
+
+export function clearHistory(): void {
+  writeHistory([]);
+}

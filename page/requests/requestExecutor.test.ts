@@ -1,0 +1,141 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { installFakeHost, type FakeHost } from '../test/fakeHost';
+import { HINT_CONNECTION_REFUSED, HINT_GENERAL } from './failureHints';
+import { HISTORY_KEY, readHistory } from './historyStore';
+import { formatResponseBody, performRequest, type PreparedRequest } from './requestExecutor';
+
+let host: FakeHost;
+beforeEach(() => {
+  localStorage.clear();
+  host = installFakeHost();
+});
+afterEach(() => {
+  host.uninstall();
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+});
+
+const request = (extra: Partial<PreparedRequest> = {}): PreparedRequest => ({
+  method: 'GET',
+  url: 'http://127.0.0.1:8080/mostrand/rest/openehr/v1/ehr/1',
+  headers: { Accept: 'application/json', Authorization: 'Basic YTpi' },
+  redactedHeaders: { Accept: 'application/json', Authorization: 'Basic <redacted>' },
+  ...extra,
+});
+
+const reply = (status: number, body: string) => () => ({ status, headers: {}, body });
+
+describe('formatResponseBody', () => {
+  it.each([
+    ['compact JSON', '{"a":[1]}', '{\n  "a": [\n    1\n  ]\n}', 'json'],
+    ['a bare JSON number', '42', '42', 'json'],
+    ['XML after white space', '  \n<a><b>x</b></a>', '<a>\n  <b>x</b>\n</a>', 'xml'],
+    ['an empty body', '', '', 'text'],
+    ['plain text', 'not json <b>', 'not json <b>', 'text'],
+    ['damaged JSON', '{"a":', '{"a":', 'text'],
+  ])('%s', (_label, body, response, language) => {
+    expect(formatResponseBody(body)).toEqual({ response, responseLanguage: language });
+  });
+});
+
+describe('performRequest', () => {
+  it('reads a 404 JSON reply: status line, indented body, history entry without hint', async () => {
+    host.on('api_request', reply(404, '{"error":"no ehr"}'));
+    const outcome = await performRequest(request());
+    expect(outcome).toMatchObject({
+      status: 404,
+      response: '{\n  "error": "no ehr"\n}',
+      responseLanguage: 'json',
+      error: 'Request failed with status 404',
+    });
+    expect(outcome.diagnostics).not.toHaveProperty('hint');
+    const [entry] = readHistory();
+    expect(entry).toMatchObject({ status: 404, headers: request().redactedHeaders });
+    expect(entry).not.toHaveProperty('errorMessage');
+  });
+
+  it.each([
+    [204, '', null],
+    [200, 'ok', null],
+    [299, 'ok', null],
+    [199, 'x', 'Request failed with status 199'],
+    [300, 'x', 'Request failed with status 300'],
+    [500, 'x', 'Request failed with status 500'],
+  ])('status %i gives the error line %j', async (status, body, error) => {
+    host.on('api_request', reply(status, body));
+    expect((await performRequest(request())).error).toBe(error);
+  });
+
+  it('turns a failure without a reply into the error line, a hint and a history entry with status null', async () => {
+    const text =
+      'Request to http://127.0.0.1:1/ failed: tcp connect error: Connection refused (os error 111)';
+    host.on('api_request', () => {
+      throw text;
+    });
+    const outcome = await performRequest(request({ body: '{"x":1}' }));
+    expect(outcome).toMatchObject({
+      status: null,
+      response: null,
+      responseLanguage: 'text',
+      error: text,
+    });
+    expect(outcome.diagnostics).toMatchObject({
+      errorMessage: text,
+      hint: HINT_CONNECTION_REFUSED,
+      body: '{"x":1}',
+    });
+    expect(readHistory()[0]).toMatchObject({
+      status: null,
+      errorMessage: text,
+      hint: HINT_CONNECTION_REFUSED,
+    });
+  });
+
+  it('takes the message of an error object from the bridge', async () => {
+    host.uninstall();
+    const outcome = await performRequest(request());
+    expect(outcome.error).toBe('The host command channel is not available');
+    expect(outcome.diagnostics?.hint).toBe(HINT_GENERAL);
+  });
+
+  it('sends the real headers and the body, and records only masked ones', async () => {
+    host.on('api_request', reply(201, ''));
+    await performRequest(request({ method: 'POST', body: '<x/>', redactedHeaders: undefined }));
+    expect(host.sent[0]?.args.request).toEqual({
+      method: 'POST',
+      url: request().url,
+      headers: request().headers,
+      body: '<x/>',
+    });
+    expect(localStorage.getItem(HISTORY_KEY)).not.toContain('YTpi');
+    expect(readHistory()[0]?.headers.Authorization).toBe('Basic <redacted>');
+  });
+
+  it('stamps the moment before sending and rounds the duration to whole milliseconds', async () => {
+    vi.useFakeTimers({ toFake: ['Date'] });
+    vi.setSystemTime(new Date('2026-12-16T10:00:00.000Z'));
+    const clock = vi
+      .spyOn(performance, 'now')
+      .mockReturnValueOnce(1000)
+      .mockReturnValueOnce(1012.5);
+    host.on('api_request', () => {
+      vi.setSystemTime(new Date('2026-12-16T10:00:05.000Z'));
+      return { status: 200, headers: {}, body: '' };
+    });
+    const { diagnostics } = await performRequest(request());
+    expect(diagnostics).toMatchObject({ requestedAt: '2026-12-16T10:00:00.000Z', durationMs: 13 });
+    expect(clock).toHaveBeenCalledTimes(2);
+  });
+
+  it('still shows the response when the history cannot be stored', async () => {
+    vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
+      throw new DOMException('full', 'QuotaExceededError');
+    });
+    host.on('api_request', reply(200, '[]'));
+    await expect(performRequest(request())).resolves.toMatchObject({
+      status: 200,
+      response: '[]',
+      error: null,
+    });
+  });
+});

@@ -1,0 +1,105 @@
+// One request from start to end: send, time, record in the history, read the outcome.
+import { failureMessage } from '../components/bridge';
+import { formatJson, formatXml } from '../components/formatters';
+import type { CodeLanguage, RequestDiagnostics } from '../components/types';
+import { transportErrorHint } from './failureHints';
+import { addHistoryEntry, type NewHistoryEntry } from './historyStore';
+import { redactHeaders } from './redaction';
+import { sendApiRequest, type ApiResponse, type HeaderMap } from './requestBuilder';
+
+export interface PreparedRequest {
+  method: string;
+  url: string;
+  headers: HeaderMap;
+  /** The headers as recorded; `headers` when absent. Credentials are masked in either case. */
+  redactedHeaders?: HeaderMap;
+  body?: string;
+}
+
+export interface ExecutorState {
+  loading: boolean;
+  error: string | null;
+  status: number | null;
+  response: string | null;
+  responseLanguage: CodeLanguage;
+  diagnostics: RequestDiagnostics | null;
+}
+
+export type RequestOutcome = Omit<ExecutorState, 'loading'>;
+
+export const IDLE_EXECUTOR_STATE: ExecutorState = Object.freeze({
+  loading: false,
+  error: null,
+  status: null,
+  response: null,
+  responseLanguage: 'text',
+  diagnostics: null,
+});
+
+export function statusErrorLine(status: number): string | null {
+  return status < 200 || status >= 300 ? `Request failed with status ${status}` : null;
+}
+
+/** JSON re-indented, else XML when the text starts with "<", else the text unchanged. */
+export function formatResponseBody(body: string): {
+  response: string;
+  responseLanguage: CodeLanguage;
+} {
+  try {
+    return { response: formatJson(body), responseLanguage: 'json' };
+  } catch {
+    if (body.trim().startsWith('<')) return { response: formatXml(body), responseLanguage: 'xml' };
+    return { response: body, responseLanguage: 'text' };
+  }
+}
+
+/** A full storage must not cost the user the response: the entry is then simply not kept. */
+function record(entry: NewHistoryEntry): void {
+  try {
+    addHistoryEntry(entry);
+  } catch {
+    // addHistoryEntry has already made room and retried once.
+  }
+}
+
+/** Sends the request and records it; never fails, whatever the host answers. */
+export async function performRequest(request: PreparedRequest): Promise<RequestOutcome> {
+  const { method, url, headers, body } = request;
+  const recordedHeaders = redactHeaders(request.redactedHeaders ?? headers);
+  const requestedAt = new Date().toISOString();
+  const start = performance.now();
+  let reply: ApiResponse | undefined;
+  let failure: unknown;
+  try {
+    reply = await sendApiRequest({ method, url, headers, body });
+  } catch (error) {
+    failure = error;
+  }
+  const durationMs = Math.round(performance.now() - start);
+  const sent: RequestDiagnostics = {
+    method,
+    url,
+    headers: recordedHeaders,
+    ...(body !== undefined ? { body } : {}),
+    requestedAt,
+    durationMs,
+  };
+
+  if (reply !== undefined) {
+    record({ ...sent, status: reply.status });
+    return {
+      ...formatResponseBody(reply.body),
+      status: reply.status,
+      error: statusErrorLine(reply.status),
+      diagnostics: sent,
+    };
+  }
+  const message = failureMessage(failure);
+  const diagnostics: RequestDiagnostics = {
+    ...sent,
+    errorMessage: message,
+    hint: transportErrorHint(message),
+  };
+  record({ ...diagnostics, status: null });
+  return { status: null, response: null, responseLanguage: 'text', error: message, diagnostics };
+}

@@ -1,0 +1,62 @@
+// What a view's form uses to make its call: the active connection, the builder and an executor.
+import { useCallback, useMemo, useState } from 'react';
+import { failureMessage } from '../components/bridge';
+import { getEffectiveSettings } from './connectionStore';
+import { buildRequest, type BuiltRequest, type RequestOptions } from './requestBuilder';
+import { useRequestExecutor, type RequestExecutor } from './useRequestExecutor';
+
+export const NO_CDR_URL_MESSAGE = 'Set the CDR URL in Settings before making requests.';
+
+export interface RunOptions extends RequestOptions {
+  method: string;
+  body?: string;
+}
+
+export interface RequestRunner extends RequestExecutor {
+  /** The view's own validation message, or the runner's refusal. */
+  formError: string | null;
+  setFormError: (message: string | null) => void;
+  /** The one line a form shows: its own message first, else the last request's error. */
+  errorLine: string | null;
+  /** False when nothing was sent (no server set, or credentials it cannot encode); true once executed. */
+  run: (options: RunOptions) => Promise<boolean>;
+}
+
+export function useRequestRunner(): RequestRunner {
+  const executor = useRequestExecutor();
+  const [formError, setFormError] = useState<string | null>(null);
+  const { execute } = executor;
+
+  const run = useCallback(
+    async (options: RunOptions) => {
+      let built: BuiltRequest;
+      try {
+        // Read at each request, so a change of the active connection applies from the next one.
+        const settings = await getEffectiveSettings();
+        if (settings.cdrUrl === '') {
+          setFormError(NO_CDR_URL_MESSAGE);
+          return false;
+        }
+        setFormError(null);
+        built = buildRequest(settings, options);
+      } catch (error) {
+        setFormError(failureMessage(error));
+        return false;
+      }
+      await execute({
+        method: options.method,
+        url: built.url,
+        headers: built.headers,
+        redactedHeaders: built.redactedHeaders,
+        body: options.body,
+      });
+      return true;
+    },
+    [execute],
+  );
+
+  return useMemo(
+    () => ({ ...executor, formError, setFormError, errorLine: formError ?? executor.error, run }),
+    [executor, formError, run],
+  );
+}
