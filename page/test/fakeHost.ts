@@ -20,11 +20,13 @@ export function installFakeHost(): FakeHost {
   const sent: SentCommand[] = [];
   const channel = {
     async postMessage(message: SentCommand) {
-      sent.push(structuredClone(message));
-      const handler = handlers.get(message.cmd);
-      if (!handler) return { ok: false, error: `Command ${message.cmd} not found` };
+      // The host reads the arguments as JSON: absent members vanish, as they do on the wire.
+      const received = JSON.parse(JSON.stringify(message)) as SentCommand;
+      sent.push(received);
+      const handler = handlers.get(received.cmd);
+      if (!handler) return { ok: false, error: `Command ${received.cmd} not found` };
       try {
-        return { ok: true, value: (await handler(message.args)) ?? null };
+        return { ok: true, value: (await handler(received.args)) ?? null };
       } catch (error) {
         return { ok: false, error };
       }
