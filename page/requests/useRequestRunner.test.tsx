@@ -1,0 +1,158 @@
+import { act, renderHook, waitFor } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { installFakeHost, type FakeHost } from '../test/fakeHost';
+import { CONNECTIONS_KEY } from './connectionStore';
+import { readHistory } from './historyStore';
+import { OPENEHR_BASE_PATH } from './requestBuilder';
+import { useRequestExecutor } from './useRequestExecutor';
+import { NO_CDR_URL_MESSAGE, useRequestRunner } from './useRequestRunner';
+
+let host: FakeHost;
+beforeEach(() => {
+  localStorage.clear();
+  host = installFakeHost();
+});
+afterEach(() => host.uninstall());
+
+function storeActive(connection: Record<string, string>) {
+  localStorage.setItem(
+    CONNECTIONS_KEY,
+    JSON.stringify({
+      connections: [{ id: 'c', name: 'n', authType: 'basic', ...connection }],
+      activeId: 'c',
+    }),
+  );
+}
+
+/** A host whose api_request replies wait until the test releases them, by URL. */
+function deferredReplies() {
+  const pending = new Map<string, (body: string) => void>();
+  host.on(
+    'api_request',
+    (args) =>
+      new Promise((resolve) => {
+        const { url } = args.request as { url: string };
+        pending.set(url, (body) => resolve({ status: 200, headers: {}, body }));
+      }),
+  );
+  return (url: string, body: string) => pending.get(url)?.(body);
+}
+
+describe('useRequestExecutor', () => {
+  it('lets the call that ends last decide, and ends loading with the first to end', async () => {
+    const release = deferredReplies();
+    const { result } = renderHook(() => useRequestExecutor());
+    let first!: Promise<void>;
+    let second!: Promise<void>;
+    act(() => {
+      first = result.current.execute({ method: 'GET', url: 'http://127.0.0.1/a', headers: {} });
+      second = result.current.execute({ method: 'GET', url: 'http://127.0.0.1/b', headers: {} });
+    });
+    expect(result.current.loading).toBe(true);
+    await waitFor(() => expect(host.sent).toHaveLength(2));
+    await act(async () => {
+      release('http://127.0.0.1/b', '"b"');
+      await second;
+    });
+    expect(result.current).toMatchObject({ loading: false, response: '"b"' });
+    await act(async () => {
+      release('http://127.0.0.1/a', '"a"');
+      await first;
+    });
+    expect(result.current).toMatchObject({ loading: false, response: '"a"', status: 200 });
+    expect(readHistory().map((e) => e.url)).toEqual(['http://127.0.0.1/a', 'http://127.0.0.1/b']);
+  });
+
+  it('still records a request whose view has gone', async () => {
+    const release = deferredReplies();
+    const { result, unmount } = renderHook(() => useRequestExecutor());
+    let pending!: Promise<void>;
+    act(() => {
+      pending = result.current.execute({ method: 'GET', url: 'http://127.0.0.1/a', headers: {} });
+    });
+    await waitFor(() => expect(host.sent).toHaveLength(1));
+    unmount();
+    release('http://127.0.0.1/a', '{}');
+    await pending;
+    expect(readHistory()).toHaveLength(1);
+  });
+});
+
+describe('useRequestRunner', () => {
+  it('refuses without a CDR URL, sends nothing and keeps the earlier outcome', async () => {
+    storeActive({ cdrUrl: 'http://127.0.0.1:8080', username: '' });
+    host.on('api_request', () => ({ status: 200, headers: {}, body: '{"ok":true}' }));
+    const { result } = renderHook(() => useRequestRunner());
+    await act(async () => {
+      expect(await result.current.run({ method: 'GET', path: '/ehr' })).toBe(true);
+    });
+    const earlier = result.current.diagnostics;
+    localStorage.clear();
+    await act(async () => {
+      expect(await result.current.run({ method: 'GET', path: '/ehr' })).toBe(false);
+    });
+    expect(result.current).toMatchObject({
+      formError: NO_CDR_URL_MESSAGE,
+      errorLine: NO_CDR_URL_MESSAGE,
+      status: 200,
+    });
+    expect(result.current.diagnostics).toBe(earlier);
+    expect(host.sent).toHaveLength(1);
+    expect(readHistory()).toEqual([]);
+
+    storeActive({ cdrUrl: 'http://127.0.0.1:8080', username: '' });
+    await act(async () => {
+      await result.current.run({ method: 'GET', path: '/ehr' });
+    });
+    expect(result.current.formError).toBeNull();
+  });
+
+  it('builds the request from the active connection and records it masked', async () => {
+    storeActive({ cdrUrl: 'http://127.0.0.1:8080/', username: 'alice', password: 'pw' });
+    host.on('api_request', () => ({ status: 404, headers: {}, body: '' }));
+    const { result } = renderHook(() => useRequestRunner());
+    await act(async () => {
+      await result.current.run({
+        method: 'PUT',
+        path: '/ehr/a%2Fb',
+        query: { v: 1 },
+        headers: { Prefer: 'x' },
+        body: '{}',
+      });
+    });
+    expect(host.sent[0]?.args.request).toEqual({
+      method: 'PUT',
+      url: `http://127.0.0.1:8080${OPENEHR_BASE_PATH}/ehr/a%2Fb?v=1`,
+      headers: {
+        Accept: 'application/json',
+        Prefer: 'x',
+        Authorization: `Basic ${btoa('alice:pw')}`,
+      },
+      body: '{}',
+    });
+    expect(result.current.errorLine).toBe('Request failed with status 404');
+    expect(readHistory()[0]?.headers.Authorization).toBe('Basic <redacted>');
+  });
+
+  it('puts credentials it cannot encode into the error line, sending nothing', async () => {
+    storeActive({ cdrUrl: 'http://127.0.0.1:8080', username: 'alice', password: 'пароль' });
+    const { result } = renderHook(() => useRequestRunner());
+    let ran: boolean | undefined;
+    await act(async () => {
+      ran = await result.current.run({ method: 'GET', path: '/ehr' });
+    });
+    expect(ran).toBe(false);
+    expect(result.current.formError).toMatch(/password .*U\+00FF/);
+    expect(result.current.loading).toBe(false);
+    expect(host.sent).toEqual([]);
+    expect(readHistory()).toEqual([]);
+  });
+
+  it('lets the view set and clear its own message', () => {
+    const { result } = renderHook(() => useRequestRunner());
+    act(() => result.current.setFormError('EHR id is required'));
+    expect(result.current.errorLine).toBe('EHR id is required');
+    act(() => result.current.setFormError(null));
+    expect(result.current.errorLine).toBeNull();
+  });
+});
