@@ -1,5 +1,6 @@
 // The router's table: one case per navigation id. Adding a view is replacing its line here.
 import type { ReactNode } from 'react';
+import { SettingsView } from '../requests/SettingsView';
 import { ComingSoonView } from './ComingSoonView';
 import type { NavLinks } from './links';
 import type { NavId } from './navigation';
@@ -27,7 +28,7 @@ export function renderView(id: NavId, context: ViewContext): ReactNode {
     case 'request-history':
       return <ComingSoonView navId={id} />;
     case 'settings':
-      return <ComingSoonView navId={id} />;
+      return <SettingsView />;
     case 'query-ehr':
       return <ComingSoonView navId={id} />;
     case 'query-compositions':
