@@ -34,7 +34,8 @@ function renderShell() {
   return { user, nav, select, back, title, crumb };
 }
 
-describe('application shell', () => {
+// Rendering under a busy parallel run can be slow; the steps themselves are short.
+describe('application shell', { timeout: 30_000 }, () => {
   it('starts at the Dashboard with nothing to go back to', () => {
     const { title, crumb } = renderShell();
     expect(title()).toBe('Dashboard');

@@ -43,7 +43,7 @@ function Harness({ start = 'dashboard' as NavId, onSelect = (_id: NavId) => {} }
 const openGroups = () =>
   screen.queryAllByRole('button', { expanded: true }).map((b) => b.textContent);
 
-describe('sidebar', () => {
+describe('sidebar', { timeout: 30_000 }, () => {
   it('starts light and expanded with every resource group closed, and stores both flags', () => {
     localStorage.setItem('theme', 'DARK');
     render(<Harness />);

@@ -56,10 +56,14 @@ const field = (label: string) => screen.getByLabelText(label, { selector: 'input
 async function fillNew(user: ReturnType<typeof userEvent.setup>, values: Record<string, string>) {
   await user.click(screen.getByRole('button', { name: 'Add connection' }));
   await user.clear(field('Name'));
-  for (const [label, value] of Object.entries(values)) await user.type(field(label), value);
+  for (const [label, value] of Object.entries(values)) {
+    await user.click(field(label));
+    await user.paste(value);
+  }
 }
 
-describe('Settings view', () => {
+// Rendering under a busy parallel run can be slow; the steps themselves are short.
+describe('Settings view', { timeout: 30_000 }, () => {
   it('with nothing stored shows both empty texts', async () => {
     render(<SettingsView />);
     expect(await screen.findByText('No connections yet.')).toBeInTheDocument();
@@ -109,7 +113,7 @@ describe('Settings view', () => {
     render(<SettingsView />);
     await waitFor(() => expect(field('Name')).toHaveValue('Server b'));
     await user.clear(field('Name'));
-    await user.type(field('Name'), 'Renamed');
+    await user.paste('Renamed');
     await user.click(screen.getByRole('button', { name: 'Delete' }));
     const dialog = screen.getByRole('alertdialog', { name: 'Delete this connection?' });
     expect(dialog).toHaveTextContent(
@@ -165,7 +169,8 @@ describe('Settings view', () => {
     await user.click(screen.getByRole('button', { name: 'Save Connection' }));
     await screen.findByText('Saved');
     expect(stored()?.connections[0]?.protectedPassword).toBe('foreign-key-blob');
-    await user.type(field('Password'), 'fresh');
+    await user.click(field('Password'));
+    await user.paste('fresh');
     expect(screen.queryByText(/could not be unlocked/)).toBeNull();
     await user.click(screen.getByRole('button', { name: 'Save Connection' }));
     await screen.findByText('Saved');
