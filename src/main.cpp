@@ -1,3 +1,3 @@
 #include "run_app.hpp"
 
-int main() { vintrel::run_app(); }
+int main(int argc, char** argv) { vintrel::run_app({argv, static_cast<std::size_t>(argc)}); }

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app_context.hpp"
+#include "command_answer.hpp"
+#include "command_dispatch.hpp"
+#include "plugin.hpp"
+
+namespace vintrel {
+
+using CommandHandler = std::function<bool(PageCommand&)>;
+
+// Where a page command came from: the window's label and the page's address.
+struct CommandOrigin {
+    std::string_view window_label;
+    std::string_view page_url;
+    NativeWindow* window = nullptr;
+};
+
+// Admits each page command by the access tables and hands it to a plugin, a
+// service or the program's handler; every command is answered exactly once.
+class CommandRouter {
+public:
+    CommandRouter(const AppContext& context, std::vector<Plugin> plugins, std::vector<Plugin> services,
+                  CommandHandler handler);
+
+    void route(std::string name, nlohmann::json args, const CommandOrigin& origin, CommandAnswer answer);
+
+private:
+    Plugin* find_plugin(std::string_view name);
+
+    const AppContext& context_;
+    std::vector<Plugin> plugins_;
+    std::vector<Plugin> services_;
+    CommandHandler handler_;
+};
+
+// The page's message {cmd, args}: a command name and its arguments.
+struct ChannelMessage {
+    std::string cmd;
+    nlohmann::json args;
+};
+
+// Nothing when the message is not an object with a text `cmd`.
+std::optional<ChannelMessage> read_channel_message(std::string_view json_text);
+
+// The reply envelope the page's bridge unwraps: {"ok":true,"value":…} or {"ok":false,"error":…}.
+std::string reply_envelope(const CommandReply& reply);
+
+}  // namespace vintrel

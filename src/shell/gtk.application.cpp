@@ -1,0 +1,102 @@
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdlib>
+#include <list>
+
+#include "gtk.window.hpp"
+#include "identity.hpp"
+#include "shell_builder.hpp"
+#include "wkg.webview.hpp"
+
+namespace vintrel {
+
+struct OpenWindow {
+    GtkWindow* window = nullptr;
+    WebKitWebView* view = nullptr;
+    ChannelBinding channel;
+};
+
+struct Application::Impl {
+    AppContext context;
+    ShellOptions options;
+    std::vector<Plugin> plugins;
+    CommandRouter router;
+    WebKitWebContext* web_context = nullptr;
+    std::list<OpenWindow> windows;  // stable addresses: the channels point into it
+
+    Impl(AppContext ctx, ShellOptions opts, std::vector<Plugin> plugin_list, CommandHandler handler)
+        : context(std::move(ctx)), options(opts), plugins(plugin_list),
+          router(context, std::move(plugin_list), {window_service_init(), app_service_init()}, std::move(handler)) {}
+};
+
+namespace {
+
+void on_window_destroyed(GtkWidget*, gpointer) {
+    // The default: closing the last window ends the program.
+    gtk_main_quit();
+}
+
+// The page (or a WebDriver session) asked to close its window.
+void on_view_close(WebKitWebView*, gpointer window) { gtk_widget_destroy(GTK_WIDGET(window)); }
+
+WebKitWebView* on_automation_create_view(WebKitAutomationSession*, gpointer data) {
+    return static_cast<Application::Impl*>(data)->windows.front().view;
+}
+
+void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+    auto* impl = static_cast<Application::Impl*>(data);
+    WebKitApplicationInfo* info = webkit_application_info_new();
+    webkit_application_info_set_name(info, impl->context.configuration.identity.product_name.c_str());
+    const auto& version = impl->context.package.version;
+    webkit_application_info_set_version(info, version.major, version.minor, version.patch);
+    webkit_automation_session_set_application_info(session, info);
+    webkit_application_info_unref(info);
+    g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_view), impl);
+}
+
+void open_window(Application::Impl& impl, const WindowSettings& settings) {
+    auto& open = impl.windows.emplace_back();
+    open.window = create_window(settings, impl.context.window_icon);
+    open.channel.router = &impl.router;
+    open.channel.window_label = settings.label;
+    open.channel.window = reinterpret_cast<NativeWindow*>(open.window);
+    open.view = create_web_view({impl.web_context, &settings, &impl.plugins, &open.channel, impl.options.automation});
+    // Downloads: wkg.download attaches here once it exists.
+    gtk_container_add(GTK_CONTAINER(open.window), GTK_WIDGET(open.view));
+    g_signal_connect(open.window, "destroy", G_CALLBACK(on_window_destroyed), nullptr);
+    g_signal_connect(open.view, "close", G_CALLBACK(on_view_close), open.window);
+    webkit_web_view_load_uri(open.view, page_url(settings).c_str());
+    present_window(open.window, settings);
+}
+
+}  // namespace
+
+Application::Application(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Application::Application(Application&&) noexcept = default;
+Application& Application::operator=(Application&&) noexcept = default;
+Application::~Application() = default;
+
+void Application::run() {
+    gtk_main();
+    std::exit(0);
+}
+
+Result<Application> ShellBuilder::build(AppContext context) && {
+    g_set_prgname(std::string(program_name).c_str());
+    g_set_application_name(context.configuration.identity.product_name.c_str());
+    if (!gtk_init_check(nullptr, nullptr)) {
+        const char* display = gdk_get_display_arg_name();
+        return Failure{std::string("cannot open display: ") + (display ? display : "(none)")};
+    }
+    auto impl = std::make_unique<Application::Impl>(std::move(context), options_, std::move(plugins_),
+                                                    std::move(handler_));
+    impl->web_context = create_web_context(*impl->context.asset_source, options_.automation);
+    if (options_.automation)
+        g_signal_connect(impl->web_context, "automation-started", G_CALLBACK(on_automation_started), impl.get());
+    for (const auto& settings : impl->context.configuration.windows)
+        if (settings.create) open_window(*impl, settings);
+    return Application(std::move(impl));
+}
+
+}  // namespace vintrel

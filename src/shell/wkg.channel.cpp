@@ -1,0 +1,72 @@
+#include "wkg.channel.hpp"
+
+#include <memory>
+#include <utility>
+
+#include "dispatch.hpp"
+#include "gobject_ptr.hpp"
+
+namespace vintrel {
+
+namespace {
+
+// The page's pending call: answered once, on the UI thread, whichever thread
+// finished the command. A command dropped unanswered still settles the call.
+class PendingReply {
+public:
+    PendingReply(WebKitScriptMessageReply* reply, JSCContext* js, std::string command)
+        : reply_(webkit_script_message_reply_ref(reply)), js_(JSC_CONTEXT(g_object_ref(js))),
+          command_(std::move(command)) {}
+    PendingReply(const PendingReply&) = delete;
+    PendingReply& operator=(const PendingReply&) = delete;
+
+    ~PendingReply() {
+        if (reply_) send(CommandReply::failure("Command " + command_ + " ended without an answer"));
+    }
+
+    void send(const CommandReply& answer) {
+        auto* reply = std::exchange(reply_, nullptr);
+        auto* js = std::exchange(js_, nullptr);
+        if (!reply) return;
+        dispatch([reply, js, envelope = reply_envelope(answer)] {
+            JSCValue* value = jsc_value_new_from_json(js, envelope.c_str());
+            webkit_script_message_reply_return_value(reply, value);
+            g_object_unref(value);
+            webkit_script_message_reply_unref(reply);
+            g_object_unref(js);
+        });
+    }
+
+private:
+    WebKitScriptMessageReply* reply_;
+    JSCContext* js_;
+    std::string command_;
+};
+
+gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
+    auto* binding = static_cast<ChannelBinding*>(data);
+    gchar_ptr json(jsc_value_to_json(value, 0));
+    auto message = read_channel_message(json ? json.get() : "");
+    std::string name = message ? message->cmd : std::string();
+    auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value), name);
+    if (!message) {
+        pending->send(CommandReply::failure("Invalid command message: expected {cmd, args}"));
+        return TRUE;
+    }
+    // The address of the page that sent the message: the view's current document.
+    const char* uri = webkit_web_view_get_uri(binding->view);
+    CommandOrigin origin{binding->window_label, uri ? uri : "", binding->window};
+    binding->router->route(std::move(message->cmd), std::move(message->args), origin,
+                           CommandAnswer([pending](CommandReply answer) { pending->send(answer); }));
+    return TRUE;
+}
+
+}  // namespace
+
+void attach_command_channel(WebKitUserContentManager* content, ChannelBinding* binding) {
+    // Connect before registering, so no message arrives unheard.
+    g_signal_connect(content, "script-message-with-reply-received::vintrel", G_CALLBACK(on_message), binding);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content, command_channel_name, nullptr);
+}
+
+}  // namespace vintrel

@@ -1,0 +1,63 @@
+#include "wkg.scheme.hpp"
+
+#include <libsoup/soup.h>
+
+#include <string>
+#include <vector>
+
+#include "identity.hpp"
+
+namespace vintrel {
+
+namespace {
+
+void finish(WebKitURISchemeRequest* request, std::vector<unsigned char> body, guint status, const char* reason,
+            std::string_view content_type) {
+    const auto size = static_cast<gint64>(body.size());
+    auto* owned = new std::vector<unsigned char>(std::move(body));
+    GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                               [](gpointer data) { delete static_cast<std::vector<unsigned char>*>(data); },
+                                               owned);
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    g_bytes_unref(bytes);
+
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
+    g_object_unref(stream);
+    webkit_uri_scheme_response_set_status(response, status, reason);
+    const std::string type(content_type);
+    // The web view reads the type from here, the page's fetch() from the headers.
+    webkit_uri_scheme_response_set_content_type(response, type.c_str());
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Type", type.c_str());
+    webkit_uri_scheme_response_set_http_headers(response, headers);
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+}
+
+void serve(WebKitURISchemeRequest* request, gpointer data) {
+    const auto* assets = static_cast<const AssetSource*>(data);
+    std::string path = webkit_uri_scheme_request_get_path(request) ? webkit_uri_scheme_request_get_path(request) : "";
+    if (path.empty() || path == "/") path = "/index.html";
+    auto plain = assets->get(path);
+    if (!plain) {
+        static constexpr std::string_view text = "Not Found";
+        finish(request, std::vector<unsigned char>(text.begin(), text.end()), 404, "Not Found", "text/plain");
+        return;
+    }
+    auto type = content_type_for(path, *plain);
+    finish(request, std::move(*plain), 200, "OK", type);
+}
+
+}  // namespace
+
+void register_page_scheme(WebKitWebContext* context, const AssetSource& assets) {
+    const std::string scheme(page_scheme);
+    webkit_web_context_register_uri_scheme(context, scheme.c_str(), serve, const_cast<AssetSource*>(&assets), nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+    // Secure: the page gets the secure-context APIs (crypto.subtle, randomUUID).
+    webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+    webkit_security_manager_register_uri_scheme_as_local(security, scheme.c_str());
+}
+
+}  // namespace vintrel

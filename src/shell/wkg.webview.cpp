@@ -1,0 +1,72 @@
+#include "wkg.webview.hpp"
+
+#include <string>
+
+#include "gobject_ptr.hpp"
+#include "identity.hpp"
+#include "wkg.scheme.hpp"
+
+namespace vintrel {
+
+namespace {
+
+std::string user_folder(const char* base) {
+    gchar_ptr path(g_build_filename(base, std::string(program_name).c_str(), nullptr));
+    return path.get();
+}
+
+void apply_settings(WebKitSettings* web, const WindowSettings& settings) {
+    // No GPU compositing: what "--disable-gpu-compositing" asks of the engine.
+    if (settings.additional_browser_args.find("--disable-gpu-compositing") != std::string::npos)
+        webkit_settings_set_hardware_acceleration_policy(web, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    webkit_settings_set_enable_javascript(web, !settings.javascript_disabled);
+    webkit_settings_set_enable_developer_extras(web, settings.devtools.value_or(false));
+    webkit_settings_set_javascript_can_access_clipboard(web, FALSE);
+    if (settings.user_agent) webkit_settings_set_user_agent(web, settings.user_agent->c_str());
+}
+
+void add_page_scripts(WebKitUserContentManager* content, const std::vector<Plugin>& plugins) {
+    for (const auto& plugin : plugins) {
+        if (plugin.page_script.empty()) continue;
+        WebKitUserScript* script = webkit_user_script_new(
+            plugin.page_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        webkit_user_content_manager_add_script(content, script);
+        webkit_user_script_unref(script);
+    }
+}
+
+}  // namespace
+
+WebKitWebContext* create_web_context(const AssetSource& assets, bool automation) {
+    const auto data = user_folder(g_get_user_data_dir());
+    const auto cache = user_folder(g_get_user_cache_dir());
+    gobject_ptr<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new(
+        "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
+    WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager.get());
+    register_page_scheme(context, assets);
+    if (automation) webkit_web_context_set_automation_allowed(context, TRUE);
+    return context;
+}
+
+std::string page_url(const WindowSettings& settings) { return std::string(page_origin) + "/" + settings.page; }
+
+WebKitWebView* create_web_view(const WebViewSetup& setup) {
+    gobject_ptr<WebKitUserContentManager> content(webkit_user_content_manager_new());
+    add_page_scripts(content.get(), *setup.plugins);
+    attach_command_channel(content.get(), setup.channel);
+
+    gobject_ptr<WebKitSettings> web(webkit_settings_new());
+    apply_settings(web.get(), *setup.settings);
+
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,                          //
+                                              "web-context", setup.context,                 //
+                                              "user-content-manager", content.get(),        //
+                                              "settings", web.get(),                        //
+                                              "is-controlled-by-automation", setup.automation,  //
+                                              nullptr));
+    setup.channel->view = view;
+    return view;
+}
+
+}  // namespace vintrel

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <vector>
+
+#include "app_context.hpp"
+#include "plugin.hpp"
+#include "wkg.channel.hpp"
+
+namespace vintrel {
+
+// The context all web views share: the program's scheme and a data folder that
+// stays the same from run to run, so the page's local storage survives restarts.
+WebKitWebContext* create_web_context(const AssetSource& assets, bool automation);
+
+struct WebViewSetup {
+    WebKitWebContext* context = nullptr;
+    const WindowSettings* settings = nullptr;
+    const std::vector<Plugin>* plugins = nullptr;  // their page scripts, in order
+    ChannelBinding* channel = nullptr;
+    bool automation = false;
+};
+
+WebKitWebView* create_web_view(const WebViewSetup& setup);
+
+// The address the window's page is loaded from, e.g. "vintrel://localhost/index.html".
+std::string page_url(const WindowSettings& settings);
+
+}  // namespace vintrel
