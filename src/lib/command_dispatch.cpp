@@ -7,6 +7,7 @@
 #include "greet.hpp"
 #include "ipc_arguments.hpp"
 #include "save_file.hpp"
+#include "secret_commands.hpp"
 
 namespace vintrel {
 namespace {
@@ -36,6 +37,8 @@ constexpr std::array commands{
     CommandEntry{"api_request", start_api_request},
     CommandEntry{"save_file", run_save_file},
     CommandEntry{"greet", run_greet},
+    CommandEntry{"protect_secret", run_protect_secret},
+    CommandEntry{"unprotect_secret", run_unprotect_secret},
 };
 
 }  // namespace
