@@ -1,0 +1,57 @@
+import { fireEvent, render, screen } from '@testing-library/react';
+import { useState } from 'react';
+import { describe, expect, it, vi } from 'vitest';
+import { CodeEditor } from './CodeEditor';
+import type { CodeLanguage } from './types';
+
+function Controlled({ initial, language = 'aql' }: { initial: string; language?: CodeLanguage }) {
+  const [value, setValue] = useState(initial);
+  return <CodeEditor value={value} onChange={setValue} language={language} placeholder="Enter AQL" />;
+}
+
+const backLayer = () => screen.getByTestId('code-editor-highlight');
+
+describe('CodeEditor', () => {
+  it('shows the value highlighted behind the text area', () => {
+    render(<Controlled initial="select 1" />);
+    expect(backLayer().querySelector('.hl-ak')).toHaveTextContent('select');
+    expect(backLayer()).toHaveAttribute('aria-hidden', 'true');
+  });
+
+  it.each([
+    ['a value ending in a line feed gets one more', 'a\n', 'a\n\n'],
+    ['other values keep their line feeds', 'a\nb', 'a\nb'],
+  ])('%s', (_name, value, shown) => {
+    render(<CodeEditor value={value} onChange={() => {}} language="text" />);
+    expect(backLayer().textContent).toBe(shown);
+  });
+
+  it('reports the whole new text and re-highlights it', () => {
+    const onChange = vi.fn();
+    const { rerender } = render(<CodeEditor value="" onChange={onChange} language="json" placeholder="{}" />);
+    const area = screen.getByRole('textbox');
+    expect(area).toHaveAttribute('placeholder', '{}');
+    expect(area).toHaveAttribute('spellcheck', 'false');
+    fireEvent.change(area, { target: { value: '{"a": <b>}' } });
+    expect(onChange).toHaveBeenCalledWith('{"a": <b>}');
+    rerender(<CodeEditor value='{"a": <b>}' onChange={onChange} language="json" />);
+    expect(backLayer().querySelector('b')).toBeNull();
+    expect(backLayer().textContent).toBe('{"a": <b>}');
+  });
+
+  it('handles no keys of its own', () => {
+    render(<Controlled initial="x" />);
+    const area = screen.getByRole('textbox');
+    expect(fireEvent.keyDown(area, { key: 'Tab' })).toBe(true);
+  });
+
+  it('keeps the colours under the characters when the text area scrolls', () => {
+    render(<Controlled initial={'line\n'.repeat(200)} />);
+    const area = screen.getByRole('textbox');
+    area.scrollTop = 120;
+    area.scrollLeft = 30;
+    fireEvent.scroll(area);
+    expect(backLayer().scrollTop).toBe(120);
+    expect(backLayer().scrollLeft).toBe(30);
+  });
+});

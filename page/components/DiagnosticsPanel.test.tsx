@@ -1,0 +1,69 @@
+import { render, screen, within } from '@testing-library/react';
+import { describe, expect, it } from 'vitest';
+import { DiagnosticsPanel } from './DiagnosticsPanel';
+import type { RequestDiagnostics } from './types';
+
+const BASE: RequestDiagnostics = {
+  method: 'POST',
+  url: 'http://127.0.0.1:8080/mostrand/rest/openehr/v1/query/aql',
+  headers: { Accept: 'application/json', Authorization: 'Basic <redacted>' },
+  requestedAt: '2024-05-01T10:20:30.000Z',
+  durationMs: 0,
+};
+
+function rowValues(): Array<[string, string]> {
+  return [...screen.getByRole('heading', { name: 'Request Diagnostics' }).nextElementSibling!.children].map(
+    (row) => [row.children[0]!.textContent ?? '', row.children[1]!.textContent ?? ''],
+  );
+}
+
+describe('DiagnosticsPanel', () => {
+  it('lists the request in its rows', () => {
+    render(<DiagnosticsPanel diagnostics={BASE} />);
+    expect(rowValues()).toEqual([
+      ['Method', 'POST'],
+      ['URL', BASE.url],
+      ['Headers', 'Accept: application/json, Authorization: Basic <redacted>'],
+      ['Requested At', '2024-05-01T10:20:30.000Z'],
+      ['Duration', '0 ms'],
+    ]);
+    expect(screen.queryByText('Body')).toBeNull();
+  });
+
+  it.each([undefined, ''])('shows no body section for body %j', (body) => {
+    render(<DiagnosticsPanel diagnostics={{ ...BASE, body }} />);
+    expect(screen.queryByText('Body')).toBeNull();
+  });
+
+  it('shows a compact JSON body indented and coloured', () => {
+    render(<DiagnosticsPanel diagnostics={{ ...BASE, body: '{"q":"<img src=x onerror=alert(1)>"}' }} />);
+    const body = screen.getByTestId('diagnostics-body');
+    expect(body.textContent).toBe('{\n  "q": "<img src=x onerror=alert(1)>"\n}');
+    expect(body.querySelector('img')).toBeNull();
+    expect(body.querySelectorAll('span').length).toBe(2);
+  });
+
+  it.each([
+    ['XML', '<a>\n<b x="1">&amp;</b></a>'],
+    ['AQL', "SELECT e FROM EHR e WHERE x = '<b>'"],
+    ['damaged JSON', '{"a": 1,}'],
+  ])('shows a %s body exactly as sent, without markup', (_name, text) => {
+    render(<DiagnosticsPanel diagnostics={{ ...BASE, body: text }} />);
+    const body = screen.getByTestId('diagnostics-body');
+    expect(body.textContent).toBe(text);
+    expect(body.children).toHaveLength(0);
+  });
+
+  it('ends the rows with the error, then shows the hint after everything else', () => {
+    const { container } = render(
+      <DiagnosticsPanel
+        diagnostics={{ ...BASE, body: '[]', errorMessage: 'Request to x failed: refused', hint: 'Is the\nserver running?' }}
+      />,
+    );
+    const rows = rowValues();
+    expect(rows[rows.length - 1]).toEqual(['Error', 'Request to x failed: refused']);
+    expect(within(container).getByText('Request to x failed: refused')).toHaveClass('text-red-600');
+    const section = container.querySelector('section')!;
+    expect(section.lastElementChild!.textContent).toBe('Is the\nserver running?');
+  });
+});
