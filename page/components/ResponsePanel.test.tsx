@@ -1,0 +1,260 @@
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { installFakeHost, type FakeHost } from '../test/fakeHost';
+import { ResponsePanel, type ResponsePanelProps } from './ResponsePanel';
+
+const RESULT_SET = JSON.stringify(
+  {
+    q: 'SELECT e/ehr_id/value FROM EHR e',
+    columns: [{ name: 'ehr_id' }, { path: '/time' }],
+    rows: [
+      ['e-1', '2024-01-01'],
+      ['e-2', '2024-02-01'],
+      ['x,"3"', null],
+    ],
+  },
+  null,
+  2,
+);
+const RECORDS = JSON.stringify(
+  [
+    { name: 'alpha', q: 'SELECT 1', saved: 1 },
+    { name: 'beta', q: 'SELECT 2', saved: 2 },
+  ],
+  null,
+  2,
+);
+const ERROR_OBJECT = JSON.stringify({ error: 'Not Found', message: 'No EHR' }, null, 2);
+
+const base: ResponsePanelProps = { status: 200, response: RECORDS, responseLanguage: 'json' };
+const button = (name: string) => screen.queryByRole('button', { name });
+const tableCells = () => screen.queryAllByRole('cell').map((cell) => cell.textContent);
+
+let host: FakeHost;
+beforeEach(() => {
+  host = installFakeHost();
+});
+afterEach(() => {
+  cleanup();
+  host.uninstall();
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+});
+
+describe('ResponsePanel body and header', () => {
+  it('shows 204 without a body as a green pill and "No response yet."', () => {
+    render(<ResponsePanel status={204} response="" responseLanguage="text" downloadFileName="x.json" />);
+    expect(screen.getByTestId('status-pill')).toHaveTextContent('204');
+    expect(screen.getByTestId('status-pill').className).toContain('green');
+    expect(screen.getByText('No response yet.')).toBeInTheDocument();
+    expect(button('Table')).toBeNull();
+    expect(button('Download')).toBeNull();
+  });
+
+  it('shows a tabular 201 as a table without Download or Export CSV', () => {
+    render(<ResponsePanel {...base} status={201} downloadFileName="x.json" enableCsvExport />);
+    expect(screen.getAllByRole('columnheader').map((th) => th.textContent)).toEqual(['name', 'q', 'saved']);
+    expect(button('Table')).toBeInTheDocument();
+    expect(button('Download')).toBeNull();
+    expect(button('Export CSV')).toBeNull();
+  });
+
+  it('shows a 404 error object as highlighted JSON under a red pill', () => {
+    const { container } = render(<ResponsePanel status={404} response={ERROR_OBJECT} responseLanguage="json" />);
+    expect(screen.getByTestId('status-pill').className).toContain('red');
+    expect(container.querySelector('.hl-jk')).not.toBeNull();
+    expect(button('Table')).toBeNull();
+  });
+
+  it('offers the AQL view of a result set and returns to the table for a new response', () => {
+    const { rerender } = render(<ResponsePanel {...base} response={RESULT_SET} />);
+    expect(screen.getAllByRole('columnheader').map((th) => th.textContent)).toEqual(['ehr_id', '/time']);
+    fireEvent.click(button('AQL')!);
+    expect(screen.getByText('SELECT')).toHaveClass('hl-ak');
+    expect(screen.queryByRole('table')).toBeNull();
+    rerender(<ResponsePanel {...base} response={null} />);
+    rerender(<ResponsePanel {...base} response={RESULT_SET} />);
+    expect(button('Table')).toHaveAttribute('aria-pressed', 'true');
+    expect(screen.getByRole('table')).toBeInTheDocument();
+  });
+
+  it('offers Table and JSON only for records without a query text', () => {
+    render(<ResponsePanel {...base} />);
+    expect(button('JSON')).toBeInTheDocument();
+    expect(button('AQL')).toBeNull();
+    fireEvent.click(button('JSON')!);
+    expect(screen.queryByRole('table')).toBeNull();
+    expect(screen.getByTestId('code-viewer-scroll')).toHaveTextContent('"alpha"');
+  });
+
+  it.each([
+    { props: { showDiagnostics: true }, shown: false },
+    { props: { diagnostics: { method: 'GET', url: 'http://127.0.0.1/x', headers: {}, requestedAt: 't', durationMs: 3 } }, shown: true },
+    {
+      props: { showDiagnostics: false, diagnostics: { method: 'GET', url: 'u', headers: {}, requestedAt: 't', durationMs: 3 } },
+      shown: false,
+    },
+  ])('shows the diagnostics block: $shown', ({ props, shown }) => {
+    render(<ResponsePanel {...base} {...props} />);
+    expect(screen.queryByText('Request Diagnostics') !== null).toBe(shown);
+  });
+
+  it.each([
+    [0, '(Elapsed time : 0 ms)'],
+    [1234, `(Elapsed time : ${(1234).toLocaleString()} ms)`],
+  ])('shows an elapsed time of %i', (durationMs, text) => {
+    render(<ResponsePanel {...base} durationMs={durationMs} />);
+    expect(screen.getByText(text)).toBeInTheDocument();
+  });
+
+  it('hides and formats columns', () => {
+    render(<ResponsePanel {...base} hideColumns={['q']} columnFormatters={{ saved: (v) => `day ${String(v)}` }} />);
+    expect(screen.getAllByRole('columnheader').map((th) => th.textContent)).toEqual(['name', 'saved']);
+    expect(tableCells()).toEqual(['alpha', 'day 1', 'beta', 'day 2']);
+  });
+});
+
+describe('ResponsePanel filter', () => {
+  it('filters by the named column, clears, and uses its placeholder', () => {
+    render(<ResponsePanel {...base} filterColumn="name" />);
+    const field = screen.getByPlaceholderText('Filter by name');
+    fireEvent.change(field, { target: { value: ' BET ' } });
+    expect(tableCells()).toEqual(['beta', 'SELECT 2', '2']);
+    fireEvent.click(button('Clear filter')!);
+    expect(field).toHaveValue('');
+    expect(tableCells()).toHaveLength(6);
+  });
+
+  it('shows the field but filters nothing when its column is hidden', () => {
+    render(<ResponsePanel {...base} filterColumn="q" filterPlaceholder="" hideColumns={['q']} />);
+    fireEvent.change(screen.getByRole('textbox'), { target: { value: 'zzz' } });
+    expect(tableCells()).toHaveLength(4);
+  });
+
+  it('keeps the filter across views and exports only the rows that pass it', async () => {
+    host.on('plugin:dialog|save', () => '/tmp/out.csv');
+    host.on('save_file', () => null);
+    render(<ResponsePanel {...base} response={RESULT_SET} filterColumn="ehr_id" enableCsvExport csvFileName="r.csv" />);
+    fireEvent.change(screen.getByRole('textbox'), { target: { value: 'x,' } });
+    fireEvent.click(button('AQL')!);
+    expect(screen.queryByRole('textbox')).toBeNull();
+    await act(async () => {
+      fireEvent.click(button('Export CSV')!);
+    });
+    expect(host.sent[0]).toEqual({
+      cmd: 'plugin:dialog|save',
+      args: { options: { defaultPath: 'r.csv', filters: [{ name: 'CSV', extensions: ['csv'] }] } },
+    });
+    expect(host.sent[1]).toEqual({
+      cmd: 'save_file',
+      args: { path: '/tmp/out.csv', content: 'ehr_id,/time\r\n"x,""3""",' },
+    });
+    expect(button('Exported')).toBeInTheDocument();
+    fireEvent.click(button('Table')!);
+    expect(screen.getByRole('textbox')).toHaveValue('x,');
+  });
+
+  it('keeps Export CSV while the filter lets nothing through; the file holds the header only', async () => {
+    host.on('plugin:dialog|save', () => '/tmp/out.csv');
+    host.on('save_file', () => null);
+    render(<ResponsePanel {...base} filterColumn="name" enableCsvExport />);
+    fireEvent.change(screen.getByRole('textbox'), { target: { value: 'gamma' } });
+    expect(screen.getByText('No rows returned.')).toBeInTheDocument();
+    await act(async () => {
+      fireEvent.click(button('Export CSV')!);
+    });
+    expect(host.sent[0]?.args).toEqual({
+      options: { defaultPath: 'aql-results.csv', filters: [{ name: 'CSV', extensions: ['csv'] }] },
+    });
+    expect(host.sent[1]?.args.content).toBe('name,q,saved');
+  });
+
+  it.each([
+    ['a cancelled dialog', () => null, 1],
+    ['a failed write', () => '/root/x.csv', 2],
+  ])('shows nothing after %s', async (_name, dialog, sentCount) => {
+    host.on('plugin:dialog|save', dialog);
+    host.on('save_file', () => {
+      throw 'Failed to write /root/x.csv: Permission denied (os error 13)';
+    });
+    render(<ResponsePanel {...base} enableCsvExport />);
+    await act(async () => {
+      fireEvent.click(button('Export CSV')!);
+    });
+    expect(host.sent).toHaveLength(sentCount);
+    expect(button('Export CSV')).toBeInTheDocument();
+  });
+});
+
+describe('ResponsePanel download', () => {
+  it('downloads the whole response text and says so for 2.5 s', async () => {
+    vi.useFakeTimers();
+    const blobs: Blob[] = [];
+    URL.createObjectURL = vi.fn((blob: Blob) => {
+      blobs.push(blob);
+      return 'blob:vintrel/1';
+    });
+    URL.revokeObjectURL = vi.fn();
+    const clicks: { href: string; download: string }[] = [];
+    vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(function (this: HTMLAnchorElement) {
+      clicks.push({ href: this.getAttribute('href') ?? '', download: this.download });
+    });
+    render(<ResponsePanel status={200} response={'<a>\n  ü\n</a>'} responseLanguage="xml" downloadFileName="t.xml" />);
+    fireEvent.click(button('Download')!);
+    expect(clicks).toEqual([{ href: 'blob:vintrel/1', download: 't.xml' }]);
+    expect(blobs[0]?.type).toBe('application/xml');
+    const bytes = Array.from(new Uint8Array(await blobs[0]!.arrayBuffer()));
+    expect(bytes).toEqual(Array.from(new TextEncoder().encode('<a>\n  ü\n</a>')));
+    expect(URL.revokeObjectURL).toHaveBeenCalledWith('blob:vintrel/1');
+    expect(button('Downloaded')).toBeInTheDocument();
+    act(() => vi.advanceTimersByTime(2500));
+    expect(button('Download')).toBeInTheDocument();
+  });
+
+  it.each([
+    { status: 201, response: RECORDS, name: 'x.json' },
+    { status: 200, response: '', name: 'x.json' },
+    { status: 200, response: RECORDS, name: undefined },
+  ])('offers no Download for status $status, response length $response.length, name $name', ({ status, response, name }) => {
+    render(<ResponsePanel status={status} response={response} responseLanguage="json" downloadFileName={name} />);
+    expect(button('Download')).toBeNull();
+  });
+});
+
+describe('ResponsePanel re-render', () => {
+  it('keeps mode, filter and table position when the parent re-renders with equal props', () => {
+    vi.spyOn(HTMLElement.prototype, 'clientHeight', 'get').mockReturnValue(330);
+    const rows = Array.from({ length: 3000 }, (_, i) => ({ name: `n${i}`, q: 'x', saved: i }));
+    const text = JSON.stringify(rows, null, 2);
+    const format = (v: unknown) => `#${String(v)}`;
+    const props = (): ResponsePanelProps => ({
+      ...base,
+      response: text,
+      filterColumn: 'name',
+      hideColumns: ['q'],
+      columnFormatters: { saved: format },
+    });
+    const { rerender } = render(<ResponsePanel {...props()} />);
+    fireEvent.change(screen.getByRole('textbox'), { target: { value: 'n' } });
+    const box = screen.getByTestId('data-table-scroll');
+    box.scrollTop = 33 * 1000;
+    fireEvent.scroll(box);
+    rerender(<ResponsePanel {...props()} />);
+    expect(box.scrollTop).toBe(33 * 1000);
+    expect(screen.getByRole('textbox')).toHaveValue('n');
+    fireEvent.click(button('JSON')!);
+    rerender(<ResponsePanel {...props()} response={String(text)} />);
+    expect(button('JSON')).toHaveAttribute('aria-pressed', 'true');
+  });
+
+  it('brings the table back to its top when the filter changes', () => {
+    vi.spyOn(HTMLElement.prototype, 'clientHeight', 'get').mockReturnValue(330);
+    const text = JSON.stringify(Array.from({ length: 500 }, (_, i) => ({ name: `n${i}` })));
+    render(<ResponsePanel {...base} response={text} filterColumn="name" />);
+    const box = screen.getByTestId('data-table-scroll');
+    box.scrollTop = 33 * 300;
+    fireEvent.scroll(box);
+    fireEvent.change(screen.getByRole('textbox'), { target: { value: 'n1' } });
+    expect(box.scrollTop).toBe(0);
+  });
+});

@@ -1,0 +1,202 @@
+// Where every view shows the outcome of its last request: status, diagnostics and the body,
+// as highlighted text or as a table with filter, CSV export and download.
+import { useMemo, useState } from 'react';
+import { Check, Download, FileDown, X } from 'lucide-react';
+import { saveTextAs } from './bridge';
+import { CodeViewer } from './CodeViewer';
+import type { ContextMenuItem } from './ContextMenu';
+import { buildCsv } from './csv';
+import { DataTable } from './DataTable';
+import { DiagnosticsPanel } from './DiagnosticsPanel';
+import type { RowRecord } from './displayList';
+import { downloadText } from './download';
+import { ResponseViewToggle, type ResponseViewMode } from './ResponseViewToggle';
+import { applyColumnOptions, extractTabularData, filterRowsByColumn, type ColumnFormatters } from './tabular';
+import type { CodeLanguage, RequestDiagnostics } from './types';
+import { sameList, sameMembers, useContentStable } from './useContentStable';
+import { useTimedFlag } from './useTimedFlag';
+
+export type { ResponseViewMode } from './ResponseViewToggle';
+
+export interface ResponsePanelProps {
+  status: number | null;
+  response: string | null;
+  responseLanguage: CodeLanguage;
+  diagnostics?: RequestDiagnostics | null;
+  showDiagnostics?: boolean;
+  durationMs?: number;
+  downloadFileName?: string;
+  getRowContextMenu?: (row: RowRecord) => ContextMenuItem[];
+  onRowDoubleClick?: (row: RowRecord) => void;
+  filterColumn?: string;
+  filterPlaceholder?: string;
+  hideColumns?: readonly string[];
+  columnFormatters?: ColumnFormatters;
+  groupColumn?: string;
+  groupSortColumn?: string;
+  enableCsvExport?: boolean;
+  csvFileName?: string;
+}
+
+const NOTICE_MS = 2500;
+const ACTION_BUTTON =
+  'inline-flex items-center gap-1.5 rounded-md border border-gray-200 bg-white px-2 py-1 text-xs font-medium text-gray-700 hover:bg-gray-100 dark:border-gray-700 dark:bg-gray-800 dark:text-gray-200 dark:hover:bg-gray-700';
+
+function StatusPill({ status }: { status: number }) {
+  const ok = status >= 200 && status <= 299;
+  const colours = ok
+    ? 'bg-green-100 text-green-800 dark:bg-green-900/30 dark:text-green-300'
+    : 'bg-red-100 text-red-800 dark:bg-red-900/30 dark:text-red-300';
+  return (
+    <span data-testid="status-pill" className={`rounded-full px-3 py-0.5 text-lg font-semibold ${colours}`}>
+      {status}
+    </span>
+  );
+}
+
+export function ResponsePanel({
+  status,
+  response,
+  responseLanguage,
+  diagnostics,
+  showDiagnostics = true,
+  durationMs,
+  downloadFileName,
+  getRowContextMenu,
+  onRowDoubleClick,
+  filterColumn,
+  filterPlaceholder,
+  hideColumns,
+  columnFormatters,
+  groupColumn,
+  groupSortColumn,
+  enableCsvExport = false,
+  csvFileName = 'aql-results.csv',
+}: ResponsePanelProps) {
+  const [mode, setMode] = useState<ResponseViewMode>('table');
+  const [filterText, setFilterText] = useState('');
+  const [shownResponse, setShownResponse] = useState(response);
+  const [downloaded, markDownloaded] = useTimedFlag(NOTICE_MS);
+  const [exported, markExported] = useTimedFlag(NOTICE_MS);
+
+  // A different response text starts again in the table with no filter; the same text changes nothing.
+  if (shownResponse !== response) {
+    setShownResponse(response);
+    setMode('table');
+    setFilterText('');
+  }
+
+  // Options handed in as new objects of the same content must not rebuild the table.
+  const hidden = useContentStable(hideColumns, sameList);
+  const formatters = useContentStable(columnFormatters, sameMembers);
+
+  const tabular = useMemo(() => extractTabularData(response, responseLanguage), [response, responseLanguage]);
+  const visible = useMemo(
+    () => (tabular ? applyColumnOptions(tabular, hidden, formatters) : null),
+    [tabular, hidden, formatters],
+  );
+  const shownRows = useMemo(
+    () => (visible ? filterRowsByColumn(visible, filterColumn, filterText) : []),
+    [visible, filterColumn, filterText],
+  );
+
+  const canDownload = status === 200 && !!response && !!downloadFileName;
+  const canExport = enableCsvExport && status === 200 && visible !== null && visible.rows.length > 0;
+  const showFilter = filterColumn !== undefined && tabular !== null && mode === 'table';
+
+  const downloadResponse = () => {
+    if (!response || !downloadFileName) return;
+    downloadText(response, downloadFileName, responseLanguage);
+    markDownloaded();
+  };
+  const exportTableAsCsv = () => {
+    if (!visible) return;
+    saveTextAs({
+      defaultFileName: csvFileName,
+      content: buildCsv(visible.columnLabels, shownRows),
+      filterName: 'CSV',
+      extensions: ['csv'],
+    }).then(
+      (saved) => {
+        if (saved) markExported();
+      },
+      () => undefined,
+    );
+  };
+
+  let body;
+  if (!response) {
+    body = (
+      <div className="mt-4 flex min-h-0 flex-1 items-center justify-center rounded-lg bg-gray-50 text-sm text-gray-500 dark:bg-gray-900">
+        No response yet.
+      </div>
+    );
+  } else if (visible && mode === 'table') {
+    body = (
+      <DataTable
+        columns={visible.columnLabels}
+        rows={shownRows}
+        getRowContextMenu={getRowContextMenu}
+        onRowDoubleClick={onRowDoubleClick}
+        groupColumn={groupColumn}
+        groupSortColumn={groupSortColumn}
+      />
+    );
+  } else if (tabular?.aql && mode === 'aql') {
+    body = <CodeViewer content={tabular.aql} language="aql" />;
+  } else {
+    body = <CodeViewer content={response} language={responseLanguage} />;
+  }
+
+  return (
+    <section className="flex h-full min-h-0 flex-col overflow-hidden rounded-xl border border-gray-200 bg-white p-6 shadow-sm dark:border-gray-800 dark:bg-gray-950">
+      <div className="flex flex-wrap items-center justify-between gap-3">
+        <div className="flex flex-wrap items-center gap-3">
+          <h2 className="text-lg font-semibold text-gray-900 dark:text-gray-100">Response</h2>
+          {durationMs !== undefined && (
+            <span className="text-sm text-gray-500">(Elapsed time : {durationMs.toLocaleString()} ms)</span>
+          )}
+          {showFilter && (
+            <div className="relative">
+              <input
+                type="text"
+                value={filterText}
+                placeholder={filterPlaceholder ?? `Filter by ${filterColumn}`}
+                onChange={(event) => setFilterText(event.target.value)}
+                className="w-56 rounded-md border border-gray-300 bg-white py-1 pl-2 pr-7 text-sm outline-none focus:border-blue-500 dark:border-gray-600 dark:bg-gray-800 dark:text-gray-100"
+              />
+              {filterText !== '' && (
+                <button
+                  type="button"
+                  aria-label="Clear filter"
+                  className="absolute right-1.5 top-1/2 -translate-y-1/2 text-gray-400 hover:text-gray-600"
+                  onClick={() => setFilterText('')}
+                >
+                  <X size={14} />
+                </button>
+              )}
+            </div>
+          )}
+        </div>
+        <div className="flex items-center gap-3">
+          {tabular && <ResponseViewToggle view={mode} onChange={setMode} hasAql={tabular.aql !== null} />}
+          {canDownload && (
+            <button type="button" className={ACTION_BUTTON} onClick={downloadResponse}>
+              {downloaded ? <Check size={14} className="text-green-600" /> : <Download size={14} />}
+              {downloaded ? 'Downloaded' : 'Download'}
+            </button>
+          )}
+          {canExport && (
+            <button type="button" className={ACTION_BUTTON} onClick={exportTableAsCsv}>
+              {exported ? <Check size={14} className="text-green-600" /> : <FileDown size={14} />}
+              {exported ? 'Exported' : 'Export CSV'}
+            </button>
+          )}
+          {status !== null && <StatusPill status={status} />}
+        </div>
+      </div>
+      {showDiagnostics && diagnostics && <DiagnosticsPanel diagnostics={diagnostics} />}
+      {body}
+    </section>
+  );
+}
