@@ -1,32 +1,45 @@
 // Cuts highlighted markup into lines, keeping each line's markup balanced: a token that spans
 // a line feed is closed at the end of one line and opened again on the next.
 
-const TAG_OR_LINE_FEED = /<(\/?)([A-Za-z][A-Za-z0-9-]*)[^>]*>|\n/g;
+interface OpenTag {
+  tag: string;
+  name: string;
+}
+
+// Updates the stack of open elements with the tags of one line. Escaped text never holds "<".
+function trackTags(line: string, open: OpenTag[]): void {
+  for (let at = line.indexOf('<'); at !== -1; at = line.indexOf('<', at + 1)) {
+    const end = line.indexOf('>', at);
+    if (end === -1) return;
+    const tag = line.slice(at, end + 1);
+    const closing = tag[1] === '/';
+    const name = /^<\/?([A-Za-z][A-Za-z0-9-]*)/.exec(tag)?.[1];
+    if (name === undefined) continue;
+    if (closing) {
+      for (let i = open.length - 1; i >= 0; i -= 1) {
+        if (open[i]?.name === name) {
+          open.splice(i, 1);
+          break;
+        }
+      }
+    } else if (!tag.endsWith('/>')) {
+      open.push({ tag, name });
+    }
+    at = end;
+  }
+}
 
 export function splitHighlightedLines(html: string): string[] {
-  const lines: string[] = [];
-  const open: { tag: string; name: string }[] = [];
-  let line = '';
-  let from = 0;
-  for (const match of html.matchAll(TAG_OR_LINE_FEED)) {
-    line += html.slice(from, match.index);
-    from = match.index + match[0].length;
-    if (match[0] === '\n') {
-      for (let i = open.length - 1; i >= 0; i -= 1) line += `</${open[i]?.name}>`;
-      lines.push(line);
-      line = open.map((entry) => entry.tag).join('');
-      continue;
-    }
-    line += match[0];
-    const [, closing, name = ''] = match;
-    if (closing) {
-      const index = open.map((entry) => entry.name).lastIndexOf(name);
-      if (index !== -1) open.splice(index, 1);
-    } else if (!match[0].endsWith('/>')) {
-      open.push({ tag: match[0], name });
-    }
-  }
-  lines.push(line + html.slice(from));
+  const pieces = html.split('\n');
+  const lines = new Array<string>(pieces.length);
+  const open: OpenTag[] = [];
+  pieces.forEach((piece, index) => {
+    const reopened = open.length > 0 ? open.map((entry) => entry.tag).join('') : '';
+    if (piece.includes('<')) trackTags(piece, open);
+    let closed = '';
+    for (let i = open.length - 1; i >= 0; i -= 1) closed += `</${open[i]?.name}>`;
+    lines[index] = index === pieces.length - 1 ? reopened + piece : reopened + piece + closed;
+  });
   return lines;
 }
 
