@@ -1,6 +1,11 @@
 // The router's table: one case per navigation id. Adding a view is replacing its line here.
 import type { ReactNode } from 'react';
+import { RequestHistoryView } from '../requests/HistoryView';
 import { SettingsView } from '../requests/SettingsView';
+import { CreateEhrView } from '../resources/CreateEhrView';
+import { CreateEhrWithIdView } from '../resources/CreateEhrWithIdView';
+import { GetEhrByIdView } from '../resources/GetEhrByIdView';
+import { GetEhrBySubjectView } from '../resources/GetEhrBySubjectView';
 import { ComingSoonView } from './ComingSoonView';
 import type { NavLinks } from './links';
 import type { NavId } from './navigation';
@@ -26,7 +31,7 @@ export function renderView(id: NavId, context: ViewContext): ReactNode {
     case 'aql-explorer':
       return <ComingSoonView navId={id} />;
     case 'request-history':
-      return <ComingSoonView navId={id} />;
+      return <RequestHistoryView />;
     case 'settings':
       return <SettingsView />;
     case 'query-ehr':
@@ -40,13 +45,19 @@ export function renderView(id: NavId, context: ViewContext): ReactNode {
     case 'update-composition':
       return <ComingSoonView navId={id} />;
     case 'get-ehr-by-id':
-      return <ComingSoonView navId={id} />;
+      return <GetEhrByIdView initialEhrId={params.ehrId} onGetEhrStatus={links.onGetEhrStatus} />;
     case 'create-ehr':
-      return <ComingSoonView navId={id} />;
+      return <CreateEhrView />;
     case 'create-ehr-with-id':
-      return <ComingSoonView navId={id} />;
+      return <CreateEhrWithIdView />;
     case 'get-ehr-by-subject':
-      return <ComingSoonView navId={id} />;
+      return (
+        <GetEhrBySubjectView
+          initialSubjectId={params.subjectId}
+          initialSubjectNamespace={params.subjectNamespace}
+          onGetEhrStatus={links.onGetEhrStatus}
+        />
+      );
     case 'get-ehr-status-at-time':
       return <ComingSoonView navId={id} />;
     case 'get-ehr-status-by-version-id':

@@ -1,0 +1,145 @@
+import { cleanup, render, screen, waitFor, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { installFakeHost, type FakeHost } from '../test/fakeHost';
+import { CONNECTIONS_KEY } from './connectionStore';
+import { HISTORY_KEY, readHistory, type HistoryEntry } from './historyStore';
+import { RequestHistoryView } from './HistoryView';
+
+const SERVER = 'http://127.0.0.1:8080';
+let host: FakeHost;
+
+beforeEach(() => {
+  localStorage.clear();
+  host = installFakeHost();
+  host.on('unprotect_secret', (args) => String(args.sealed).replace(/^sealed:/, ''));
+  localStorage.setItem(
+    CONNECTIONS_KEY,
+    JSON.stringify({
+      connections: [
+        {
+          id: 'c1',
+          name: 'Local',
+          cdrUrl: `${SERVER}/`,
+          authType: 'basic',
+          username: 'alice',
+          protectedPassword: 'sealed:pw',
+        },
+      ],
+      activeId: 'c1',
+    }),
+  );
+});
+afterEach(() => {
+  cleanup();
+  host.uninstall();
+});
+
+const historyEntry = (id: string, url: string, status: number | null = 200): HistoryEntry => ({
+  method: 'GET',
+  url,
+  headers: { Accept: 'application/json', Authorization: 'Basic <redacted>' },
+  requestedAt: '2026-01-01T10:00:00.000Z',
+  durationMs: 12,
+  status,
+  id,
+});
+const storeHistory = (entries: HistoryEntry[]) =>
+  localStorage.setItem(HISTORY_KEY, JSON.stringify(entries));
+const rows = () => within(screen.getByRole('list')).getAllByRole('button');
+const sentRequests = () =>
+  host.sent
+    .filter((c) => c.cmd === 'api_request')
+    .map((c) => c.args.request as { headers: Record<string, string> });
+
+describe('Request History view', { timeout: 30_000 }, () => {
+  it('with an empty history offers nothing to clear or select', () => {
+    render(<RequestHistoryView />);
+    expect(screen.getByText('0 requests')).toBeInTheDocument();
+    expect(screen.getByRole('button', { name: 'Clear' })).toBeDisabled();
+    expect(
+      screen.getByText('No requests yet — history fills in as you use the app.'),
+    ).toBeInTheDocument();
+    expect(
+      screen.getByText('Select a request on the left to view its details and replay it.'),
+    ).toBeInTheDocument();
+  });
+
+  it('lists statuses in their colours and selects the newest entry', () => {
+    storeHistory([
+      historyEntry('a', `${SERVER}/mostrand/rest/openehr/v1/ehr/1?x=1`, 201),
+      historyEntry('b', `${SERVER}/b`, 404),
+      historyEntry('c', `${SERVER}/c`, null),
+    ]);
+    render(<RequestHistoryView />);
+    expect(screen.getByText('3 requests')).toBeInTheDocument();
+    expect(rows()[0]).toHaveAttribute('aria-pressed', 'true');
+    expect(screen.getByText('/mostrand/rest/openehr/v1/ehr/1?x=1')).toBeInTheDocument();
+    expect(screen.getByText('201')).toHaveClass('text-emerald-600');
+    expect(screen.getByText('404')).toHaveClass('text-red-600');
+    expect(screen.getByText('Error')).toHaveClass('text-red-600');
+  });
+
+  it('replays with the current credentials on the active server and records them masked', async () => {
+    const user = userEvent.setup();
+    host.on('api_request', () => ({ status: 200, headers: {}, body: '{"ok":true}' }));
+    storeHistory([
+      historyEntry('mine', `${SERVER}/mostrand/rest/openehr/v1/ehr/1`),
+      historyEntry('other', 'http://127.0.0.1:8081/x'),
+    ]);
+    render(<RequestHistoryView />);
+    await user.click(screen.getByRole('button', { name: /Replay/ }));
+    await screen.findByText('3 requests');
+    expect(sentRequests()[0]?.headers).toEqual({
+      Accept: 'application/json',
+      Authorization: `Basic ${btoa('alice:pw')}`,
+    });
+    expect(readHistory()[0]?.headers).toEqual({
+      Accept: 'application/json',
+      Authorization: 'Basic <redacted>',
+    });
+    expect(screen.getByTestId('status-pill')).toHaveTextContent('200');
+    expect(rows()[1]).toHaveAttribute('aria-pressed', 'true');
+
+    await user.click(rows()[2] as HTMLElement);
+    await user.click(screen.getByRole('button', { name: /Replay/ }));
+    await screen.findByText('4 requests');
+    expect(sentRequests()[1]?.headers).toEqual({ Accept: 'application/json' });
+    expect(readHistory()[0]?.headers).toEqual({ Accept: 'application/json' });
+  });
+
+  it('records a failed replay as an error entry and shows no response', async () => {
+    const user = userEvent.setup();
+    host.on('api_request', () => {
+      throw 'Request to http://127.0.0.1:8080/x failed: Connection refused';
+    });
+    storeHistory([historyEntry('a', `${SERVER}/x`)]);
+    render(<RequestHistoryView />);
+    await user.click(screen.getByRole('button', { name: /Replay/ }));
+    await screen.findByText('2 requests');
+    expect(within(rows()[0] as HTMLElement).getByText('Error')).toBeInTheDocument();
+    expect(screen.getByText('No response yet.')).toBeInTheDocument();
+    expect(readHistory()[0]?.hint).toMatch(/refused the connection/);
+  });
+
+  it('leaves nothing selected after deleting the entry or replaying the oldest of a full history', async () => {
+    const user = userEvent.setup();
+    host.on('api_request', () => ({ status: 204, headers: {}, body: '' }));
+    storeHistory(Array.from({ length: 100 }, (_, i) => historyEntry(`h${i}`, `${SERVER}/n/${i}`)));
+    render(<RequestHistoryView />);
+    await user.click(rows()[99] as HTMLElement);
+    await user.click(screen.getByRole('button', { name: /Replay/ }));
+    await waitFor(() => expect(readHistory()[0]?.url).toBe(`${SERVER}/n/99`));
+    expect(
+      await screen.findByText('Select a request on the left to view its details and replay it.'),
+    ).toBeInTheDocument();
+    await user.click(rows()[0] as HTMLElement);
+    await user.click(screen.getByRole('button', { name: 'Delete entry' }));
+    expect(screen.getByText('99 requests')).toBeInTheDocument();
+    expect(
+      screen.getByText('Select a request on the left to view its details and replay it.'),
+    ).toBeInTheDocument();
+    await user.click(screen.getByRole('button', { name: 'Clear' }));
+    expect(screen.getByText('0 requests')).toBeInTheDocument();
+  });
+});
