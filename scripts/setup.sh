@@ -10,7 +10,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git ca-certificates
   libgtk-3-dev libwebkit2gtk-4.1-dev libcurl4-openssl-dev libssl-dev
   nlohmann-json3-dev libbrotli-dev libsecret-1-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   webkit2gtk-driver xvfb xauth xclip xdotool dbus-x11 at-spi2-core
   binutils-mingw-w64-x86-64 librsvg2-bin openssl libpng-dev imagemagick
   clang-format clang-tidy

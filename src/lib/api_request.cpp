@@ -1,7 +1,63 @@
 #include "api_request.hpp"
 
-namespace vintrel {
+#include <memory>
+#include <utility>
 
-void start_api_request(PageCommand& command) { command.answer.reject("api_request is not available yet"); }
+#include "api_records.hpp"
+#include "http_engine.hpp"
+#include "http_syntax.hpp"
+#include "http_transfer.hpp"
+#include "utf8_text.hpp"
+#include "worker_pool.hpp"
+
+namespace vintrel {
+namespace {
+
+// Runs on a worker once the exchange has ended: status, fields and body become the reply.
+void answer_from(std::unique_ptr<HttpTransfer> transfer, CommandAnswer& answer, const std::string& url) {
+    if (!transfer->succeeded()) {
+        if (transfer->failed_in_body()) return answer.reject("Failed to read response body: " + transfer->error_text());
+        return answer.reject("Request to " + url + " failed: " + transfer->error_text());
+    }
+    std::string json;
+    {
+        ApiResponse response;
+        response.status = transfer->status();
+        response.headers = transfer->take_headers();
+        response.body = utf8_lossy(transfer->take_body());
+        transfer.reset();
+        json = write_api_response(response);
+    }
+    answer.respond(CommandReply::value_text(std::move(json)));
+}
+
+void run_task(std::shared_ptr<PageCommand> command) {
+    auto request = read_api_request(*command);
+    if (!request.ok()) return command->answer.reject(request.error());
+    const std::string method = request.value().method;
+    if (!is_http_token(method))
+        return command->answer.reject("Invalid HTTP method '" + method + "': invalid HTTP method");
+
+    HttpEngine& engine = HttpEngine::shared();  // also sets libcurl up before the first handle
+    std::string url = request.value().url;
+    auto transfer = HttpTransfer::create(std::move(request.value()));
+    if (!transfer.ok()) return command->answer.reject("Request to " + url + " failed: " + transfer.error());
+
+    transfer.value()->on_done([command, url = std::move(url)](std::unique_ptr<HttpTransfer> finished) {
+        // Decoding and escaping a large body is kept off the I/O thread. The job owns
+        // the transfer; std::function needs a copyable capture, hence the raw pointer.
+        HttpTransfer* raw = finished.release();
+        WorkerPool::shared().post(
+            [command, url, raw] { answer_from(std::unique_ptr<HttpTransfer>(raw), command->answer, url); });
+    });
+    engine.start(std::move(transfer.value()));
+}
+
+}  // namespace
+
+void start_api_request(PageCommand& command) {
+    auto owned = std::make_shared<PageCommand>(std::move(command));
+    WorkerPool::shared().post([owned] { run_task(owned); });
+}
 
 }  // namespace vintrel

@@ -1,0 +1,111 @@
+#include "api_records.hpp"
+
+#include <array>
+#include <utility>
+
+#include "ipc_arguments.hpp"
+#include "json_string.hpp"
+
+namespace vintrel {
+namespace {
+
+using nlohmann::json;
+
+std::string length_text(std::size_t count, std::string_view expected) {
+    std::string text = "invalid length " + std::to_string(count) + ", expected ";
+    text += expected;
+    return text;
+}
+
+// Reads one field's value into `request`; nullopt when it reads, else the reason.
+std::optional<std::string> read_field(std::string_view field, const json& value, ApiRequest& request) {
+    if (field == "method" || field == "url") {
+        if (!value.is_string()) return invalid_type_text(value, "a string");
+        (field == "method" ? request.method : request.url) = value.get<std::string>();
+        return std::nullopt;
+    }
+    if (field == "headers") {
+        if (!value.is_object()) return invalid_type_text(value, "a map");
+        for (const auto& [name, text] : value.items()) {
+            if (!text.is_string()) return invalid_type_text(text, "a string");
+            request.headers.emplace(name, text.get<std::string>());
+        }
+        return std::nullopt;
+    }
+    // body
+    if (value.is_null()) return std::nullopt;
+    if (!value.is_string()) return invalid_type_text(value, "a string");
+    request.body = value.get<std::string>();
+    return std::nullopt;
+}
+
+constexpr std::array<std::string_view, 4> field_order{"method", "url", "headers", "body"};
+
+}  // namespace
+
+std::string_view describe_api_request() { return "struct ApiRequest"; }
+
+Result<ApiRequest> read_api_request_object(const json& object) {
+    ApiRequest request;
+    bool seen[3] = {false, false, false};
+    // nlohmann keeps members sorted by key, the order in which problems are reported.
+    for (const auto& [key, value] : object.items()) {
+        for (std::size_t i = 0; i < field_order.size(); ++i) {
+            if (key != field_order[i]) continue;
+            if (auto reason = read_field(key, value, request)) return Failure{*reason};
+            if (i < 3) seen[i] = true;
+        }
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (!seen[i]) return Failure{"missing field `" + std::string(field_order[i]) + "`"};
+    }
+    return request;
+}
+
+Result<ApiRequest> read_api_request_array(const json& array) {
+    ApiRequest request;
+    for (std::size_t i = 0; i < field_order.size(); ++i) {
+        if (i >= array.size()) return Failure{length_text(array.size(), "struct ApiRequest with 4 elements")};
+        if (auto reason = read_field(field_order[i], array[i], request)) return Failure{*reason};
+    }
+    if (array.size() > field_order.size()) return Failure{length_text(array.size(), "fewer elements in array")};
+    return request;
+}
+
+Result<ApiRequest> read_api_request(const PageCommand& command) {
+    auto argument = ipc_get_argument(command, "request");
+    if (!argument.ok()) return Failure{argument.error()};
+    const json& value = *argument.value();
+    auto request = value.is_object()  ? read_api_request_object(value)
+                   : value.is_array() ? read_api_request_array(value)
+                                      : Result<ApiRequest>(Failure{invalid_type_text(value, describe_api_request())});
+    if (!request.ok()) return Failure{argument_failure_text(command.name, "request", request.error())};
+    return request;
+}
+
+std::string write_api_response(const ApiResponse& response) {
+    // Sized exactly up front so that a large body is copied once and never reallocated.
+    const std::string status = std::to_string(response.status);
+    std::size_t size = 32 + status.size() + json_string_size(response.body);
+    for (const auto& [name, value] : response.headers) size += json_string_size(name) + json_string_size(value) + 2;
+
+    std::string out;
+    out.reserve(size);
+    out += "{\"status\":";
+    out += status;
+    out += ",\"headers\":{";
+    bool first = true;
+    for (const auto& [name, value] : response.headers) {
+        if (!first) out += ',';
+        first = false;
+        append_json_string(out, name);
+        out += ':';
+        append_json_string(out, value);
+    }
+    out += "},\"body\":";
+    append_json_string(out, response.body);
+    out += '}';
+    return out;
+}
+
+}  // namespace vintrel

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "command_dispatch.hpp"
+#include "result.hpp"
+
+namespace vintrel {
+
+struct ApiRequest {
+    std::string method;
+    std::string url;
+    std::map<std::string, std::string> headers;
+    std::optional<std::string> body;
+};
+
+struct ApiResponse {
+    std::uint16_t status = 0;
+    std::map<std::string, std::string> headers;
+    std::string body;
+};
+
+// The `request` argument of "api_request"; failures are whole argument-failure texts.
+Result<ApiRequest> read_api_request(const PageCommand& command);
+
+// The two accepted forms; failures are the bare reasons.
+Result<ApiRequest> read_api_request_object(const nlohmann::json& object);
+Result<ApiRequest> read_api_request_array(const nlohmann::json& array);
+
+std::string_view describe_api_request();
+
+// Compact JSON text {"status":…,"headers":{…},"body":"…"}, written in one pass.
+std::string write_api_response(const ApiResponse& response);
+
+}  // namespace vintrel

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <curl/curl.h>
+
+#include "http_transfer.hpp"
+
+namespace vintrel {
+
+// The one I/O thread: drives every transfer in flight through libcurl's multi interface,
+// so a waiting request holds no thread. Started on first use; lives for the process.
+class HttpEngine {
+public:
+    static HttpEngine& shared();
+
+    // Takes the transfer; its done callback runs on the I/O thread when it finishes and
+    // should hand any heavy work elsewhere.
+    void start(std::unique_ptr<HttpTransfer> transfer);
+
+private:
+    HttpEngine();
+    void run();
+    void adopt_incoming();
+    void collect_finished();
+
+    CURLM* multi_ = nullptr;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<HttpTransfer>> incoming_;
+    std::vector<std::unique_ptr<HttpTransfer>> running_;
+};
+
+}  // namespace vintrel

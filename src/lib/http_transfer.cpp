@@ -1,0 +1,184 @@
+#include "http_transfer.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <new>
+#include <string_view>
+
+#include "http_error.hpp"
+#include "http_syntax.hpp"
+#include "proxy_env.hpp"
+#include "request_url.hpp"
+
+namespace vintrel {
+namespace {
+
+constexpr std::size_t max_header_name = 65535;
+constexpr curl_off_t max_reserve = curl_off_t{1} << 30;
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool has_field(const std::map<std::string, std::string>& headers, std::string_view name) {
+    for (const auto& entry : headers) {
+        if (lower(entry.first) == name) return true;
+    }
+    return false;
+}
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
+        text.remove_suffix(1);
+    return text;
+}
+
+}  // namespace
+
+Result<std::unique_ptr<HttpTransfer>> HttpTransfer::create(ApiRequest request) {
+    auto url = read_request_url(request.url);
+    if (!url.ok()) return Failure{url.error()};
+    for (const auto& [name, value] : request.headers) {
+        if (!is_http_token(name) || name.size() > max_header_name)
+            return Failure{"builder error: invalid HTTP header name"};
+        if (!is_usable_header_value(value)) return Failure{"builder error: failed to parse header value"};
+    }
+    std::unique_ptr<HttpTransfer> transfer(new HttpTransfer());
+    transfer->request_ = std::move(request);
+    transfer->url_ = std::move(url.value());
+    auto configured = transfer->configure();
+    if (!configured.ok()) return Failure{configured.error()};
+    return transfer;
+}
+
+HttpTransfer::~HttpTransfer() {
+    if (easy_ != nullptr) curl_easy_cleanup(easy_);
+    curl_slist_free_all(fields_);
+}
+
+Result<bool> HttpTransfer::configure() {
+    easy_ = curl_easy_init();
+    if (easy_ == nullptr) return Failure{"builder error: the HTTP client could not be made"};
+
+    // Fields go out as given; a field with an empty value needs curl's "name;" form.
+    const auto& headers = request_.headers;
+    auto add_field = [this](const std::string& line) { fields_ = curl_slist_append(fields_, line.c_str()); };
+    for (const auto& [name, value] : headers) add_field(value.empty() ? name + ";" : name + ": " + value);
+    if (!has_field(headers, "accept")) add_field("accept: */*");
+    // libcurl's own additions that the page did not ask for.
+    if (request_.body && !has_field(headers, "content-type")) add_field("Content-Type:");
+    if (!has_field(headers, "expect")) add_field("Expect:");
+
+    const std::string& method = request_.method;
+    const bool has_body = request_.body.has_value();
+    if (method == "HEAD") {
+        curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L);
+    } else if (method == "POST" && has_body) {
+        curl_easy_setopt(easy_, CURLOPT_POST, 1L);
+    } else if (method != "GET" || has_body) {
+        curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, method.c_str());
+    }
+    if (has_body && method != "HEAD") {
+        curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request_.body->size()));
+        curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, request_.body->data());
+    }
+
+    const ProxyChoice proxy = choose_proxy(url_scheme(url_));
+    curl_easy_setopt(easy_, CURLOPT_PROXY, proxy.proxy.c_str());
+    curl_easy_setopt(easy_, CURLOPT_NOPROXY, proxy.no_proxy.c_str());
+
+    curl_easy_setopt(easy_, CURLOPT_URL, url_.c_str());
+    curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, fields_);
+    curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(easy_, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    // Nothing is shared between calls: no connection reuse, no cached name.
+    curl_easy_setopt(easy_, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(easy_, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(easy_, CURLOPT_DNS_CACHE_TIMEOUT, 0L);
+    // No time limit; libcurl's connect limit cannot be switched off, only made huge.
+    curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT, static_cast<long>(INT_MAX / 1000));
+    curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy_, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, error_buffer_.data());
+    curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &HttpTransfer::on_header);
+    curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &HttpTransfer::on_body);
+    curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
+    return true;
+}
+
+void HttpTransfer::finish(std::unique_ptr<HttpTransfer> self, CURLcode code) {
+    self->code_ = code;
+    Done done = std::move(self->done_);
+    done(std::move(self));
+}
+
+std::string HttpTransfer::error_text() const {
+    return http_error_text(easy_, code_, error_buffer_.data(), head_complete_);
+}
+
+std::uint16_t HttpTransfer::status() const {
+    long code = 0;
+    curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &code);
+    return static_cast<std::uint16_t>(code);
+}
+
+std::size_t HttpTransfer::on_header(char* data, std::size_t size, std::size_t count, void* self) {
+    try {
+        static_cast<HttpTransfer*>(self)->header_line(std::string_view(data, size * count));
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    return size * count;
+}
+
+void HttpTransfer::header_line(std::string_view line) {
+    if (line.starts_with("HTTP/")) {
+        // A new response (an interim one, or the next hop of a redirect) replaces the last.
+        head_complete_ = false;
+        headers_.clear();
+        body_.clear();
+        return;
+    }
+    if (trim(line).empty()) {
+        // Only the final response's head counts: interim and followed redirect heads
+        // are followed by another response.
+        long status = 0;
+        curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
+        const bool redirect = status >= 300 && status < 400 && status != 304 && headers_.contains("location");
+        head_complete_ = status >= 200 && !redirect;
+        return;
+    }
+    // Trailer fields after the body and obsolete line folding are not kept.
+    if (head_complete_ || line.front() == ' ' || line.front() == '\t') return;
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) return;
+    const std::string_view value = trim(line.substr(colon + 1));
+    headers_[lower(line.substr(0, colon))] = is_visible_header_value(value) ? std::string(value) : std::string();
+}
+
+std::size_t HttpTransfer::on_body(char* data, std::size_t size, std::size_t count, void* self) {
+    auto* transfer = static_cast<HttpTransfer*>(self);
+    const std::size_t bytes = size * count;
+    try {
+        if (transfer->body_.empty()) {
+            // Trust the announced length for one allocation, within reason.
+            curl_off_t length = -1;
+            curl_easy_getinfo(transfer->easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+            if (length > 0) transfer->body_.reserve(static_cast<std::size_t>(std::min<curl_off_t>(length, max_reserve)));
+        }
+        transfer->body_.append(data, bytes);
+    } catch (const std::bad_alloc&) {
+        return 0;  // ends the transfer with a write error instead of ending the process
+    }
+    return bytes;
+}
+
+}  // namespace vintrel

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "result.hpp"
+
+namespace vintrel {
+
+// Reads the URL of a request: the normalised absolute http(s) URL (lower-case scheme
+// and host, "/" for an empty path, no default port), or the client's error text for
+// a URL that cannot be used ("builder error…").
+Result<std::string> read_request_url(std::string_view text);
+
+// The scheme of `text` in lower case, or empty when it has none.
+std::string url_scheme(std::string_view text);
+
+}  // namespace vintrel

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "api_records.hpp"
+#include "command_runner.hpp"
+
+namespace vintrel {
+namespace {
+
+using nlohmann::json;
+
+Result<ApiRequest> read(const json& request) {
+    return read_api_request(PageCommand{"api_request", json{{"request", request}}, {}});
+}
+
+std::string reason_of(const json& request) {
+    auto result = read(request);
+    return result.ok() ? "<read>" : result.error();
+}
+
+TEST(ReadApiRequest, FailuresComeInFieldOrderWithExactTexts) {
+    const std::string prefix = "invalid args `request` for command `api_request`: ";
+    const json headers = json::object();
+    const struct {
+        json request;
+        std::string reason;
+    } cases[] = {
+        {"GET", R"(invalid type: string "GET", expected struct ApiRequest)"},
+        {nullptr, "invalid type: null, expected struct ApiRequest"},
+        {3.5, "invalid type: floating point `3.5`, expected struct ApiRequest"},
+        {json{{"method", "GET"}, {"url", "u"}}, "missing field `headers`"},
+        {json{{"url", "u"}, {"headers", headers}}, "missing field `method`"},
+        {json{{"method", "GET"}, {"headers", headers}}, "missing field `url`"},
+        {json::object(), "missing field `method`"},
+        // body sorts before method, so its type failure comes first
+        {json{{"method", 5}, {"body", 5}, {"url", "u"}, {"headers", headers}},
+         "invalid type: integer `5`, expected a string"},
+        {json{{"url", true}, {"headers", headers}}, "invalid type: boolean `true`, expected a string"},
+        {json{{"Method", "GET"}, {"url", "u"}, {"headers", headers}}, "missing field `method`"},
+        {json{{"method", "GET"}, {"url", "u"}, {"headers", json::array()}},
+         "invalid type: sequence, expected a map"},
+        {json{{"method", "GET"}, {"url", "u"}, {"headers", {{"a", "1"}, {"b", 2}}}},
+         "invalid type: integer `2`, expected a string"},
+        {json{{"method", "GET"}, {"url", "u"}, {"headers", headers}, {"body", json::object()}},
+         "invalid type: map, expected a string"},
+        {json::array(), "invalid length 0, expected struct ApiRequest with 4 elements"},
+        {json::array({"GET", "u", headers}), "invalid length 3, expected struct ApiRequest with 4 elements"},
+        {json::array({"GET", "u", headers, nullptr, 1}), "invalid length 5, expected fewer elements in array"},
+        // a wrong type is reported before a missing later element
+        {json::array({"GET", 7}), "invalid type: integer `7`, expected a string"},
+        {json::array({"GET", "u", "h", nullptr}), R"(invalid type: string "h", expected a map)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(reason_of(c.request), prefix + c.reason) << c.request.dump();
+
+    EXPECT_EQ(read_api_request(PageCommand{"api_request", json{{"req", 1}}, {}}).error(),
+              "invalid args `request` for command `api_request`: command api_request missing required key request");
+}
+
+TEST(ReadApiRequest, ObjectAndArrayFormsReadAlike) {
+    const json headers = {{"Accept", "application/json"}, {"", ""}};
+    const json forms[] = {
+        {{"method", "GET"}, {"url", "http://h/x"}, {"headers", headers}, {"extra", {1, 2}}},
+        {{"method", "GET"}, {"url", "http://h/x"}, {"headers", headers}, {"body", nullptr}},
+        json::array({"GET", "http://h/x", headers, nullptr}),
+    };
+    for (const auto& form : forms) {
+        auto request = read(form);
+        ASSERT_TRUE(request.ok()) << request.error();
+        EXPECT_EQ(request.value().method, "GET");
+        EXPECT_EQ(request.value().url, "http://h/x");
+        EXPECT_EQ(request.value().headers.size(), 2U);
+        EXPECT_EQ(request.value().headers.at(""), "");
+        EXPECT_FALSE(request.value().body.has_value());
+    }
+    auto empty_body = read({{"method", "PUT"}, {"url", "u"}, {"headers", json::object()}, {"body", ""}});
+    ASSERT_TRUE(empty_body.ok());
+    EXPECT_EQ(empty_body.value().body, std::optional<std::string>(""));
+}
+
+TEST(WriteApiResponse, CompactMembersInOrderWithMinimalEscapes) {
+    EXPECT_EQ(write_api_response({204, {}, ""}), R"({"status":204,"headers":{},"body":""})");
+
+    ApiResponse response{200, {{"content-type", "text/plain"}, {"x-a", "q\"b\\"}}, "é\t\n/\x01\x1f\b\f\r\x7f"};
+    const std::string text = write_api_response(response);
+    EXPECT_EQ(text, "{\"status\":200,\"headers\":{\"content-type\":\"text/plain\",\"x-a\":\"q\\\"b\\\\\"},"
+                    "\"body\":\"é\\t\\n/\\u0001\\u001f\\b\\f\\r\x7f\"}");
+    const json parsed = json::parse(text);
+    EXPECT_EQ(parsed["body"], response.body);
+    EXPECT_EQ(parsed["headers"]["x-a"], "q\"b\\");
+}
+
+}  // namespace
+}  // namespace vintrel

@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+
+#include "command_runner.hpp"
+#include "raw_http_server.hpp"
+
+namespace vintrel {
+namespace {
+
+using nlohmann::json;
+using test::api_request;
+using test::failure_text;
+using test::raw_response;
+using test::RawHttpServer;
+using test::RawRequest;
+
+json get(const std::string& url, json headers = json::object()) {
+    return {{"method", "GET"}, {"url", url}, {"headers", std::move(headers)}};
+}
+
+// Answers "/" with "ok" and "/r/{n}" with a redirect chain of n hops ending there.
+std::string echo_handler(const RawRequest& request) {
+    if (request.target.starts_with("/r/")) {
+        const int left = std::stoi(request.target.substr(3));
+        const std::string next = left > 1 ? "/r/" + std::to_string(left - 1) : "/";
+        return raw_response(302, {{"Location", next}}, "");
+    }
+    return raw_response(200, {{"Content-Type", "text/plain"}}, "ok");
+}
+
+TEST(ApiRequest, FailsBeforeSendingWithExactTexts) {
+    RawHttpServer server(echo_handler);
+    const std::string url = server.url("/x");
+    const struct {
+        json request;
+        std::string text;
+    } cases[] = {
+        {json{{"method", "GET"}, {"url", url}},
+         "invalid args `request` for command `api_request`: missing field `headers`"},
+        {json{{"method", ""}, {"url", url}, {"headers", json::object()}}, "Invalid HTTP method '': invalid HTTP method"},
+        {json{{"method", "GE T"}, {"url", url}, {"headers", json::object()}},
+         "Invalid HTTP method 'GE T': invalid HTTP method"},
+        {json{{"method", "GET/1"}, {"url", url}, {"headers", json::object()}},
+         "Invalid HTTP method 'GET/1': invalid HTTP method"},
+        {json{{"method", "GÉT"}, {"url", url}, {"headers", json::object()}},
+         "Invalid HTTP method 'GÉT': invalid HTTP method"},
+        {get("/ehr"), "Request to /ehr failed: builder error: relative URL without a base"},
+        {get("FTP://Files.Example.org/a"),
+         "Request to FTP://Files.Example.org/a failed: builder error for url (ftp://files.example.org/a): URL "
+         "scheme is not allowed"},
+        {get("mailto:ann@example.org"),
+         "Request to mailto:ann@example.org failed: builder error for url (mailto:ann@example.org): URL scheme is "
+         "not allowed"},
+        {get(url, {{"X-Bad", "a\nb"}}), "Request to " + url + " failed: builder error: failed to parse header value"},
+        {get(url, {{"X-Bad", std::string("a\x7f")}}),
+         "Request to " + url + " failed: builder error: failed to parse header value"},
+        {get(url, {{"X Bad", "v"}}), "Request to " + url + " failed: builder error: invalid HTTP header name"},
+        {get(url, {{"", "v"}}), "Request to " + url + " failed: builder error: invalid HTTP header name"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(failure_text(api_request(c.request)), c.text) << c.request.dump();
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST(ApiRequest, TransportFailuresNameTheirCause) {
+    const std::string refused = "http://127.0.0.1:" + std::to_string(test::closed_port()) + "/ehr";
+    EXPECT_EQ(failure_text(api_request(get(refused))),
+              "Request to " + refused + " failed: error sending request for url (" + refused +
+                  "): tcp connect error: Connection refused (os error 111)");
+
+    const std::string text = failure_text(api_request(get("http://Vintrel-Test.invalid")));
+    EXPECT_TRUE(text.starts_with("Request to http://Vintrel-Test.invalid failed: error sending request for url "
+                                 "(http://vintrel-test.invalid/): dns error: "))
+        << text;
+}
+
+TEST(ApiRequest, SendsTheRequestAsBuiltAndNothingMore) {
+    RawHttpServer server(echo_handler);
+    ASSERT_TRUE(api_request(get(server.url("/a?b=1"), {{"X-Empty", ""}, {"x-dup", "1"}, {"X-Dup", "2"}})).ok);
+    ASSERT_TRUE(api_request({{"method", "POST"}, {"url", server.url("/p")}, {"headers", {{"Accept", "text/xml"}}}}).ok);
+    ASSERT_TRUE(api_request({{"method", "PUT"}, {"url", server.url("/e")}, {"headers", json::object()}, {"body", ""}}).ok);
+    const std::string big(2 * 1024 * 1024, 'b');
+    ASSERT_TRUE(api_request({{"method", "POST"}, {"url", server.url("/big")}, {"headers", {{"Content-Type", "application/json"}}}, {"body", big}}).ok);
+
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 4U);
+    for (const auto& request : requests) {
+        EXPECT_TRUE(request.head.find(" HTTP/1.1\r\n") != std::string::npos);
+        for (const char* absent : {"User-Agent", "Accept-Encoding", "Expect", "Transfer-Encoding"})
+            EXPECT_FALSE(request.has_field(absent)) << absent << " in\n" << request.head;
+    }
+    const RawRequest& plain = requests[0];
+    EXPECT_EQ(plain.target, "/a?b=1");
+    EXPECT_EQ(plain.field("accept"), "*/*");
+    EXPECT_TRUE(plain.head.find("\r\nX-Empty:") != std::string::npos) << plain.head;
+    EXPECT_TRUE(plain.head.find("\r\nx-dup: 1\r\n") != std::string::npos) << plain.head;
+    EXPECT_TRUE(plain.head.find("\r\nX-Dup: 2\r\n") != std::string::npos) << plain.head;
+    EXPECT_FALSE(plain.has_field("Content-Length"));
+
+    const RawRequest& bodiless_post = requests[1];
+    EXPECT_EQ(bodiless_post.method, "POST");
+    EXPECT_EQ(bodiless_post.field("Accept"), "text/xml");
+    EXPECT_EQ(bodiless_post.head.find("*/*"), std::string::npos);
+    EXPECT_FALSE(bodiless_post.has_field("Content-Length"));
+    EXPECT_FALSE(bodiless_post.has_field("Content-Type"));
+
+    EXPECT_EQ(requests[2].method, "PUT");
+    EXPECT_EQ(requests[2].field("Content-Length"), "0");
+    EXPECT_FALSE(requests[2].has_field("Content-Type"));
+
+    EXPECT_EQ(requests[3].body, big);
+    EXPECT_EQ(requests[3].field("Content-Type"), "application/json");
+}
+
+TEST(ApiRequest, MethodsGoOutAsWritten) {
+    RawHttpServer server(echo_handler);
+    for (const char* method : {"get", "PROPFIND", "DELETE", "PATCH", "OPTIONS"}) {
+        EXPECT_TRUE(api_request({{"method", method}, {"url", server.url()}, {"headers", json::object()}}).ok);
+    }
+    const CommandReply head = api_request({{"method", "HEAD"}, {"url", server.url()}, {"headers", json::object()}});
+    EXPECT_EQ(head.parsed()["body"], "");
+    std::vector<std::string> seen;
+    for (const auto& request : server.requests()) seen.push_back(request.method);
+    EXPECT_EQ(seen, (std::vector<std::string>{"get", "PROPFIND", "DELETE", "PATCH", "OPTIONS", "HEAD"}));
+}
+
+TEST(ApiRequest, RepliesWithStatusFieldsAndBodyText) {
+    RawHttpServer server([](const RawRequest& request) {
+        if (request.target == "/missing")
+            return raw_response(404, {{"Content-Type", "text/html"}}, "<html><body>Not here</body></html>");
+        if (request.target == "/latin1") return raw_response(200, {{"Content-Type", "text/plain; charset=ISO-8859-1"}}, "caf\xE9");
+        if (request.target == "/bom") return raw_response(200, {}, "\xEF\xBB\xBF{\"a\":1}");
+        return raw_response(200,
+                            {{"Set-Cookie", "a=1"}, {"SET-COOKIE", "b=2"}, {"X-File", "r\xC3\xA9sum\xC3\xA9.pdf"},
+                             {"X-Tab", "a\tb"}, {"X-Upper", "Value"}},
+                            "");
+    });
+    const json missing = api_request(get(server.url("/missing"))).parsed();
+    EXPECT_EQ(missing["status"], 404);
+    EXPECT_EQ(missing["body"], "<html><body>Not here</body></html>");
+    EXPECT_EQ(missing["headers"]["content-type"], "text/html");
+    EXPECT_EQ(missing["headers"]["content-length"], "34");
+
+    const json fields = api_request(get(server.url("/fields"))).parsed();
+    EXPECT_EQ(fields["headers"]["set-cookie"], "b=2");
+    EXPECT_EQ(fields["headers"]["x-file"], "");
+    EXPECT_EQ(fields["headers"]["x-tab"], "a\tb");
+    EXPECT_EQ(fields["headers"]["x-upper"], "Value");
+    EXPECT_FALSE(fields["headers"].contains("X-Upper"));
+
+    EXPECT_EQ(api_request(get(server.url("/latin1"))).parsed()["body"], "caf\xEF\xBF\xBD");
+    EXPECT_EQ(api_request(get(server.url("/bom"))).parsed()["body"], "\xEF\xBB\xBF{\"a\":1}");
+}
+
+TEST(ApiRequest, FollowsTenRedirectsButNotEleven) {
+    RawHttpServer server(echo_handler);
+    const CommandReply ten = api_request(get(server.url("/r/10")));
+    ASSERT_TRUE(ten.ok) << ten.json;
+    EXPECT_EQ(ten.parsed()["body"], "ok");
+    EXPECT_FALSE(ten.parsed()["headers"].contains("location"));
+
+    const std::string eleven = server.url("/r/11");
+    EXPECT_EQ(failure_text(api_request(get(eleven))),
+              "Request to " + eleven + " failed: error following redirect for url (" + server.url("/r/1") +
+                  "): too many redirects");
+}
+
+TEST(ApiRequest, BodyCutShortFailsWhileReadingTheBody) {
+    RawHttpServer server([](const RawRequest&) {
+        return std::string("HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\nonly ten..");
+    });
+    const std::string text = failure_text(api_request(get(server.url())));
+    EXPECT_TRUE(text.starts_with("Failed to read response body: error decoding response body: ")) << text;
+}
+
+TEST(ApiRequest, AnswersInTheOrderCallsFinish) {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    RawHttpServer server([&](const RawRequest& request) {
+        if (request.target == "/slow") {
+            std::unique_lock lock(mutex);
+            released.wait_for(lock, std::chrono::seconds(20), [&] { return release; });
+        }
+        return raw_response(200, {}, request.target);
+    });
+    auto slow = test::pending_command("api_request", json{{"request", get(server.url("/slow"))}});
+    auto fast = test::pending_command("api_request", json{{"request", get(server.url("/fast"))}});
+    ASSERT_TRUE(command_dispatch(slow.command));
+    ASSERT_TRUE(command_dispatch(fast.command));
+
+    ASSERT_EQ(fast.reply.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(fast.reply.get().parsed()["body"], "/fast");
+    EXPECT_NE(slow.reply.wait_for(std::chrono::milliseconds(0)), std::future_status::ready);
+    {
+        const std::lock_guard lock(mutex);
+        release = true;
+    }
+    released.notify_all();
+    ASSERT_EQ(slow.reply.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(slow.reply.get().parsed()["body"], "/slow");
+}
+
+// Proxy variables are read for every call.
+class ApiRequestProxy : public ::testing::Test {
+protected:
+    void TearDown() override {
+        for (const char* name : {"HTTP_PROXY", "http_proxy", "NO_PROXY", "REQUEST_METHOD"}) ::unsetenv(name);
+    }
+};
+
+TEST_F(ApiRequestProxy, UsesTheProxyOfTheEnvironmentUnlessExcluded) {
+    RawHttpServer proxy([](const RawRequest& request) { return raw_response(200, {}, "via proxy " + request.target); });
+    const std::string target = "http://vintrel-proxied.invalid/x";
+    ::setenv("HTTP_PROXY", ("127.0.0.1:" + std::to_string(proxy.port())).c_str(), 1);
+    EXPECT_EQ(api_request(get(target)).parsed()["body"], "via proxy " + target);
+
+    ::setenv("NO_PROXY", " other.example , vintrel-proxied.invalid", 1);
+    EXPECT_NE(failure_text(api_request(get(target))).find("dns error"), std::string::npos);
+    ::unsetenv("NO_PROXY");
+
+    ::setenv("REQUEST_METHOD", "GET", 1);
+    EXPECT_NE(failure_text(api_request(get(target))).find("dns error"), std::string::npos);
+    EXPECT_EQ(proxy.requests().size(), 1U);
+}
+
+}  // namespace
+}  // namespace vintrel
