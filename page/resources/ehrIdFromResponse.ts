@@ -1,0 +1,22 @@
+import { useMemo } from 'react';
+
+/** The `ehr_id.value` of a successful JSON lookup, or null for anything else. */
+export function ehrIdFromResponse(response: string | null, status: number | null): string | null {
+  if (!response || status === null || status < 200 || status >= 300) return null;
+  let parsed: unknown;
+  try {
+    parsed = JSON.parse(response);
+  } catch {
+    return null;
+  }
+  if (typeof parsed !== 'object' || parsed === null) return null;
+  const ehrId = (parsed as { ehr_id?: unknown }).ehr_id;
+  if (typeof ehrId !== 'object' || ehrId === null) return null;
+  const value = (ehrId as { value?: unknown }).value;
+  return typeof value === 'string' ? value : null;
+}
+
+/** The EHR id a lookup resolved, following the runner's last response. */
+export function useEhrIdFromResponse(response: string | null, status: number | null): string | null {
+  return useMemo(() => ehrIdFromResponse(response, status), [response, status]);
+}
