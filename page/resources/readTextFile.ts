@@ -14,6 +14,6 @@ export async function readTextFile(file: File): Promise<string> {
     return await file.text();
   } catch (error) {
     const reason = error instanceof Error ? error.message : String(error);
-    throw new Error(`Could not read the file "${file.name}": ${reason}`);
+    throw new Error(`Could not read the file "${file.name}": ${reason}`, { cause: error });
   }
 }

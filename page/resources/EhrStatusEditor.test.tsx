@@ -1,0 +1,115 @@
+import { fireEvent, render, screen, waitFor } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { CreateEhrView } from './CreateEhrView';
+import { fileTooLargeMessage, MAX_EDITOR_FILE_BYTES } from './readTextFile';
+import { installResourceHost, type ResourceTestHost } from './resourceTestKit';
+
+let host: ResourceTestHost;
+beforeEach(() => {
+  host = installResourceHost();
+});
+afterEach(() => host.uninstall());
+
+const editorBox = () => screen.getByPlaceholderText(/^Paste an EHR_STATUS here/);
+const button = (name: string) => screen.getByRole('button', { name });
+const fileInput = () => screen.getByTestId('editor-file-input') as HTMLInputElement;
+
+function setup() {
+  const user = userEvent.setup();
+  render(<CreateEhrView />);
+  return user;
+}
+
+describe('EHR_STATUS editor', () => {
+  it('heads the card with its note and offers the file kinds it reads', () => {
+    setup();
+    expect(screen.getByRole('heading')).toHaveTextContent(
+      'EHR_STATUS (optional — leave empty for a default EHR_STATUS)',
+    );
+    expect(fileInput()).toHaveAttribute('accept', '.json,.xml,application/json,application/xml,text/xml');
+  });
+
+  it('formats JSON, and keeps text that is no JSON with a message', async () => {
+    const user = setup();
+    expect(button('Format')).toBeDisabled();
+    await user.click(editorBox());
+    await user.paste('  {"a":[1]}  ');
+    await user.click(button('Format'));
+    expect(editorBox()).toHaveValue('{\n  "a": [\n    1\n  ]\n}');
+
+    await user.clear(editorBox());
+    await user.paste('{"a":');
+    await user.click(button('Format'));
+    expect(screen.getByText('Could not format: the content is not valid JSON.')).toBeInTheDocument();
+    expect(editorBox()).toHaveValue('{"a":');
+
+    await user.clear(editorBox());
+    await user.paste('<a><b>1</b></a>');
+    await user.selectOptions(screen.getByLabelText('EHR_STATUS Format'), 'XML');
+    await user.click(button('Format'));
+    expect(editorBox()).toHaveValue('<a>\n  <b>1</b>\n</a>');
+    expect(screen.queryByText(/Could not format/)).not.toBeInTheDocument();
+  });
+
+  it('disables Format for blanks and Clear while there is nothing to clear', async () => {
+    const user = setup();
+    expect(button('Clear')).toBeDisabled();
+    await user.type(editorBox(), '   ');
+    expect(button('Format')).toBeDisabled();
+    expect(button('Clear')).toBeEnabled();
+  });
+
+  it('loads a chosen file, names it, and forgets the name when typed into or cleared', async () => {
+    const user = setup();
+    const click = vi.spyOn(fileInput(), 'click');
+    await user.click(button('Choose file...'));
+    expect(click).toHaveBeenCalled();
+
+    const file = new File(['{"x":1}'], 'status.json', { type: 'application/json' });
+    await user.upload(fileInput(), file);
+    await waitFor(() => expect(editorBox()).toHaveValue('{"x":1}'));
+    expect(screen.getByText('Loaded status.json')).toBeInTheDocument();
+    expect(fileInput().value).toBe('');
+
+    await user.type(editorBox(), ' ');
+    expect(screen.queryByText('Loaded status.json')).not.toBeInTheDocument();
+
+    // The input was emptied, so the same file can be chosen again.
+    await user.upload(fileInput(), file);
+    await screen.findByText('Loaded status.json');
+    expect(editorBox()).toHaveValue('{"x":1}');
+    await user.click(button('Clear'));
+    expect(editorBox()).toHaveValue('');
+    expect(screen.queryByText(/^Loaded/)).not.toBeInTheDocument();
+  });
+
+  it('keeps Clear enabled for an empty file it has loaded', async () => {
+    const user = setup();
+    await user.upload(fileInput(), new File([''], 'empty.json', { type: 'application/json' }));
+    await screen.findByText('Loaded empty.json');
+    expect(button('Clear')).toBeEnabled();
+  });
+
+  it('refuses a file over 20 MB with a message and leaves the editor as it was', async () => {
+    const user = setup();
+    await user.type(editorBox(), 'kept');
+    const big = new File(['{}'], 'huge.json', { type: 'application/json' });
+    Object.defineProperty(big, 'size', { value: MAX_EDITOR_FILE_BYTES + 1 });
+    const text = vi.spyOn(big, 'text');
+    fireEvent.change(fileInput(), { target: { files: [big] } });
+    expect(await screen.findByText(fileTooLargeMessage('huge.json'))).toBeInTheDocument();
+    expect(text).not.toHaveBeenCalled();
+    expect(editorBox()).toHaveValue('kept');
+    expect(screen.queryByText(/^Loaded/)).not.toBeInTheDocument();
+  });
+
+  it('keeps its content across the tabs', async () => {
+    const user = setup();
+    await user.type(editorBox(), 'draft');
+    await user.click(screen.getByRole('tab', { name: 'Response' }));
+    expect(screen.getByText('No response yet.')).toBeInTheDocument();
+    await user.click(screen.getByRole('tab', { name: 'EHR_STATUS' }));
+    expect(editorBox()).toHaveValue('draft');
+  });
+});

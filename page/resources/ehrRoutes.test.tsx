@@ -1,0 +1,32 @@
+import { render, screen } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { makeNavLinks } from '../frame/links';
+import { renderView } from '../frame/views';
+import { API, installResourceHost, type ResourceTestHost } from './resourceTestKit';
+
+let host: ResourceTestHost;
+beforeEach(() => {
+  host = installResourceHost();
+});
+afterEach(() => host.uninstall());
+
+describe('EHR views in the router', () => {
+  it.each([
+    ['get-ehr-by-id', { ehrId: 'e1' }, `${API}/ehr/e1`],
+    ['get-ehr-by-subject', { subjectId: 's', subjectNamespace: 'ns' }, `${API}/ehr?subject_id=s&subject_namespace=ns`],
+  ] as const)('%s runs at once from its navigation parameters', async (id, params, url) => {
+    host.reply(200, '{"ehr_id":{"value":"resolved"}}');
+    const navigate = vi.fn();
+    render(renderView(id, { params, adminMode: false, links: makeNavLinks(navigate) }));
+    await screen.findByText('200');
+    expect(host.requests().map((r) => r.url)).toEqual([url]);
+    await userEvent.click(screen.getByRole('button', { name: 'Get EHR_STATUS' }));
+    expect(navigate).toHaveBeenCalledWith('get-ehr-status-at-time', { ehrStatusEhrId: 'resolved' });
+  });
+
+  it.each(['create-ehr', 'create-ehr-with-id'] as const)('%s shows its form', (id) => {
+    render(renderView(id, { params: {}, adminMode: false, links: makeNavLinks(vi.fn()) }));
+    expect(screen.getByRole('button', { name: 'Create' })).toBeInTheDocument();
+  });
+});
