@@ -7,6 +7,7 @@
 #include "gtk.window.hpp"
 #include "identity.hpp"
 #include "shell_builder.hpp"
+#include "wkg.download.hpp"
 #include "wkg.webview.hpp"
 
 namespace vintrel {
@@ -62,7 +63,7 @@ void open_window(Application::Impl& impl, const WindowSettings& settings) {
     open.channel.window_label = settings.label;
     open.channel.window = reinterpret_cast<NativeWindow*>(open.window);
     open.view = create_web_view({impl.web_context, &settings, &impl.plugins, &open.channel, impl.options.automation});
-    // Downloads: wkg.download attaches here once it exists.
+    attach_download_saving(open.view);
     gtk_container_add(GTK_CONTAINER(open.window), GTK_WIDGET(open.view));
     g_signal_connect(open.window, "destroy", G_CALLBACK(on_window_destroyed), nullptr);
     g_signal_connect(open.view, "close", G_CALLBACK(on_view_close), open.window);

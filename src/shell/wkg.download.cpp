@@ -45,7 +45,11 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) 
 
 }  // namespace
 
-void attach_download_saving(WebKitWebContext* context) {
+void attach_download_saving(WebKitWebView* view) {
+    constexpr const char* attached = "vintrel-download-saving";
+    WebKitWebContext* context = webkit_web_view_get_context(view);
+    if (g_object_get_data(G_OBJECT(context), attached) != nullptr) return;
+    g_object_set_data(G_OBJECT(context), attached, GINT_TO_POINTER(1));
     g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), nullptr);
 }
 

@@ -2,15 +2,15 @@
 
 // Declared here so that this header needs no WebKit include.
 extern "C" {
-typedef struct _WebKitWebContext WebKitWebContext;
+typedef struct _WebKitWebView WebKitWebView;
 }
 
 namespace vintrel {
 
-// Saves every download started in `context` into the user's download folder
-// (created when missing) under the suggested name cut to a plain file name, and
-// never over an existing file: "name (1).ext", "name (2).ext" ... Call once per
-// context, right after creating it (create_web_context).
-void attach_download_saving(WebKitWebContext* context);
+// Saves every download started in the web context of `view` into the user's
+// download folder (created when missing) under the suggested name cut to a plain
+// file name, and never over an existing file: "name (1).ext", "name (2).ext" ...
+// The shell calls this for each web view it creates; a context is attached once.
+void attach_download_saving(WebKitWebView* view);
 
 }  // namespace vintrel
