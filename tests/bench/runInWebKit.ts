@@ -1,0 +1,157 @@
+// Builds a benchmark page with Vite, serves it on 127.0.0.1 and opens it in WebKitGTK's
+// MiniBrowser through WebKitWebDriver, then collects the JSON result the page reports.
+// Needs an X display: run under `xvfb-run -a`. Every wait is bounded.
+import { spawn, type ChildProcess } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { createServer as createHttpServer, type Server } from 'node:http';
+import { createServer as createNetServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize, resolve } from 'node:path';
+import { build, type PluginOption } from 'vite';
+
+export interface WebKitBenchOptions {
+  /** Folder holding the bench page's index.html (which calls reportBench). */
+  root: string;
+  /** Vite plugins the page needs, e.g. react() for component benchmarks. */
+  plugins?: PluginOption[];
+  /** Bound for the page's own run, in ms; default 120 s. */
+  timeoutMs?: number;
+}
+
+const CONTENT_TYPES: Record<string, string> = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.json': 'application/json',
+  '.svg': 'image/svg+xml',
+};
+
+const sleep = (ms: number) => new Promise((done) => setTimeout(done, ms));
+
+function freePort(): Promise<number> {
+  return new Promise((done, fail) => {
+    const server = createNetServer();
+    server.once('error', fail);
+    server.listen(0, '127.0.0.1', () => {
+      const address = server.address();
+      server.close(() => done(typeof address === 'object' && address ? address.port : 0));
+    });
+  });
+}
+
+function serveFolder(folder: string): Promise<{ server: Server; url: string }> {
+  const server = createHttpServer((request, response) => {
+    const path = new URL(request.url ?? '/', 'http://127.0.0.1').pathname;
+    const file = normalize(join(folder, path === '/' ? 'index.html' : decodeURIComponent(path)));
+    if (!file.startsWith(folder)) {
+      response.writeHead(403).end();
+      return;
+    }
+    try {
+      const body = readFileSync(file);
+      response.writeHead(200, { 'content-type': CONTENT_TYPES[extname(file)] ?? 'application/octet-stream' });
+      response.end(body);
+    } catch {
+      response.writeHead(404).end();
+    }
+  });
+  return new Promise((done) =>
+    server.listen(0, '127.0.0.1', () => {
+      const address = server.address();
+      const port = typeof address === 'object' && address ? address.port : 0;
+      done({ server, url: `http://127.0.0.1:${port}/` });
+    }),
+  );
+}
+
+async function webDriver(base: string, method: string, path: string, body?: unknown, timeoutMs = 30_000) {
+  const response = await fetch(base + path, {
+    method,
+    headers: body === undefined ? {} : { 'content-type': 'application/json; charset=utf-8' },
+    body: body === undefined ? undefined : JSON.stringify(body),
+    signal: AbortSignal.timeout(timeoutMs),
+  });
+  const parsed = (await response.json()) as { value?: unknown };
+  if (!response.ok) throw new Error(`WebDriver ${method} ${path}: ${JSON.stringify(parsed.value)}`);
+  return parsed.value;
+}
+
+async function stopGroup(child: ChildProcess) {
+  if (!child.pid || child.exitCode !== null || child.signalCode !== null) return;
+  const exited = new Promise<void>((done) => child.once('exit', () => done()));
+  try {
+    process.kill(-child.pid, 'SIGTERM'); // the driver and the browser it started
+  } catch {
+    child.kill('SIGTERM');
+  }
+  await Promise.race([exited, sleep(3000)]);
+  if (child.exitCode === null && child.signalCode === null) {
+    try {
+      process.kill(-child.pid, 'SIGKILL');
+    } catch {
+      child.kill('SIGKILL');
+    }
+  }
+}
+
+/** Builds, serves and runs one bench page in the web view engine; resolves with its result. */
+export async function runInWebKit<T = unknown>(options: WebKitBenchOptions): Promise<T> {
+  const timeoutMs = options.timeoutMs ?? 120_000;
+  const outDir = mkdtempSync(join(tmpdir(), 'vintrel-bench-'));
+  let served: { server: Server; url: string } | undefined;
+  let driver: ChildProcess | undefined;
+  let base = '';
+  let sessionId = '';
+  try {
+    await build({
+      configFile: false,
+      root: resolve(options.root),
+      base: './',
+      logLevel: 'warn',
+      plugins: options.plugins ?? [],
+      build: { outDir, emptyOutDir: true, target: 'safari16', modulePreload: false, minify: true },
+    });
+    served = await serveFolder(outDir);
+
+    const port = await freePort();
+    base = `http://127.0.0.1:${port}`;
+    let log = '';
+    driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], {
+      stdio: ['ignore', 'pipe', 'pipe'],
+      detached: true,
+    });
+    driver.stdout?.on('data', (c: Buffer) => (log += c.toString()));
+    driver.stderr?.on('data', (c: Buffer) => (log += c.toString()));
+    const readyBy = Date.now() + 30_000;
+    for (;;) {
+      const ready = await webDriver(base, 'GET', '/status', undefined, 1000).then(
+        (v) => (v as { ready?: boolean }).ready === true,
+        () => false,
+      );
+      if (ready) break;
+      if (Date.now() > readyBy || driver.exitCode !== null) throw new Error(`WebKitWebDriver not ready: ${log}`);
+      await sleep(100);
+    }
+    // No browser binary named: the driver starts its default, MiniBrowser.
+    const session = (await webDriver(base, 'POST', '/session', { capabilities: {} })) as { sessionId: string };
+    sessionId = session.sessionId;
+    await webDriver(base, 'POST', `/session/${sessionId}/url`, { url: served.url });
+
+    const doneBy = Date.now() + timeoutMs;
+    for (;;) {
+      const state = (await webDriver(base, 'POST', `/session/${sessionId}/execute/sync`, {
+        script: 'return { result: window.__benchResult ?? null, error: window.__benchError ?? null };',
+        args: [],
+      })) as { result: T | null; error: string | null };
+      if (state.error !== null) throw new Error(`bench page failed: ${state.error}`);
+      if (state.result !== null) return state.result;
+      if (Date.now() > doneBy) throw new Error(`bench page reported nothing within ${timeoutMs} ms`);
+      await sleep(250);
+    }
+  } finally {
+    if (sessionId) await webDriver(base, 'DELETE', `/session/${sessionId}`, undefined, 10_000).catch(() => undefined);
+    if (driver) await stopGroup(driver);
+    served?.server.close();
+    rmSync(outDir, { recursive: true, force: true });
+  }
+}
