@@ -1,6 +1,7 @@
 #include "api_records.hpp"
 
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "ipc_arguments.hpp"
@@ -84,27 +85,34 @@ Result<ApiRequest> read_api_request(const PageCommand& command) {
 }
 
 std::string write_api_response(const ApiResponse& response) {
-    // Sized exactly up front so that a large body is copied once and never reallocated.
+    // Sized exactly first, then written in one pass: a large body is copied once and
+    // the buffer never grows.
     const std::string status = std::to_string(response.status);
-    std::size_t size = 32 + status.size() + json_string_size(response.body);
+    std::size_t size = status.size() + std::string_view(R"({"status":,"headers":{},"body":})").size();
     for (const auto& [name, value] : response.headers) size += json_string_size(name) + json_string_size(value) + 2;
+    size += json_string_size(response.body);
 
-    std::string out;
-    out.reserve(size);
-    out += "{\"status\":";
-    out += status;
-    out += ",\"headers\":{";
+    std::string out(size, '\0');
+    char* cursor = out.data();
+    auto put = [&cursor](std::string_view text) {
+        std::memcpy(cursor, text.data(), text.size());
+        cursor += text.size();
+    };
+    put(R"({"status":)");
+    put(status);
+    put(R"(,"headers":{)");
     bool first = true;
     for (const auto& [name, value] : response.headers) {
-        if (!first) out += ',';
+        if (!first) put(",");
         first = false;
-        append_json_string(out, name);
-        out += ':';
-        append_json_string(out, value);
+        cursor = write_json_string(cursor, name);
+        put(":");
+        cursor = write_json_string(cursor, value);
     }
-    out += "},\"body\":";
-    append_json_string(out, response.body);
-    out += '}';
+    put(R"(},"body":)");
+    cursor = write_json_string(cursor, response.body);
+    put("}");
+    out.resize(static_cast<std::size_t>(cursor - out.data()));  // the estimate may be one separator over
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "api_request.hpp"
 
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "api_records.hpp"
@@ -13,20 +14,26 @@
 namespace vintrel {
 namespace {
 
-// Runs on a worker once the exchange has ended: status, fields and body become the reply.
+constexpr std::size_t inline_body_limit = 64 * 1024;
+
+// Runs once the exchange has ended (on the I/O thread for a small body, else on a worker):
+// status, fields and body become the reply.
 void answer_from(std::unique_ptr<HttpTransfer> transfer, CommandAnswer& answer, const std::string& url) {
     if (!transfer->succeeded()) {
         if (transfer->failed_in_body()) return answer.reject("Failed to read response body: " + transfer->error_text());
         return answer.reject("Request to " + url + " failed: " + transfer->error_text());
     }
     std::string json;
-    {
+    try {
         ApiResponse response;
         response.status = transfer->status();
         response.headers = transfer->take_headers();
         response.body = utf8_lossy(transfer->take_body());
         transfer.reset();
         json = write_api_response(response);
+    } catch (const std::bad_alloc&) {
+        // A body too large for this machine fails this call, not the process.
+        return answer.reject("Failed to read response body: error decoding response body: out of memory");
     }
     answer.respond(CommandReply::value_text(std::move(json)));
 }
@@ -44,8 +51,9 @@ void run_task(std::shared_ptr<PageCommand> command) {
     if (!transfer.ok()) return command->answer.reject("Request to " + url + " failed: " + transfer.error());
 
     transfer.value()->on_done([command, url = std::move(url)](std::unique_ptr<HttpTransfer> finished) {
-        // Decoding and escaping a large body is kept off the I/O thread. The job owns
-        // the transfer; std::function needs a copyable capture, hence the raw pointer.
+        // A small reply is written at once; decoding and escaping a large body is kept
+        // off the I/O thread. std::function needs a copyable job, hence the raw pointer.
+        if (finished->body_size() <= inline_body_limit) return answer_from(std::move(finished), command->answer, url);
         HttpTransfer* raw = finished.release();
         WorkerPool::shared().post(
             [command, url, raw] { answer_from(std::unique_ptr<HttpTransfer>(raw), command->answer, url); });

@@ -43,6 +43,7 @@ public:
     [[nodiscard]] std::uint16_t status() const;
     std::map<std::string, std::string> take_headers() { return std::move(headers_); }
     std::string take_body() { return std::move(body_); }
+    [[nodiscard]] std::size_t body_size() const { return body_.size(); }
 
 private:
     HttpTransfer() = default;

@@ -1,6 +1,7 @@
 #include "json_string.hpp"
 
 #include <array>
+#include <cstring>
 
 namespace vintrel {
 namespace {
@@ -31,26 +32,39 @@ std::size_t json_string_size(std::string_view text) {
     return size;
 }
 
-void append_json_string(std::string& out, std::string_view text) {
+char* write_json_string(char* cursor, std::string_view text) {
     constexpr char hex[] = "0123456789abcdef";
-    out += '"';
-    std::size_t run_start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
+    *cursor++ = '"';
+    const char* run = text.data();
+    const char* const end = text.data() + text.size();
+    for (const char* p = run; p != end; ++p) {
+        const auto byte = static_cast<unsigned char>(*p);
         const char escape = escape_table[byte];
         if (escape == 0) continue;
-        out.append(text.data() + run_start, i - run_start);
-        run_start = i + 1;
+        std::memcpy(cursor, run, static_cast<std::size_t>(p - run));
+        cursor += p - run;
+        run = p + 1;
+        *cursor++ = '\\';
         if (escape == 'u') {
-            const char sequence[] = {'\\', 'u', '0', '0', hex[byte >> 4U], hex[byte & 0xFU]};
-            out.append(sequence, sizeof sequence);
+            *cursor++ = 'u';
+            *cursor++ = '0';
+            *cursor++ = '0';
+            *cursor++ = hex[byte >> 4U];
+            *cursor++ = hex[byte & 0xFU];
         } else {
-            const char sequence[] = {'\\', escape};
-            out.append(sequence, sizeof sequence);
+            *cursor++ = escape;
         }
     }
-    out.append(text.data() + run_start, text.size() - run_start);
-    out += '"';
+    std::memcpy(cursor, run, static_cast<std::size_t>(end - run));
+    cursor += end - run;
+    *cursor++ = '"';
+    return cursor;
+}
+
+void append_json_string(std::string& out, std::string_view text) {
+    const std::size_t start = out.size();
+    out.resize(start + json_string_size(text));
+    write_json_string(out.data() + start, text);
 }
 
 }  // namespace vintrel

@@ -9,8 +9,13 @@ namespace vintrel {
 // Size of `text` once written as a JSON string, quotes included.
 std::size_t json_string_size(std::string_view text);
 
-// Appends `text` as a JSON string: quote and backslash escaped, \b \t \n \f \r,
-// other control characters as \u00xx, everything else (non-ASCII too) unchanged.
+// Writes `text` as a JSON string at `cursor`, which must have room for
+// json_string_size(text) characters; returns the end. A quote and a backslash are
+// escaped, so are \b \t \n \f \r; other control characters become \u00xx and
+// everything else (non-ASCII too) is copied unchanged.
+char* write_json_string(char* cursor, std::string_view text);
+
+// The same, appended to `out`.
 void append_json_string(std::string& out, std::string_view text);
 
 }  // namespace vintrel

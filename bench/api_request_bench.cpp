@@ -1,0 +1,199 @@
+// Prints the figures of api_request: per-call overhead against a bare libcurl loop,
+// 200 overlapping slow calls, and one 50 MB body. The servers run in a child process
+// so that the threads and memory counted are the client's alone.
+#include <curl/curl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "api_records.hpp"
+#include "command_dispatch.hpp"
+#include "raw_http_server.hpp"
+#include "utf8_text.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using vintrel::test::raw_response;
+
+constexpr int sequential_calls = 2000;
+constexpr int concurrent_calls = 200;
+constexpr std::size_t large_body_size = 50U * 1024U * 1024U;
+
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::string large_json() {
+    std::string body = "[";
+    const std::string item = R"({"id":"e2b6c1","name":"Blood \"pressure\"","value":120.5,"note":"line\nnext é"},)";
+    while (body.size() + item.size() + 1 < large_body_size) body += item;
+    body.back() = ']';
+    return body;
+}
+
+// Child: serves /small, /slow (after 500 ms) and /large until the parent ends it.
+pid_t start_servers(int* port) {
+    int channel[2];
+    if (pipe(channel) != 0) std::exit(1);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        const std::string small = R"({"ehr_id":{"value":"7d44b88c-4199-4bad-97dc-d78268e01398"}})";
+        const std::string large = large_json();
+        vintrel::test::RawHttpServer server([&](const vintrel::test::RawRequest& request) {
+            if (request.target == "/slow") std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            const std::string& body = request.target == "/large" ? large : small;
+            return raw_response(200, {{"Content-Type", "application/json"}}, body);
+        });
+        const int value = server.port();
+        (void)!write(channel[1], &value, sizeof value);
+        pause();
+        _exit(0);
+    }
+    close(channel[1]);
+    if (read(channel[0], port, sizeof *port) != sizeof *port) std::exit(1);
+    close(channel[0]);
+    return child;
+}
+
+long status_field(const char* name) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(name) + ":";
+    while (std::getline(status, line)) {
+        if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
+    }
+    return -1;
+}
+
+void reset_peak_memory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+vintrel::CommandReply call(const std::string& url) {
+    auto promise = std::make_shared<std::promise<vintrel::CommandReply>>();
+    auto reply = promise->get_future();
+    vintrel::PageCommand command{
+        "api_request",
+        nlohmann::json{{"request", {{"method", "GET"}, {"url", url}, {"headers", nlohmann::json::object()}}}},
+        vintrel::CommandAnswer([promise](vintrel::CommandReply r) { promise->set_value(std::move(r)); })};
+    vintrel::command_dispatch(command);
+    return reply.get();
+}
+
+std::size_t discard(char*, std::size_t size, std::size_t count, void* sink) {
+    static_cast<std::string*>(sink)->append(size * count, '\0');
+    return size * count;
+}
+
+double bare_curl_loop(const std::string& url, int calls) {
+    const auto start = Clock::now();
+    for (int i = 0; i < calls; ++i) {
+        std::string body;
+        CURL* easy = curl_easy_init();
+        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &discard);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+        curl_easy_perform(easy);
+        curl_easy_cleanup(easy);
+    }
+    return seconds_since(start);
+}
+
+void overhead(const std::string& base) {
+    call(base + "/small");  // starts the I/O thread and the workers
+    const auto start = Clock::now();
+    for (int i = 0; i < sequential_calls; ++i) {
+        if (!call(base + "/small").ok) std::printf("  call %d failed\n", i);
+    }
+    const double ours = seconds_since(start);
+    const double bare = bare_curl_loop(base + "/small", sequential_calls);
+    std::printf("overhead: %d sequential GETs\n", sequential_calls);
+    std::printf("  api_request      %.3f s (%.1f us/call)\n", ours, ours / sequential_calls * 1e6);
+    std::printf("  bare libcurl     %.3f s (%.1f us/call)\n", bare, bare / sequential_calls * 1e6);
+    std::printf("  ratio            %.2fx (target within 1.3x)\n", ours / bare);
+}
+
+void concurrency(const std::string& base) {
+    std::atomic<bool> done = false;
+    std::atomic<long> peak_threads = status_field("Threads");
+    std::thread sampler([&] {
+        while (!done) {
+            const long threads = status_field("Threads") - 1;  // the sampler itself
+            if (threads > peak_threads) peak_threads = threads;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    std::vector<std::future<vintrel::CommandReply>> replies;
+    const auto start = Clock::now();
+    for (int i = 0; i < concurrent_calls; ++i) {
+        replies.push_back(std::async(std::launch::deferred, [] { return vintrel::CommandReply{}; }));
+        auto promise = std::make_shared<std::promise<vintrel::CommandReply>>();
+        replies.back() = promise->get_future();
+        vintrel::PageCommand command{
+            "api_request",
+            nlohmann::json{{"request", {{"method", "GET"}, {"url", base + "/slow"}, {"headers", nlohmann::json::object()}}}},
+            vintrel::CommandAnswer([promise](vintrel::CommandReply r) { promise->set_value(std::move(r)); })};
+        vintrel::command_dispatch(command);
+    }
+    int failed = 0;
+    for (auto& reply : replies) failed += reply.get().ok ? 0 : 1;
+    const double wall = seconds_since(start);
+    done = true;
+    sampler.join();
+    std::printf("concurrency: %d calls at once, server answers each after 500 ms\n", concurrent_calls);
+    std::printf("  wall time        %.3f s (target under 1 s), %d failed\n", wall, failed);
+    std::printf("  peak threads     %ld (whole process, sampler excluded)\n", peak_threads.load());
+}
+
+void large_body(const std::string& base) {
+    const long rss_before = status_field("VmRSS");
+    reset_peak_memory();
+    const auto start = Clock::now();
+    const vintrel::CommandReply reply = call(base + "/large");
+    const double total = seconds_since(start);
+    const long peak = status_field("VmHWM");
+    const std::size_t reply_size = reply.json.size();
+    const double bare = bare_curl_loop(base + "/large", 1);
+
+    // The part after the response has ended, timed on its own with the same steps.
+    std::string body = large_json();
+    const auto after_start = Clock::now();
+    vintrel::ApiResponse response{200, {{"content-type", "application/json"}}, vintrel::utf8_lossy(std::move(body))};
+    const std::string text = vintrel::write_api_response(response);
+    const double after = seconds_since(after_start);
+
+    const double body_mb = static_cast<double>(large_body_size) / (1024.0 * 1024.0);
+    const double peak_mb = static_cast<double>(peak - rss_before) / 1024.0;
+    std::printf("large body: one %.0f MB JSON body (reply %.1f MB, %s)\n", body_mb,
+                static_cast<double>(reply_size) / (1024.0 * 1024.0), reply.ok ? "ok" : "failed");
+    std::printf("  response end to reply written  %.3f s (decode + escape; text %zu bytes)\n", after, text.size());
+    std::printf("  whole call %.3f s, bare libcurl transfer %.3f s\n", total, bare);
+    std::printf("  peak memory above start        %.1f MB = %.2fx the body (target under 4x)\n", peak_mb,
+                peak_mb / body_mb);
+}
+
+}  // namespace
+
+int main() {
+    signal(SIGPIPE, SIG_IGN);
+    int port = 0;
+    const pid_t servers = start_servers(&port);
+    const std::string base = "http://127.0.0.1:" + std::to_string(port);
+    large_body(base);
+    overhead(base);
+    concurrency(base);
+    kill(servers, SIGTERM);
+    waitpid(servers, nullptr, 0);
+    return 0;
+}
