@@ -35,8 +35,8 @@ function dataValue(node: OptNode, counter: { n: number }): Json {
 function locatable(node: OptNode, t: TemplateRecord, o: BuildOptions, counter: { n: number }): Json {
   const obj: Json = {
     _type: node.rmType,
-    name: { _type: 'DV_TEXT', value: node.name },
     archetype_node_id: node.archetypeId ?? node.nodeId,
+    name: { _type: 'DV_TEXT', value: node.name },
   };
   if (node.archetypeId) {
     obj.archetype_details = {

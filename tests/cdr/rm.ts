@@ -13,8 +13,8 @@ export interface Subject {
 export function ehrStatusJson(uid: string, subject?: Subject): Json {
   return {
     _type: 'EHR_STATUS',
-    name: { value: 'EHR Status' },
     archetype_node_id: 'openEHR-EHR-EHR_STATUS.generic.v1',
+    name: { value: 'EHR Status' },
     uid: { _type: 'OBJECT_VERSION_ID', value: uid },
     subject: subject
       ? {

@@ -28,6 +28,7 @@ export const SEED_EHRS = {
     subjectScheme: 'id_scheme',
     namespace: 'patients',
     statusUid: 'e1a7b3c2-5d4f-4a6b-8c9d-0e1f2a3b4c5d',
+    accessUid: '0a1b2c3d-4e5f-4a6b-9c8d-7e6f5a4b3c2d',
     statusTimes: ['2024-01-01T08:00:00.000Z', '2024-01-05T08:00:00.000Z'],
   },
   bob: {
@@ -36,6 +37,7 @@ export const SEED_EHRS = {
     subjectScheme: 'nhs_number',
     namespace: 'uk_nhs',
     statusUid: 'f2b8c4d3-6e5a-4b7c-9d0e-1f2a3b4c5d6e',
+    accessUid: '1b2c3d4e-5f6a-4b7c-8d9e-0f1a2b3c4d5e',
     statusTimes: ['2024-01-02T08:00:00.000Z'],
   },
   /** No subject, no compositions. */
@@ -45,6 +47,7 @@ export const SEED_EHRS = {
     subjectScheme: undefined,
     namespace: undefined,
     statusUid: 'a3c9d5e4-7f6b-4c8d-8e1f-2a3b4c5d6e7f',
+    accessUid: '2c3d4e5f-6a7b-4c8d-9e0f-1a2b3c4d5e6f',
     statusTimes: ['2024-01-03T08:00:00.000Z'],
   },
 } as const;
@@ -92,7 +95,7 @@ export function seedStore(store: CdrStore): void {
   for (const e of Object.values(SEED_EHRS)) {
     const [first = '', ...later] = e.statusTimes;
     const subject = e.subjectId && e.subjectScheme && e.namespace ? { id: e.subjectId, scheme: e.subjectScheme, namespace: e.namespace } : undefined;
-    store.createEhr({ ehrId: e.ehrId, statusUid: e.statusUid, time: first, status: later.length > 0 ? undefined : ehrStatusJson('', subject) });
+    store.createEhr({ ehrId: e.ehrId, statusUid: e.statusUid, accessUid: e.accessUid, time: first, status: later.length > 0 ? undefined : ehrStatusJson('', subject) });
     let preceding = seedVersionUid(e.statusUid, 1);
     later.forEach((time, i) => {
       store.updateEhrStatus(e.ehrId, preceding, ehrStatusJson('', subject), time);

@@ -65,7 +65,7 @@ export class CdrStore {
   }
 
   /** Creates an EHR; status is a checked EHR_STATUS or none for the default one. */
-  createEhr(opts: { ehrId?: string; status?: Json; time?: string; statusUid?: string } = {}): EhrRecord {
+  createEhr(opts: { ehrId?: string; status?: Json; time?: string; statusUid?: string; accessUid?: string } = {}): EhrRecord {
     const ehrId = opts.ehrId ?? newUuid();
     if (this.ehrs.has(ehrId)) throw new HttpError(409, `EHR with id ${ehrId} already exists.`);
     if (opts.status) {
@@ -77,7 +77,7 @@ export class CdrStore {
     const time = opts.time ?? this.now();
     const status = createVersioned<Json>(opts.statusUid ?? newUuid(), ehrId, time);
     commit(status, this.systemId, (uid) => withUid(opts.status ?? ehrStatusJson(uid), uid), 'creation', time, DEFAULT_COMMITTER);
-    const rec: EhrRecord = { ehrId, timeCreated: time, accessUid: versionUid(newUuid(), this.systemId, 1), status, compositions: new Map() };
+    const rec: EhrRecord = { ehrId, timeCreated: time, accessUid: versionUid(opts.accessUid ?? newUuid(), this.systemId, 1), status, compositions: new Map() };
     this.ehrs.set(ehrId, rec);
     return rec;
   }
@@ -171,18 +171,9 @@ function preconditionFailed(current: string | undefined): HttpError {
 }
 
 function withUid(obj: Json, uid: string): Json {
-  const copy = structuredClone(obj);
-  const rest = Object.fromEntries(Object.entries(copy).filter(([k]) => k !== 'uid'));
-  // keep the canonical member order: uid follows name and archetype_node_id
-  const out: Json = {};
-  let placed = false;
-  for (const [k, v] of Object.entries(rest)) {
-    out[k] = v;
-    if (!placed && (k === 'archetype_node_id' || (k === 'name' && !('archetype_node_id' in rest)))) {
-      out.uid = { _type: 'OBJECT_VERSION_ID', value: uid };
-      placed = true;
-    }
-  }
-  if (!placed) out.uid = { _type: 'OBJECT_VERSION_ID', value: uid };
-  return out;
+  const entries = Object.entries(structuredClone(obj)).filter(([k]) => k !== 'uid');
+  // canonical member order: uid follows name and archetype_node_id
+  const at = Math.max(entries.findIndex(([k]) => k === 'name'), entries.findIndex(([k]) => k === 'archetype_node_id')) + 1;
+  entries.splice(at, 0, ['uid', { _type: 'OBJECT_VERSION_ID', value: uid }]);
+  return Object.fromEntries(entries);
 }
