@@ -49,7 +49,7 @@ export function makeHostile(reply: Reply): Reply {
       return reply;
     }
   }
-  if (type.includes('xml')) return { ...reply, body: reply.body.replace(/>([^<>]+)</g, (_m, t: string) => `>${t}${escapeXml(HOSTILE_TEXT)}<`) };
+  if (type.includes('xml')) return { ...reply, body: reply.body.replace(/>([^<>]*\S[^<>]*)</g, (_m, t: string) => `>${t}${escapeXml(HOSTILE_TEXT)}<`) };
   return { ...reply, body: reply.body + HOSTILE_TEXT };
 }
 
