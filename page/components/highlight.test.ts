@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import {
   escapeHtml,
+  highlightTokens,
   highlightAql,
   highlightCode,
   highlightJson,
@@ -49,6 +50,8 @@ describe('highlightJson', () => {
     ['a literal inside a string', '"is true"', [['jsonString', '"is true"']]],
     ['escaped quotes inside a string', '"a\\"b" null', [['jsonString', '"a\\"b"'], ['jsonLiteral', 'null']]],
     ['literals only at word boundaries', 'nullx true', [['jsonLiteral', 'true']]],
+    ['an escaped line break inside a string', '"a\\\nb"', [['jsonString', '"a\\\nb"']]],
+    ['a bad escape ending no string', '"a\\ub" 1', [['jsonNumber', '1']]],
   ])('colours %s', (_name, input, expected) => {
     expect(coloured(highlightJson(input))).toEqual(expected);
   });
@@ -101,6 +104,7 @@ describe('highlightAql', () => {
     ['only $ parameters starting with a letter', 'a = :ehrId or b = $_x or c = $ehrId', [['aqlKeyword', 'or'], ['aqlKeyword', 'or'], ['aqlParameter', '$ehrId']]],
     ['"--" inside a literal', `x = 'a -- b'`, [['aqlString', `'a -- b'`]]],
     ['a quote after "--"', `x -- it's`, [['aqlComment', `-- it's`]]],
+    ['a backslash before a line break ending no literal', "x = 'a\\\nb'", []],
     ['whole words only', 'LATEST_VERSION SELECTED nowx', [['aqlKeyword', 'LATEST_VERSION']]],
   ])('handles %s', (_name, input, expected) => {
     expect(coloured(highlightAql(input))).toEqual(expected);
@@ -148,6 +152,39 @@ describe('highlighting keeps the text', () => {
       yield text;
     }
   }
+
+  // The token rules written plainly through highlightTokens, for comparison with the fast loop.
+  const cls = (kind: TokenKind) => TOKEN_THEME[kind].className;
+  const wrapAs = (kind: TokenKind, text: string) => `<span class="${cls(kind)}">${escapeHtml(text)}</span>`;
+  const REFERENCE: Record<string, (text: string) => string> = {
+    json: (text) =>
+      highlightTokens(
+        text,
+        /("(?:\\u[0-9a-fA-F]{4}|\\[^u]|[^\\"])*")(\s*:)?|\b(?:true|false|null)\b|-?\d+(?:\.\d*)?(?:[eE][+-]?\d+)?/,
+        (m) =>
+          m[1] !== undefined
+            ? wrapAs(m[2] === undefined ? 'jsonString' : 'jsonKey', m[0])
+            : wrapAs(/^[tfn]/.test(m[0]) ? 'jsonLiteral' : 'jsonNumber', m[0]),
+      ),
+    aql: (text) =>
+      highlightTokens(
+        text,
+        /(--[^\r\n]*)|('(?:\\[^\r\n]|[^'\\])*'|"(?:\\[^\r\n]|[^"\\])*")|(\$[A-Za-z]\w*)|(\b\d+(?:\.\d+)?(?:[eE][+-]?\d+)?\b)|\b[A-Za-z_]\w*\b/,
+        (m) => {
+          if (m[1] !== undefined) return wrapAs('aqlComment', m[0]);
+          if (m[2] !== undefined) return wrapAs('aqlString', m[0]);
+          if (m[3] !== undefined) return wrapAs('aqlParameter', m[0]);
+          if (m[4] !== undefined) return wrapAs('aqlNumber', m[0]);
+          return highlightAql(m[0]);
+        },
+      ),
+  };
+
+  it.each(['json', 'aql'])('%s: the fast loop gives what the plain token rules give', (language) => {
+    for (const text of randomTexts(11, 400)) {
+      expect(highlightCode(text, language)).toBe(REFERENCE[language]!(text));
+    }
+  });
 
   it.each(['json', 'xml', 'aql', 'text'])('%s: stripping tags and unescaping gives the input back', (language) => {
     for (const text of randomTexts(7, 400)) {

@@ -77,8 +77,20 @@ export function escapeHtml(text: string): string {
   return HTML_SPECIAL.test(text) ? text.replace(HTML_SPECIALS, (ch) => ENTITIES[ch] ?? ch) : text;
 }
 
+const OPEN_TAG = Object.fromEntries(
+  Object.entries(TOKEN_THEME).map(([kind, style]) => [kind, `<span class="${style.className}">`]),
+) as Record<TokenKind, string>;
+
 function span(kind: TokenKind, text: string): string {
-  return `<span class="${TOKEN_THEME[kind].className}">${escapeHtml(text)}</span>`;
+  return `${OPEN_TAG[kind]}${escapeHtml(text)}</span>`;
+}
+
+/** A JSON string or key: its quotes always need escaping, its content seldom does. */
+function jsonStringSpan(kind: TokenKind, token: string, afterQuote: number): string {
+  const close = token.length - afterQuote - 1;
+  const content = token.slice(1, close);
+  const tail = afterQuote > 0 ? token.slice(close + 1) : '';
+  return `${OPEN_TAG[kind]}&quot;${escapeHtml(content)}&quot;${tail}</span>`;
 }
 
 /**
@@ -104,22 +116,47 @@ export function highlightTokens(
   return out + escapeHtml(text.slice(last));
 }
 
+/**
+ * The highlighters' loop: like highlightTokens, but the pattern's group `special` (its last
+ * alternative) matches one character that needs escaping, so the text between tokens never needs escaping itself.
+ * Large responses pass through here; one pass and one string append per token.
+ */
+function highlightFast(
+  text: string,
+  pattern: RegExp,
+  special: number,
+  wrap: (match: RegExpExecArray) => string,
+): string {
+  const re = new RegExp(pattern);
+  let out = '';
+  let last = 0;
+  for (let match = re.exec(text); match !== null; match = re.exec(text)) {
+    const gap = match.index > last ? text.slice(last, match.index) : '';
+    const ch = match[special];
+    out += ch !== undefined ? gap + (ENTITIES[ch] ?? ch) : gap + wrap(match);
+    last = re.lastIndex;
+  }
+  return last < text.length ? out + text.slice(last) : out;
+}
+
+// Strings are written unrolled ("normal* (escape normal*)*"), which keeps long strings fast.
 const JSON_TOKEN =
-  /("(?:\\u[0-9a-fA-F]{4}|\\[^u]|[^\\"])*")(\s*:)?|\b(?:true|false|null)\b|-?\d+(?:\.\d*)?(?:[eE][+-]?\d+)?/g;
+  /"[^"\\]*(?:\\(?:u[0-9a-fA-F]{4}|[^u])[^"\\]*)*"(\s*:)?|\b(true|false|null)\b|-?\d+(?:\.\d*)?(?:[eE][+-]?\d+)?|([&<>"'])/g;
 
 export function highlightJson(text: string): string {
-  return highlightTokens(text, JSON_TOKEN, (m) => {
-    if (m[1] !== undefined) return span(m[2] === undefined ? 'jsonString' : 'jsonKey', m[0]);
-    const first = m[0][0];
-    return span(first === 't' || first === 'f' || first === 'n' ? 'jsonLiteral' : 'jsonNumber', m[0]);
+  return highlightFast(text, JSON_TOKEN, 3, (m) => {
+    if (m[0][0] === '"') {
+      return m[1] === undefined ? jsonStringSpan('jsonString', m[0], 0) : jsonStringSpan('jsonKey', m[0], m[1].length);
+    }
+    return span(m[2] !== undefined ? 'jsonLiteral' : 'jsonNumber', m[0]);
   });
 }
 
 const XML_TOKEN =
-  /<!--[\s\S]*?-->|(<\/?)([A-Za-z_][\w:.-]*)|([A-Za-z_][\w:.-]*)=("[^"]*"|'[^']*')/g;
+  /<!--[\s\S]*?-->|(<\/?)([A-Za-z_][\w:.-]*)|([A-Za-z_][\w:.-]*)=("[^"]*"|'[^']*')|([&<>"'])/g;
 
 export function highlightXml(text: string): string {
-  return highlightTokens(text, XML_TOKEN, (m) => {
+  return highlightFast(text, XML_TOKEN, 5, (m) => {
     if (m[1] !== undefined) return escapeHtml(m[1]) + span('xmlTag', m[2] ?? '');
     if (m[3] !== undefined) return `${span('xmlAttrName', m[3])}=${span('xmlAttrValue', m[4] ?? '')}`;
     return span('xmlComment', m[0]);
@@ -127,10 +164,10 @@ export function highlightXml(text: string): string {
 }
 
 const AQL_TOKEN =
-  /(--[^\r\n]*)|('(?:\\[^\r\n]|[^'\\])*'|"(?:\\[^\r\n]|[^"\\])*")|(\$[A-Za-z]\w*)|(\b\d+(?:\.\d+)?(?:[eE][+-]?\d+)?\b)|\b[A-Za-z_]\w*\b/g;
+  /(--[^\r\n]*)|('[^'\\]*(?:\\[^\r\n][^'\\]*)*'|"[^"\\]*(?:\\[^\r\n][^"\\]*)*")|(\$[A-Za-z]\w*)|(\b\d+(?:\.\d+)?(?:[eE][+-]?\d+)?\b)|\b[A-Za-z_]\w*\b|([&<>"'])/g;
 
 export function highlightAql(text: string): string {
-  return highlightTokens(text, AQL_TOKEN, (m) => {
+  return highlightFast(text, AQL_TOKEN, 5, (m) => {
     if (m[1] !== undefined) return span('aqlComment', m[0]);
     if (m[2] !== undefined) return span('aqlString', m[0]);
     if (m[3] !== undefined) return span('aqlParameter', m[0]);
