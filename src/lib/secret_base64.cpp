@@ -29,8 +29,9 @@ std::optional<std::vector<std::uint8_t>> base64_decode(std::string_view text) {
     }
     std::vector<std::uint8_t> out(text.size() / 4 * 3);
     // EVP_DecodeBlock skips nothing here (the text was checked) but counts padding as zeros.
-    const int length = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()),
-                                       static_cast<int>(text.size()));
+    const int length =
+        EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()),
+                        static_cast<int>(text.size()));
     if (length < 0) return std::nullopt;
     out.resize(static_cast<std::size_t>(length) - padding);
     return out;

@@ -38,16 +38,22 @@ Result<std::string> unprotect_secret(SecretKeyring& keyring, std::string_view se
 }
 
 void answer_protect_secret(PageCommand& command, SecretKeyring& keyring) {
-    answer_text_command(command, "plain", [&](const std::string& plain) { return protect_secret(keyring, plain); });
+    answer_text_command(command, "plain",
+                        [&](const std::string& plain) { return protect_secret(keyring, plain); });
 }
 
 void answer_unprotect_secret(PageCommand& command, SecretKeyring& keyring) {
-    answer_text_command(command, "sealed",
-                        [&](const std::string& sealed) { return unprotect_secret(keyring, sealed); });
+    answer_text_command(command, "sealed", [&](const std::string& sealed) {
+        return unprotect_secret(keyring, sealed);
+    });
 }
 
-void run_protect_secret(PageCommand& command) { answer_protect_secret(command, user_secret_keyring()); }
+void run_protect_secret(PageCommand& command) {
+    answer_protect_secret(command, user_secret_keyring());
+}
 
-void run_unprotect_secret(PageCommand& command) { answer_unprotect_secret(command, user_secret_keyring()); }
+void run_unprotect_secret(PageCommand& command) {
+    answer_unprotect_secret(command, user_secret_keyring());
+}
 
 }  // namespace vintrel

@@ -13,7 +13,7 @@ namespace vintrel {
 
 // A place that keeps the user's secret key between runs. Failures carry a bare reason.
 class SecretKeyStore {
-public:
+  public:
     virtual ~SecretKeyStore() = default;
 
     // The stored key; nothing when the store answers but holds no key yet.

@@ -16,7 +16,7 @@ namespace {
 constexpr const char* key_file_name = "secret.key";
 
 class FileDescriptor {
-public:
+  public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
@@ -26,7 +26,7 @@ public:
     [[nodiscard]] int get() const { return fd_; }
     int release() { return std::exchange(fd_, -1); }
 
-private:
+  private:
     int fd_;
 };
 
@@ -59,7 +59,7 @@ bool write_all(int fd, std::span<const std::uint8_t> bytes) {
 }
 
 class KeyFileStore final : public SecretKeyStore {
-public:
+  public:
     explicit KeyFileStore(std::filesystem::path folder)
         : folder_(std::move(folder)), path_(folder_ / key_file_name) {}
 
@@ -114,7 +114,7 @@ public:
         return key;
     }
 
-private:
+  private:
     std::filesystem::path folder_;
     std::filesystem::path path_;
 };
@@ -128,7 +128,8 @@ std::unique_ptr<SecretKeyStore> make_key_file_store(std::filesystem::path folder
 std::optional<std::filesystem::path> user_data_folder() {
     const char* data_home = std::getenv("XDG_DATA_HOME");
     // The base directory rules ignore a relative value.
-    if (data_home != nullptr && data_home[0] == '/') return std::filesystem::path(data_home) / "vintrel";
+    if (data_home != nullptr && data_home[0] == '/')
+        return std::filesystem::path(data_home) / "vintrel";
     const char* home = std::getenv("HOME");
     if (home == nullptr || home[0] != '/') return std::nullopt;
     return std::filesystem::path(home) / ".local" / "share" / "vintrel";

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "secret_base64.hpp"
@@ -99,7 +99,7 @@ Result<std::optional<SecretKey>> decode_key(const std::string& text) {
 }
 
 class SecretServiceStore final : public SecretKeyStore {
-public:
+  public:
     explicit SecretServiceStore(std::chrono::milliseconds timeout) : timeout_(timeout) {}
 
     Result<std::optional<SecretKey>> load() override {
@@ -118,8 +118,8 @@ public:
             [password](GCancellable* cancellable) -> Outcome {
                 GError* error = nullptr;
                 secret_password_store_sync(key_schema(), SECRET_COLLECTION_DEFAULT, item_label,
-                                           password.c_str(), cancellable, &error,
-                                           purpose_attribute, purpose_value, nullptr);
+                                           password.c_str(), cancellable, &error, purpose_attribute,
+                                           purpose_value, nullptr);
                 if (error != nullptr) return {std::nullopt, take_error(error)};
                 return {};
             },
@@ -128,7 +128,7 @@ public:
         return key;
     }
 
-private:
+  private:
     std::chrono::milliseconds timeout_;
 };
 

@@ -26,14 +26,14 @@ struct SecretKeys {
 // usable for opening: a text sealed while the Secret Service was away still opens
 // once it is back.
 class SecretKeyring {
-public:
+  public:
     explicit SecretKeyring(std::vector<std::unique_ptr<SecretKeyStore>> stores);
 
     // The keys, or a failure reason when no store answers. A failure is not kept:
     // the next call asks the stores again.
     Result<SecretKeys> keys();
 
-private:
+  private:
     std::mutex mutex_;
     std::vector<std::unique_ptr<SecretKeyStore>> stores_;
     std::optional<SecretKeys> found_;

@@ -41,7 +41,8 @@ bool try_open(const SecretKey& key, std::span<const std::uint8_t> box, std::stri
         EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, nonce_size, nullptr) == 1 &&
         EVP_DecryptInit_ex(context.get(), nullptr, nullptr, key.data(), nonce.data()) == 1 &&
         EVP_DecryptUpdate(context.get(), nullptr, &length, box.data(), 1) == 1 &&
-        EVP_DecryptUpdate(context.get(), out, &length, cipher.data(), static_cast<int>(cipher.size())) == 1 &&
+        EVP_DecryptUpdate(context.get(), out, &length, cipher.data(),
+                          static_cast<int>(cipher.size())) == 1 &&
         EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, tag_size, tag_copy.data()) == 1 &&
         EVP_DecryptFinal_ex(context.get(), out + length, &length) == 1;
     if (!ok) plain.clear();
@@ -75,7 +76,8 @@ Result<std::string> seal_secret(const SecretKey& key, std::string_view plain) {
         EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, nonce_size, nullptr) == 1 &&
         EVP_EncryptInit_ex(context.get(), nullptr, nullptr, key.data(), nonce) == 1 &&
         EVP_EncryptUpdate(context.get(), nullptr, &length, box.data(), 1) == 1 &&
-        EVP_EncryptUpdate(context.get(), cipher, &length, bytes_of(plain), static_cast<int>(plain.size())) == 1 &&
+        EVP_EncryptUpdate(context.get(), cipher, &length, bytes_of(plain),
+                          static_cast<int>(plain.size())) == 1 &&
         EVP_EncryptFinal_ex(context.get(), cipher + length, &length) == 1 &&
         EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, tag_size, tag) == 1;
     if (!ok) return Failure{"the cipher could not be run"};

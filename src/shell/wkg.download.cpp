@@ -22,11 +22,13 @@ std::filesystem::path download_folder() {
 bool taken(const std::filesystem::path& path) {
     // Anything there, a dangling link too, or a name that cannot be checked.
     std::error_code error;
-    return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
+    return std::filesystem::symlink_status(path, error).type() !=
+           std::filesystem::file_type::not_found;
 }
 
 gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer) {
-    const auto path = choose_download_path(download_folder(), suggested != nullptr ? suggested : "", taken);
+    const auto path =
+        choose_download_path(download_folder(), suggested != nullptr ? suggested : "", taken);
     if (!path) {
         webkit_download_cancel(download);
         return TRUE;

@@ -1,8 +1,8 @@
+#include "download_target.hpp"
+
 #include <gtest/gtest.h>
 
 #include <set>
-
-#include "download_target.hpp"
 
 namespace vintrel {
 namespace {

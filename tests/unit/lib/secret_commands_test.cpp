@@ -1,10 +1,11 @@
+#include "secret_commands.hpp"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <fstream>
 #include <optional>
 
-#include "secret_commands.hpp"
 #include "secret_temp_folder.hpp"
 
 namespace vintrel {
@@ -18,7 +19,8 @@ using Answerer = void (*)(PageCommand&, SecretKeyring&);
 // The failure text, or "<ok: reply>" for a reply.
 std::string answer(Answerer run, SecretKeyring& keyring, const char* name, CommandPayload payload) {
     std::optional<CommandReply> reply;
-    PageCommand command{name, std::move(payload), CommandAnswer([&](CommandReply r) { reply = std::move(r); })};
+    PageCommand command{name, std::move(payload),
+                        CommandAnswer([&](CommandReply r) { reply = std::move(r); })};
     run(command, keyring);
     if (!reply) return "<no answer>";
     if (reply->ok) return "<ok: " + reply->json + ">";
@@ -52,8 +54,10 @@ TEST_F(SecretCommands, ProtectedTextsOpenAcrossRunsWithTheSameKeyFile) {
     const std::string through_command =
         answer(answer_protect_secret, *later, "protect_secret", json{{"plain", "x"}});
     ASSERT_EQ(through_command.substr(0, 5), "<ok: ");
-    const std::string text = json::parse(through_command.substr(5, through_command.size() - 6)).get<std::string>();
-    EXPECT_EQ(answer(answer_unprotect_secret, *later, "unprotect_secret", json{{"sealed", text}}), "<ok: \"x\">");
+    const std::string text =
+        json::parse(through_command.substr(5, through_command.size() - 6)).get<std::string>();
+    EXPECT_EQ(answer(answer_unprotect_secret, *later, "unprotect_secret", json{{"sealed", text}}),
+              "<ok: \"x\">");
 }
 
 TEST_F(SecretCommands, TextsThatCannotBeOpenedFailWithTheReason) {
@@ -73,7 +77,8 @@ TEST_F(SecretCommands, TextsThatCannotBeOpenedFailWithTheReason) {
         {keyring.get(), "", "the text is too short to be a protected secret"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(answer(answer_unprotect_secret, *c.keyring, "unprotect_secret", json{{"sealed", c.sealed}}),
+        EXPECT_EQ(answer(answer_unprotect_secret, *c.keyring, "unprotect_secret",
+                         json{{"sealed", c.sealed}}),
                   "Failed to unprotect secret: " + c.failure)
             << c.sealed;
     }
@@ -83,8 +88,12 @@ TEST_F(SecretCommands, WithoutAnyKeyStoreNothingIsSealed) {
     // The key file's folder cannot be made: a file stands in its way.
     { std::ofstream(folder_ / "blocked") << "x"; }
     auto keyring = file_keyring(folder_ / "blocked" / "vintrel");
-    const std::string reply = answer(answer_protect_secret, *keyring, "protect_secret", json{{"plain", "secret"}});
-    EXPECT_EQ(reply.rfind("Failed to protect secret: no key store is available: cannot read the key file ", 0), 0U)
+    const std::string reply =
+        answer(answer_protect_secret, *keyring, "protect_secret", json{{"plain", "secret"}});
+    EXPECT_EQ(
+        reply.rfind(
+            "Failed to protect secret: no key store is available: cannot read the key file ", 0),
+        0U)
         << reply;
     EXPECT_EQ(reply.find("secret\""), std::string::npos);
 }
@@ -107,11 +116,13 @@ TEST_F(SecretCommands, ArgumentFailuresUseTheChannelTexts) {
         {answer_unprotect_secret, "unprotect_secret", "sealed", json{{"sealed", nullptr}},
          "invalid type: null, expected a string"},
         {answer_unprotect_secret, "unprotect_secret", "sealed", std::vector<std::uint8_t>{1, 2},
-         "command unprotect_secret expected a value for key sealed but the IPC call used a bytes payload"},
+         "command unprotect_secret expected a value for key sealed but the IPC call used a bytes "
+         "payload"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(answer(c.run, *keyring, c.command, c.payload),
-                  std::string("invalid args `") + c.key + "` for command `" + c.command + "`: " + c.reason);
+        EXPECT_EQ(answer(c.run, *keyring, c.command, c.payload), std::string("invalid args `") +
+                                                                     c.key + "` for command `" +
+                                                                     c.command + "`: " + c.reason);
     }
     // An argument failure touches no key store.
     EXPECT_FALSE(std::filesystem::exists(folder_ / "secret.key"));
@@ -123,7 +134,8 @@ TEST_F(SecretCommands, TheDispatcherTakesBothCommandsWithTheUsersKeyFile) {
     ::setenv("XDG_DATA_HOME", folder_.c_str(), 1);
     const auto dispatch = [](const char* name, json payload) {
         std::optional<CommandReply> reply;
-        PageCommand command{name, std::move(payload), CommandAnswer([&](CommandReply r) { reply = std::move(r); })};
+        PageCommand command{name, std::move(payload),
+                            CommandAnswer([&](CommandReply r) { reply = std::move(r); })};
         EXPECT_TRUE(command_dispatch(command)) << name;
         return reply.value_or(CommandReply::failure("<no answer>"));
     };

@@ -30,10 +30,11 @@ constexpr const char* service_xml = R"(<node>
 // A Secret Service that takes its name on the bus but never replies, served by a
 // thread of its own.
 class HangingSecretService {
-public:
+  public:
     explicit HangingSecretService(std::string address) : address_(std::move(address)) {
         thread_ = std::thread([this] { serve(); });
-        for (int i = 0; i < 500 && !owned_.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 500 && !owned_.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     HangingSecretService(const HangingSecretService&) = delete;
     HangingSecretService& operator=(const HangingSecretService&) = delete;
@@ -45,9 +46,9 @@ public:
     }
     [[nodiscard]] bool ready() const { return owned_.load(); }
 
-private:
-    static void hold(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
-                     GDBusMethodInvocation* invocation, gpointer self) {
+  private:
+    static void hold(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                     GVariant*, GDBusMethodInvocation* invocation, gpointer self) {
         static_cast<HangingSecretService*>(self)->pending_.push_back(invocation);
     }
     static void on_name(GDBusConnection*, const gchar*, gpointer self) {
@@ -64,14 +65,16 @@ private:
         GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(service_xml, nullptr);
         if (bus != nullptr && node != nullptr) {
             const GDBusInterfaceVTable vtable{hold, nullptr, nullptr, {}};
-            g_dbus_connection_register_object(bus, "/org/freedesktop/secrets", node->interfaces[0], &vtable,
-                                              this, nullptr, nullptr);
-            g_bus_own_name_on_connection(bus, "org.freedesktop.secrets", G_BUS_NAME_OWNER_FLAGS_NONE, on_name,
-                                         nullptr, this, nullptr);
+            g_dbus_connection_register_object(bus, "/org/freedesktop/secrets", node->interfaces[0],
+                                              &vtable, this, nullptr, nullptr);
+            g_bus_own_name_on_connection(bus, "org.freedesktop.secrets",
+                                         G_BUS_NAME_OWNER_FLAGS_NONE, on_name, nullptr, this,
+                                         nullptr);
             while (!stop_.load()) g_main_context_iteration(context_, TRUE);
         }
         for (auto* invocation : pending_) {
-            g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.Failed", "gone");
+            g_dbus_method_invocation_return_dbus_error(invocation,
+                                                       "org.freedesktop.DBus.Error.Failed", "gone");
         }
         if (node != nullptr) g_dbus_node_info_unref(node);
         if (bus != nullptr) g_object_unref(bus);

@@ -1,10 +1,11 @@
+#include "secret_key_store.hpp"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
 
-#include "secret_key_store.hpp"
 #include "secret_keyring.hpp"
 #include "secret_temp_folder.hpp"
 
@@ -83,7 +84,7 @@ TEST_F(KeyFile, AWidenedModeIsTakenBackToTheUser) {
 
 // An in-memory store whose answers a test controls.
 class FakeStore final : public SecretKeyStore {
-public:
+  public:
     FakeStore(bool answers, std::optional<SecretKey> key, bool writable = true)
         : answers_(answers), key_(key), writable_(writable) {}
     Result<std::optional<SecretKey>> load() override {

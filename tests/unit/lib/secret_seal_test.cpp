@@ -1,10 +1,11 @@
+#include "secret_seal.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "secret_base64.hpp"
-#include "secret_seal.hpp"
 
 namespace vintrel {
 namespace {
@@ -30,9 +31,14 @@ std::string open_text(const std::vector<SecretKey>& keys, std::string_view seale
 }
 
 TEST(Base64, EncodesAndStrictlyDecodesTheStandardAlphabet) {
-    const std::pair<std::string, std::string> vectors[] = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
-        {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"\xfb\xff", "+/8="}};
+    const std::pair<std::string, std::string> vectors[] = {{"", ""},
+                                                           {"f", "Zg=="},
+                                                           {"fo", "Zm8="},
+                                                           {"foo", "Zm9v"},
+                                                           {"foob", "Zm9vYg=="},
+                                                           {"fooba", "Zm9vYmE="},
+                                                           {"foobar", "Zm9vYmFy"},
+                                                           {"\xfb\xff", "+/8="}};
     for (const auto& [plain, text] : vectors) {
         const std::vector<std::uint8_t> bytes(plain.begin(), plain.end());
         EXPECT_EQ(base64_encode(bytes), text);
@@ -40,7 +46,8 @@ TEST(Base64, EncodesAndStrictlyDecodesTheStandardAlphabet) {
         ASSERT_TRUE(decoded.has_value()) << text;
         EXPECT_EQ(*decoded, bytes) << text;
     }
-    for (const char* bad : {"Zg=", "Zg", "Z===", "Zg==Zg==", "Zm9v\n", " Zm9v", "Zm9-", "Zm_v", "Zm=v", "===="}) {
+    for (const char* bad :
+         {"Zg=", "Zg", "Z===", "Zg==Zg==", "Zm9v\n", " Zm9v", "Zm9-", "Zm_v", "Zm=v", "===="}) {
         EXPECT_FALSE(base64_decode(bad).has_value()) << bad;
     }
 }
@@ -70,7 +77,8 @@ TEST(SecretSeal, AnyChangedByteIsDetected) {
         auto changed = box;
         changed[i] ^= 0x01;
         const auto result = open_text({key}, base64_encode(changed));
-        const std::string expected = i == 0 ? "<failed: unknown format version 0>" : "<failed: " + altered + ">";
+        const std::string expected =
+            i == 0 ? "<failed: unknown format version 0>" : "<failed: " + altered + ">";
         EXPECT_EQ(result, expected) << "byte " << i;
     }
     // Cut short by one byte: the tag no longer matches.

@@ -10,7 +10,7 @@ namespace vintrel::test {
 
 // A fresh folder per test, removed afterwards.
 class SecretTempFolder : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         folder_ = std::filesystem::temp_directory_path() /
                   ("vintrel-secret-" + std::to_string(::getpid()) + "-" +
