@@ -26,6 +26,47 @@ std::string get_part(CURLU* url, CURLUPart part, unsigned flags = 0) {
     return result;
 }
 
+// Percent-encodes, after the authority, what may not stand in a request line as it is:
+// controls, blanks, non-ASCII bytes and a few delimiters, as browsers do. Done on the
+// text, since setting a part through libcurl would also rewrite existing escapes.
+std::string encode_after_authority(const std::string& url, std::size_t scheme_size) {
+    constexpr char hex[] = "0123456789ABCDEF";
+    std::size_t start = scheme_size + 1;
+    if (url.compare(start, 2, "//") == 0) start = url.find_first_of("/?#", start + 2);
+    if (start == std::string::npos) return url;
+    std::string out = url.substr(0, start);
+    out.reserve(url.size());
+    bool query = false;
+    for (std::size_t i = start; i < url.size(); ++i) {
+        const char c = url[i];
+        if (c == '?' && !query) query = true;
+        const auto byte = static_cast<unsigned char>(c);
+        const std::string_view extra = query ? "\"<>'" : "\"<>`{}";
+        if (byte <= 0x20 || byte >= 0x7F || extra.find(c) != std::string_view::npos) {
+            out += '%';
+            out += hex[byte >> 4U];
+            out += hex[byte & 0xFU];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// As browsers read a URL: surrounding controls and blanks dropped, tabs and line
+// breaks inside removed.
+std::string without_stray_whitespace(std::string_view text) {
+    auto stray = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+    while (!text.empty() && stray(text.front())) text.remove_prefix(1);
+    while (!text.empty() && stray(text.back())) text.remove_suffix(1);
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c != '\t' && c != '\n' && c != '\r') out += c;
+    }
+    return out;
+}
+
 std::string scheme_not_allowed(const std::string& url) {
     return "builder error for url (" + url + "): URL scheme is not allowed";
 }
@@ -45,12 +86,13 @@ std::string url_scheme(std::string_view text) {
 }
 
 Result<std::string> read_request_url(std::string_view text) {
-    const std::string scheme = url_scheme(text);
+    const std::string owned = without_stray_whitespace(text);
+    const std::string scheme = url_scheme(owned);
     if (scheme.empty()) return Failure{"builder error: relative URL without a base"};
 
     UrlHandle url(curl_url());
-    const std::string owned(text);
-    const CURLUcode parsed = curl_url_set(url.get(), CURLUPART_URL, owned.c_str(), CURLU_NON_SUPPORT_SCHEME);
+    const std::string encoded = encode_after_authority(owned, scheme.size());
+    const CURLUcode parsed = curl_url_set(url.get(), CURLUPART_URL, encoded.c_str(), CURLU_NON_SUPPORT_SCHEME);
     std::string host;
     if (parsed == CURLUE_OK) {
         host = lower(get_part(url.get(), CURLUPART_HOST));
@@ -58,7 +100,7 @@ Result<std::string> read_request_url(std::string_view text) {
     }
     if (scheme != "http" && scheme != "https") {
         return Failure{scheme_not_allowed(parsed == CURLUE_OK ? get_part(url.get(), CURLUPART_URL, CURLU_NO_DEFAULT_PORT)
-                                                              : scheme + owned.substr(scheme.size()))};
+                                                              : scheme + encoded.substr(scheme.size()))};
     }
     if (parsed == CURLUE_NO_HOST) return Failure{"builder error: empty host"};
     if (parsed != CURLUE_OK) return Failure{std::string("builder error: ") + lower(curl_url_strerror(parsed))};

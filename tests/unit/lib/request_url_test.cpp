@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include "request_url.hpp"
+
+namespace vintrel {
+namespace {
+
+TEST(ReadRequestUrl, NormalisesWhatItSends) {
+    const struct {
+        const char* text;
+        const char* url;
+    } cases[] = {
+        {"HTTP://CDR.Example.ORG", "http://cdr.example.org/"},
+        {"https://cdr.example.org:443/ehr?x=1", "https://cdr.example.org/ehr?x=1"},
+        {"http://cdr.example.org:8080/a/./b/../c", "http://cdr.example.org:8080/a/c"},
+        {"http://h/a b/é?q=x y&r=\"ö\"", "http://h/a%20b/%C3%A9?q=x%20y&r=%22%C3%B6%22"},
+        {"http://h/{x}?v='1'", "http://h/%7Bx%7D?v=%271%27"},
+        {"http://h/x%20y?a=%2F", "http://h/x%20y?a=%2F"},
+        {" http://h/\tpath\n ", "http://h/path"},
+        {"http://127.0.0.1:8090/mostrand/rest/openehr/v1/ehr", "http://127.0.0.1:8090/mostrand/rest/openehr/v1/ehr"},
+    };
+    for (const auto& c : cases) {
+        auto url = read_request_url(c.text);
+        ASSERT_TRUE(url.ok()) << c.text << ": " << url.error();
+        EXPECT_EQ(url.value(), c.url) << c.text;
+    }
+}
+
+TEST(ReadRequestUrl, RefusesWhatItCannotSend) {
+    const struct {
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {"/ehr", "builder error: relative URL without a base"},
+        {"cdr.example.org/ehr", "builder error: relative URL without a base"},
+        {"", "builder error: relative URL without a base"},
+        {"ftp://Files.example.org", "builder error for url (ftp://files.example.org/): URL scheme is not allowed"},
+        {"file:///etc/passwd", "builder error for url (file:///etc/passwd): URL scheme is not allowed"},
+        {"http://", "builder error: empty host"},
+    };
+    for (const auto& c : cases) {
+        auto url = read_request_url(c.text);
+        ASSERT_FALSE(url.ok()) << c.text;
+        EXPECT_EQ(url.error(), c.reason) << c.text;
+    }
+}
+
+}  // namespace
+}  // namespace vintrel
