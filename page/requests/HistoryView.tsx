@@ -62,72 +62,75 @@ export function RequestHistoryView() {
   const count = entries.length;
 
   return (
-    <div className="flex min-h-0 flex-1 gap-6">
-      <section className="flex w-80 shrink-0 flex-col overflow-hidden rounded-xl border border-gray-200 bg-white shadow-sm dark:border-gray-700 dark:bg-gray-950">
-        <header className="flex items-center justify-between border-b border-gray-200 px-3 py-2.5 dark:border-gray-700">
-          <span className="text-sm font-medium text-gray-700 dark:text-gray-300">
-            {count} {count === 1 ? 'request' : 'requests'}
-          </span>
-          <Button variant="subtle" disabled={count === 0} onClick={history.clear}>
-            Clear
-          </Button>
-        </header>
-        {count === 0 ? (
-          <p className="p-4 text-sm text-gray-500 dark:text-gray-400">
-            No requests yet — history fills in as you use the app.
-          </p>
-        ) : (
-          <ul className="min-h-0 flex-1 divide-y divide-gray-100 overflow-y-auto dark:divide-gray-800">
-            {entries.map((entry) => (
-              <li key={entry.id}>
-                <HistoryRow
-                  entry={entry}
-                  selected={entry.id === selected?.id}
-                  onSelect={() => history.select(entry.id)}
-                />
-              </li>
-            ))}
-          </ul>
-        )}
-      </section>
+    // Side by side where both columns fit, the list above the details in a narrow window.
+    <div className="@container flex min-h-0 flex-1 flex-col">
+      <div className="flex flex-col gap-6 @3xl:min-h-0 @3xl:flex-1 @3xl:flex-row">
+        <section className="flex max-h-72 shrink-0 flex-col overflow-hidden @3xl:max-h-none @3xl:w-80 rounded-xl border border-gray-200 bg-white shadow-sm dark:border-gray-700 dark:bg-gray-950">
+          <header className="flex items-center justify-between border-b border-gray-200 px-3 py-2.5 dark:border-gray-700">
+            <span className="text-sm font-medium text-gray-700 dark:text-gray-300">
+              {count} {count === 1 ? 'request' : 'requests'}
+            </span>
+            <Button variant="subtle" disabled={count === 0} onClick={history.clear}>
+              Clear
+            </Button>
+          </header>
+          {count === 0 ? (
+            <p className="p-4 text-sm text-gray-500 dark:text-gray-400">
+              No requests yet — history fills in as you use the app.
+            </p>
+          ) : (
+            <ul className="min-h-0 flex-1 divide-y divide-gray-100 overflow-y-auto dark:divide-gray-800">
+              {entries.map((entry) => (
+                <li key={entry.id}>
+                  <HistoryRow
+                    entry={entry}
+                    selected={entry.id === selected?.id}
+                    onSelect={() => history.select(entry.id)}
+                  />
+                </li>
+              ))}
+            </ul>
+          )}
+        </section>
 
-      <div className="flex min-h-0 min-w-0 flex-1 flex-col gap-4 overflow-y-auto">
-        {!selected ? (
-          <p className="text-sm text-gray-500 dark:text-gray-400">
-            Select a request on the left to view its details and replay it.
-          </p>
-        ) : (
-          <>
-            <section className="rounded-xl border border-gray-200 bg-white p-5 shadow-sm dark:border-gray-700 dark:bg-gray-950">
-              <div className="flex items-center gap-3">
-                <h2 className="flex-1 text-base font-semibold text-gray-900 dark:text-gray-100">
-                  Request
-                </h2>
-                <Button disabled={history.replaying} onClick={() => void history.replay()}>
-                  <Play className="size-4" aria-hidden="true" />
-                  {history.replaying ? 'Replaying...' : 'Replay'}
-                </Button>
-                <Button
-                  variant="secondary"
-                  aria-label="Delete entry"
-                  title="Delete entry"
-                  onClick={history.deleteSelected}
-                >
-                  <Trash2 className="size-4" aria-hidden="true" />
-                </Button>
-              </div>
-              <ErrorLine message={history.replayError} className="mt-3" />
-              <DiagnosticsPanel diagnostics={selected} />
-            </section>
-            <ResponsePanel
-              status={executor.status}
-              response={executor.response}
-              responseLanguage={executor.responseLanguage}
-              diagnostics={executor.diagnostics}
-              showDiagnostics={false}
-            />
-          </>
-        )}
+        <div className="flex min-w-0 flex-1 flex-col gap-4 @3xl:min-h-0 @3xl:overflow-y-auto">
+          {!selected ? (
+            <p className="text-sm text-gray-500 dark:text-gray-400">
+              Select a request on the left to view its details and replay it.
+            </p>
+          ) : (
+            <>
+              <section className="rounded-xl border border-gray-200 bg-white p-5 shadow-sm dark:border-gray-700 dark:bg-gray-950">
+                <div className="flex items-center gap-3">
+                  <h2 className="flex-1 text-base font-semibold text-gray-900 dark:text-gray-100">
+                    Request
+                  </h2>
+                  <Button disabled={history.replaying} onClick={() => void history.replay()}>
+                    <Play className="size-4" aria-hidden="true" />
+                    {history.replaying ? 'Replaying...' : 'Replay'}
+                  </Button>
+                  <Button
+                    variant="secondary"
+                    aria-label="Delete entry"
+                    title="Delete entry"
+                    onClick={history.deleteSelected}
+                  >
+                    <Trash2 className="size-4" aria-hidden="true" />
+                  </Button>
+                </div>
+                <ErrorLine message={history.replayError} className="mt-3" />
+                <DiagnosticsPanel diagnostics={selected} />
+              </section>
+              <ResponsePanel
+                status={executor.status}
+                response={executor.response}
+                responseLanguage={executor.responseLanguage}
+                diagnostics={executor.diagnostics}
+                showDiagnostics={false}
+              />
+            </>
+          )}
+        </div>
       </div>
     </div>
   );

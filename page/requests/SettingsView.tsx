@@ -67,121 +67,124 @@ export function SettingsView() {
   };
 
   return (
-    <div className="flex min-h-0 flex-1 items-start gap-6">
-      <FilterPanel>
-        <h2 className="text-base font-semibold text-gray-900 dark:text-gray-100">Connections</h2>
-        <p className="mt-1 text-sm text-gray-500 dark:text-gray-400">
-          Add one or more CDR connections and pick which is active.
-        </p>
-        <div className="mt-4 space-y-2">
-          {settings.loaded && list.length === 0 && (
-            <p className="text-sm text-gray-500 dark:text-gray-400">No connections yet.</p>
-          )}
-          {list.map((connection) => (
-            <ConnectionEntry
-              key={connection.id}
-              connection={connection}
-              active={connection.id === activeId}
-              selected={!isNew && connection.id === edited?.id}
-              onSelect={() => settings.select(connection)}
-              onActivate={() => settings.activateFromList(connection)}
-            />
-          ))}
-        </div>
-        <Button variant="secondary" className="mt-4 self-start" onClick={settings.add}>
-          Add connection
-        </Button>
-      </FilterPanel>
+    // Side by side where the two columns fit, stacked in a narrow window.
+    <div className="@container">
+      <div className="flex flex-col gap-6 @3xl:flex-row @3xl:items-start">
+        <FilterPanel>
+          <h2 className="text-base font-semibold text-gray-900 dark:text-gray-100">Connections</h2>
+          <p className="mt-1 text-sm text-gray-500 dark:text-gray-400">
+            Add one or more CDR connections and pick which is active.
+          </p>
+          <div className="mt-4 space-y-2">
+            {settings.loaded && list.length === 0 && (
+              <p className="text-sm text-gray-500 dark:text-gray-400">No connections yet.</p>
+            )}
+            {list.map((connection) => (
+              <ConnectionEntry
+                key={connection.id}
+                connection={connection}
+                active={connection.id === activeId}
+                selected={!isNew && connection.id === edited?.id}
+                onSelect={() => settings.select(connection)}
+                onActivate={() => settings.activateFromList(connection)}
+              />
+            ))}
+          </div>
+          <Button variant="secondary" className="mt-4 self-start" onClick={settings.add}>
+            Add connection
+          </Button>
+        </FilterPanel>
 
-      <section className={`min-w-0 flex-1 ${CARD_CLASSES}`}>
-        {!edited ? (
-          <>
-            {settings.loaded && (
-              <p className="text-sm text-gray-500 dark:text-gray-400">
-                Add a connection to get started.
-              </p>
-            )}
-            <ErrorLine message={settings.error} />
-          </>
-        ) : (
-          <form onSubmit={submit} className="flex flex-col gap-4">
-            <div>
-              <h2 className="text-base font-semibold text-gray-900 dark:text-gray-100">
-                {isNew ? 'New connection' : 'Edit connection'}
-              </h2>
-              <p className="mt-1 text-sm text-gray-500 dark:text-gray-400">
-                Connection details are stored locally on this device.
-              </p>
-            </div>
-            <TextField
-              label="Name"
-              required
-              placeholder="e.g. Local dev server"
-              value={edited.name}
-              onChange={(name) => settings.change({ name })}
-            />
-            <TextField
-              label="CDR URL"
-              type="url"
-              required
-              placeholder="http://localhost:8080"
-              value={edited.cdrUrl}
-              onChange={(cdrUrl) => settings.change({ cdrUrl })}
-            />
-            <SelectField
-              label="Auth Type"
-              options={AUTH_OPTIONS}
-              value={edited.authType}
-              onChange={(authType) => settings.change({ authType })}
-            />
-            <TextField
-              label="Username"
-              autoComplete="username"
-              value={edited.username}
-              onChange={(username) => settings.change({ username })}
-            />
-            <TextField
-              label="Password"
-              type="password"
-              autoComplete="current-password"
-              placeholder={edited.passwordUnreadable ? 'Enter the password again' : undefined}
-              value={edited.password}
-              onChange={(password) => settings.change({ password })}
-            />
-            {edited.passwordUnreadable && edited.password === '' && (
-              <p className="-mt-2 text-sm text-amber-700 dark:text-amber-400">
-                The stored password could not be unlocked on this device. Enter it again and save.
-              </p>
-            )}
-            <ErrorLine message={settings.error} />
-            <div className="flex flex-wrap items-center gap-3">
-              <Button type="submit" disabled={settings.busy}>
-                Save Connection
-              </Button>
-              {!isNew && edited.id !== activeId && (
-                <Button
-                  variant="secondary"
-                  disabled={settings.busy}
-                  onClick={() => void settings.activate()}
-                >
-                  Set as Active
+        <section className={`min-w-0 flex-1 self-stretch @3xl:self-start ${CARD_CLASSES}`}>
+          {!edited ? (
+            <>
+              {settings.loaded && (
+                <p className="text-sm text-gray-500 dark:text-gray-400">
+                  Add a connection to get started.
+                </p>
+              )}
+              <ErrorLine message={settings.error} />
+            </>
+          ) : (
+            <form onSubmit={submit} className="flex flex-col gap-4">
+              <div>
+                <h2 className="text-base font-semibold text-gray-900 dark:text-gray-100">
+                  {isNew ? 'New connection' : 'Edit connection'}
+                </h2>
+                <p className="mt-1 text-sm text-gray-500 dark:text-gray-400">
+                  Connection details are stored locally on this device.
+                </p>
+              </div>
+              <TextField
+                label="Name"
+                required
+                placeholder="e.g. Local dev server"
+                value={edited.name}
+                onChange={(name) => settings.change({ name })}
+              />
+              <TextField
+                label="CDR URL"
+                type="url"
+                required
+                placeholder="http://localhost:8080"
+                value={edited.cdrUrl}
+                onChange={(cdrUrl) => settings.change({ cdrUrl })}
+              />
+              <SelectField
+                label="Auth Type"
+                options={AUTH_OPTIONS}
+                value={edited.authType}
+                onChange={(authType) => settings.change({ authType })}
+              />
+              <TextField
+                label="Username"
+                autoComplete="username"
+                value={edited.username}
+                onChange={(username) => settings.change({ username })}
+              />
+              <TextField
+                label="Password"
+                type="password"
+                autoComplete="current-password"
+                placeholder={edited.passwordUnreadable ? 'Enter the password again' : undefined}
+                value={edited.password}
+                onChange={(password) => settings.change({ password })}
+              />
+              {edited.passwordUnreadable && edited.password === '' && (
+                <p className="-mt-2 text-sm text-amber-700 dark:text-amber-400">
+                  The stored password could not be unlocked on this device. Enter it again and save.
+                </p>
+              )}
+              <ErrorLine message={settings.error} />
+              <div className="flex flex-wrap items-center gap-3">
+                <Button type="submit" disabled={settings.busy}>
+                  Save Connection
                 </Button>
-              )}
-              {!isNew && (
-                <Button variant="danger" disabled={settings.busy} onClick={settings.askDelete}>
-                  <Trash2 className="size-4" aria-hidden="true" />
-                  Delete
-                </Button>
-              )}
-              {settings.saved && (
-                <span className="text-sm font-medium text-emerald-600 dark:text-emerald-400">
-                  Saved
-                </span>
-              )}
-            </div>
-          </form>
-        )}
-      </section>
+                {!isNew && edited.id !== activeId && (
+                  <Button
+                    variant="secondary"
+                    disabled={settings.busy}
+                    onClick={() => void settings.activate()}
+                  >
+                    Set as Active
+                  </Button>
+                )}
+                {!isNew && (
+                  <Button variant="danger" disabled={settings.busy} onClick={settings.askDelete}>
+                    <Trash2 className="size-4" aria-hidden="true" />
+                    Delete
+                  </Button>
+                )}
+                {settings.saved && (
+                  <span className="text-sm font-medium text-emerald-600 dark:text-emerald-400">
+                    Saved
+                  </span>
+                )}
+              </div>
+            </form>
+          )}
+        </section>
+      </div>
 
       <ConfirmDialog
         open={settings.confirmOpen}

@@ -1,0 +1,205 @@
+// The page frame, Settings and Request History in the real program, against the local CDR.
+// Run: node --import tsx --test tests/e2e/frame.e2e.ts (after building; VINTREL_BINARY picks the program).
+import assert from 'node:assert/strict';
+import { mkdirSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { startCdrServer, type CdrServer } from '../cdr/server.ts';
+import { launchVintrel, makeDataDir, type VintrelSession } from './harness.ts';
+
+const SHOTS_DIR = process.env.VINTREL_SHOTS_DIR ?? join(tmpdir(), 'vintrel-frame-shots');
+const CONNECTION_NAME = 'Local CDR';
+const TEMPLATES_PATH = '/mostrand/rest/openehr/v1/definition/template/adl1.4';
+
+let server: CdrServer;
+let dataDir: string;
+
+before(async () => {
+  server = await startCdrServer();
+  dataDir = makeDataDir();
+  mkdirSync(SHOTS_DIR, { recursive: true });
+});
+
+after(async () => {
+  await server?.stop();
+  if (dataDir) rmSync(dataDir, { recursive: true, force: true });
+});
+
+/** Marks the first element matching css whose trimmed text is `text`, and returns it. */
+async function byText(s: VintrelSession, css: string, text: string): Promise<string> {
+  await s.waitFor(
+    `const hit = [...document.querySelectorAll(arguments[0])].find((e) => e.textContent.trim() === arguments[1]);
+     document.querySelectorAll('[data-e2e]').forEach((e) => e.removeAttribute('data-e2e'));
+     if (hit) hit.setAttribute('data-e2e', 'hit');
+     return !!hit;`,
+    10_000,
+    [css, text],
+  );
+  return s.findElement('[data-e2e="hit"]');
+}
+
+const clickText = async (s: VintrelSession, css: string, text: string) =>
+  s.click(await byText(s, css, text));
+const clickCss = async (s: VintrelSession, css: string) => {
+  await s.waitFor('return !!document.querySelector(arguments[0])', 10_000, [css]);
+  await s.click(await s.findElement(css));
+};
+
+/** The input inside the label whose caption is `caption`. */
+async function field(s: VintrelSession, caption: string): Promise<string> {
+  await byText(s, 'label > span:first-child', caption);
+  return s.findElement('[data-e2e="hit"] + span input');
+}
+
+const pageText = (s: VintrelSession) => s.executeScript<string>('return document.body.innerText');
+const title = (s: VintrelSession) =>
+  s.executeScript<string>('return document.querySelector("h1")?.textContent ?? ""');
+const waitForText = (s: VintrelSession, text: string) =>
+  s.waitFor('return document.body.innerText.includes(arguments[0])', 10_000, [text]);
+const isDark = (s: VintrelSession) =>
+  s.executeScript<boolean>('return document.documentElement.classList.contains("dark")');
+
+async function shot(s: VintrelSession, name: string) {
+  // Lets colour transitions (0.15 s) settle before the capture.
+  await new Promise((done) => setTimeout(done, 800));
+  await s.screenshot(join(SHOTS_DIR, `${name}.png`));
+}
+
+/** Grows the program's window to the whole screen (there is no window manager under Xvfb). */
+async function maximise(s: VintrelSession) {
+  const ids = (await s.x11('xdotool', ['search', '--name', 'Vintrel'])).trim().split('\n');
+  for (const id of ids) await s.x11('xdotool', ['windowsize', id, '100%', '100%']);
+  await s.waitFor('return window.innerWidth > 1000');
+}
+
+function filesUnder(folder: string): string[] {
+  return readdirSync(folder).flatMap((name) => {
+    const path = join(folder, name);
+    return statSync(path).isDirectory() ? filesUnder(path) : [path];
+  });
+}
+
+/** Every stored web view file that holds `needle`, in UTF-8 or UTF-16 form. */
+function storedFilesHolding(needle: string): string[] {
+  const forms = [Buffer.from(needle, 'utf8'), Buffer.from(needle, 'utf16le')];
+  return filesUnder(join(dataDir, 'data')).filter((path) => {
+    const bytes = readFileSync(path);
+    return forms.some((form) => bytes.includes(form));
+  });
+}
+
+test('frame, settings and history in the running program', { timeout: 240_000 }, async () => {
+  const first = await launchVintrel({ dataDir });
+  try {
+    await first.waitFor('return !!document.querySelector("aside")', 20_000);
+    assert.equal(await title(first), 'Dashboard');
+    await shot(first, 'dashboard-light-1000x600');
+
+    // A connection made in Settings shows in the footer at once.
+    await clickText(first, 'aside button', 'Settings');
+    await clickText(first, 'button', 'Add connection');
+    const name = await field(first, 'Name');
+    await first.clear(name);
+    await first.sendKeys(name, CONNECTION_NAME);
+    await first.sendKeys(await field(first, 'CDR URL'), server.url);
+    await first.sendKeys(await field(first, 'Username'), server.username);
+    await first.sendKeys(await field(first, 'Password'), server.password);
+    await clickText(first, 'button', 'Save Connection');
+    await waitForText(first, 'Saved');
+    await first.waitFor(
+      'return document.querySelector("footer").innerText.includes(arguments[0])',
+      10_000,
+      [CONNECTION_NAME],
+    );
+    await shot(first, 'settings-light-1000x600');
+
+    // Sidebar and Back.
+    await clickText(first, 'aside button', 'EHR');
+    await clickText(first, 'aside button span', 'Get EHR by id');
+    assert.equal(await title(first), 'Get EHR by id');
+    await clickCss(first, 'button[aria-label="Go back"]');
+    assert.equal(await title(first), 'Settings');
+
+    // Dark mode and admin mode.
+    await clickCss(first, 'button[role="switch"][aria-label="Dark Mode"]');
+    assert.equal(await isDark(first), true);
+    assert.doesNotMatch(await pageText(first), /Delete EHR by id/);
+    await clickCss(first, 'button[role="switch"][aria-label="Admin Mode"]');
+    await waitForText(first, 'Delete EHR by id');
+    await shot(first, 'settings-dark-1000x600');
+
+    // About.
+    await clickText(first, 'aside button', 'About');
+    await first.waitFor('return !!document.querySelector("[role=dialog]")');
+    await shot(first, 'about-dark-1000x600');
+    await clickCss(first, '[role="dialog"] button[aria-label="Close"]');
+    await first.waitFor('return !document.querySelector("[role=dialog]")');
+
+    // A stored entry of this server, replayed with the connection's credentials.
+    const url = server.url.replace(/\/+$/, '') + TEMPLATES_PATH;
+    await first.executeScript(
+      `localStorage.setItem('mostrand-gui:request-history', JSON.stringify([{
+         method: 'GET', url: arguments[0],
+         headers: { Accept: 'application/json', Authorization: 'Basic <redacted>' },
+         requestedAt: '2026-01-01T10:00:00.000Z', durationMs: 5, status: 200, id: 'seeded' }]));`,
+      [url],
+    );
+    server.clearRequests();
+    await clickText(first, 'aside button', 'Request History');
+    await waitForText(first, '1 request');
+    await clickText(first, 'button', 'Replay');
+    await waitForText(first, '2 requests');
+    const replayed = server.requests.at(-1);
+    assert.ok(replayed, 'the server received the replay');
+    assert.equal(replayed.path, TEMPLATES_PATH);
+    const expected = `Basic ${Buffer.from(`${server.username}:${server.password}`, 'latin1').toString('base64')}`;
+    assert.equal(server.header(replayed, 'authorization'), expected);
+    const newest = await first.executeScript<{ headers: Record<string, string>; status: number }>(
+      'return JSON.parse(localStorage.getItem("mostrand-gui:request-history"))[0]',
+    );
+    assert.equal(newest.status, 200);
+    assert.equal(newest.headers.Authorization, 'Basic <redacted>');
+    await shot(first, 'history-dark-1000x600');
+    await clickCss(first, 'button[role="switch"][aria-label="Dark Mode"]');
+    await shot(first, 'history-light-1000x600');
+    await clickCss(first, 'button[role="switch"][aria-label="Dark Mode"]');
+  } finally {
+    await first.close();
+  }
+
+  // Nothing the web view stored holds the password or the encoded credentials in clear.
+  assert.notDeepEqual(storedFilesHolding(CONNECTION_NAME), [], 'the connection was stored');
+  assert.deepEqual(storedFilesHolding(server.password), []);
+  assert.deepEqual(
+    storedFilesHolding(Buffer.from(`${server.username}:${server.password}`).toString('base64')),
+    [],
+  );
+
+  // After a restart the connection, the dark theme and the footer are back; admin mode is not.
+  const second = await launchVintrel({ dataDir });
+  try {
+    await second.waitFor('return !!document.querySelector("aside")', 20_000);
+    await second.waitFor(
+      'return document.querySelector("footer").innerText.includes(arguments[0])',
+      10_000,
+      [CONNECTION_NAME],
+    );
+    assert.equal(await isDark(second), true);
+    assert.doesNotMatch(await pageText(second), /Delete EHR by id/);
+    await clickText(second, 'aside button', 'Settings');
+    await waitForText(second, server.url);
+    assert.equal(await second.attribute(await field(second, 'Password'), 'value'), server.password);
+
+    await maximise(second);
+    await shot(second, 'settings-dark-maximised');
+    await clickText(second, 'aside button', 'Request History');
+    await shot(second, 'history-dark-maximised');
+    await clickCss(second, 'button[role="switch"][aria-label="Dark Mode"]');
+    await shot(second, 'history-light-maximised');
+    await clickText(second, 'aside button', 'Dashboard');
+    await shot(second, 'dashboard-light-maximised');
+  } finally {
+    await second.close();
+  }
+});
