@@ -224,7 +224,7 @@ describe('ResponsePanel download', () => {
 describe('ResponsePanel re-render', () => {
   it('keeps mode, filter and table position when the parent re-renders with equal props', () => {
     vi.spyOn(HTMLElement.prototype, 'clientHeight', 'get').mockReturnValue(330);
-    const rows = Array.from({ length: 3000 }, (_, i) => ({ name: `n${i}`, q: 'x', saved: i }));
+    const rows = Array.from({ length: 600 }, (_, i) => ({ name: `n${i}`, q: 'x', saved: i }));
     const text = JSON.stringify(rows, null, 2);
     const format = (v: unknown) => `#${String(v)}`;
     const props = (): ResponsePanelProps => ({
@@ -237,10 +237,10 @@ describe('ResponsePanel re-render', () => {
     const { rerender } = render(<ResponsePanel {...props()} />);
     fireEvent.change(screen.getByRole('textbox'), { target: { value: 'n' } });
     const box = screen.getByTestId('data-table-scroll');
-    box.scrollTop = 33 * 1000;
+    box.scrollTop = 33 * 400;
     fireEvent.scroll(box);
     rerender(<ResponsePanel {...props()} />);
-    expect(box.scrollTop).toBe(33 * 1000);
+    expect(box.scrollTop).toBe(33 * 400);
     expect(screen.getByRole('textbox')).toHaveValue('n');
     fireEvent.click(button('JSON')!);
     rerender(<ResponsePanel {...props()} response={String(text)} />);

@@ -29,13 +29,27 @@ function trackTags(line: string, open: OpenTag[]): void {
   }
 }
 
+function countOf(text: string, part: string): number {
+  let count = 0;
+  for (let at = text.indexOf(part); at !== -1; at = text.indexOf(part, at + part.length)) count += 1;
+  return count;
+}
+
+// Most lines close every element they open; starting from no open element, equal numbers of
+// start and end tags leave none open, so the tags need not be read one by one.
+function balancedLine(line: string): boolean {
+  if (!line.includes('<')) return true;
+  if (line.includes('/>')) return false;
+  return countOf(line, '<') === 2 * countOf(line, '</');
+}
+
 export function splitHighlightedLines(html: string): string[] {
   const pieces = html.split('\n');
   const lines = new Array<string>(pieces.length);
   const open: OpenTag[] = [];
   pieces.forEach((piece, index) => {
     const reopened = open.length > 0 ? open.map((entry) => entry.tag).join('') : '';
-    if (piece.includes('<')) trackTags(piece, open);
+    if (!(open.length === 0 && balancedLine(piece))) trackTags(piece, open);
     let closed = '';
     for (let i = open.length - 1; i >= 0; i -= 1) closed += `</${open[i]?.name}>`;
     lines[index] = index === pieces.length - 1 ? reopened + piece : reopened + piece + closed;

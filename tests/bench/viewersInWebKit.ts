@@ -11,7 +11,7 @@ import tailwindcss from '@tailwindcss/vite';
 
 const ROOT = resolve(import.meta.dirname, '../..');
 const OUT_DIR = join(ROOT, 'build-bench', 'viewers');
-const STEP_TIMEOUT_MS = 180_000;
+const STEP_TIMEOUT_MS = 900_000;
 const sleep = (ms: number) => new Promise((done) => setTimeout(done, ms));
 
 function freePort(): Promise<number> {
@@ -107,6 +107,7 @@ async function main() {
         });
       if (process.argv.includes('--steps')) {
         console.log('Viewer steps:', JSON.stringify(await run('window.viewerSteps(100000)')));
+        console.log('Table steps:', JSON.stringify(await run('window.tableSteps(100000)')));
         return;
       }
       const viewer = await run('window.viewerBench(100000)');

@@ -32,6 +32,7 @@ async function viewerBench(lines: number) {
   await painted();
   const start = performance.now();
   mount(<CodeViewer content={text} language="json" />);
+  const committedMs = performance.now() - start;
   await painted();
   const firstScreenMs = performance.now() - start;
   await painted(); // the measured line height settles
@@ -46,6 +47,7 @@ async function viewerBench(lines: number) {
   return {
     lines,
     firstScreenMs: round(firstScreenMs),
+    committedMs: round(committedMs),
     lineElements,
     viewportHeight: scroll.clientHeight,
     lineHeight: round(lineHeight),
@@ -136,6 +138,7 @@ declare global {
     tableBench: typeof tableBench;
     plainTableBench: typeof plainTableBench;
     viewerSteps: typeof viewerSteps;
+    tableSteps: typeof tableSteps;
   }
 }
 window.viewerBench = viewerBench;
@@ -170,3 +173,30 @@ async function viewerSteps(lines: number) {
   return times;
 }
 window.viewerSteps = viewerSteps;
+
+import { buildDisplayList } from '../../../page/components/displayList';
+async function tableSteps(count: number) {
+  const times: Record<string, number> = {};
+  let at = performance.now();
+  const lap = (name: string) => {
+    const now = performance.now();
+    times[name] = round(now - at);
+    at = now;
+  };
+  const rows = makeRows(count);
+  lap('makeRows');
+  await painted();
+  at = performance.now();
+  buildDisplayList(TABLE_COLUMNS, rows, undefined, undefined, new Set());
+  lap('displayList');
+  for (let i = 1; i <= 3; i += 1) {
+    filterRowsByColumn({ columnLabels: TABLE_COLUMNS, rows }, 'name', 'vital');
+    lap(`filter${i}`);
+  }
+  mount(<DataTable columns={TABLE_COLUMNS} rows={rows} />);
+  lap('mountCommit');
+  await painted();
+  lap('paint');
+  return times;
+}
+window.tableSteps = tableSteps;
