@@ -55,20 +55,23 @@ export function ResourceView<F extends FieldSpecs>({
 }: ResourceViewProps<F>) {
   const { runner } = form;
   return (
-    <div className="mt-4 flex min-h-0 flex-1 gap-6">
-      <FilterPanel>
-        {intro}
-        <form className="flex flex-col gap-4" onSubmit={form.onSubmit}>
-          {fields ?? <FormFields form={form} />}
-          <Button type="submit" disabled={runner.loading}>
-            {runner.loading ? labels.busy : labels.idle}
-          </Button>
-          <ErrorLine message={runner.errorLine} />
-        </form>
-        {panelFoot && <div className="mt-auto pt-6">{panelFoot}</div>}
-      </FilterPanel>
-      <div className="flex min-h-0 min-w-0 flex-1 flex-col">
-        {children ?? <RunnerResponse runner={runner} />}
+    // Side by side where both fit; in a narrow window the form stands above the result.
+    <div className="@container flex min-h-0 flex-1 flex-col">
+      <div className="mt-4 flex flex-1 flex-col gap-6 @3xl:min-h-0 @3xl:flex-row">
+        <FilterPanel>
+          {intro}
+          <form className="flex flex-col gap-4" onSubmit={form.onSubmit}>
+            {fields ?? <FormFields form={form} />}
+            <Button type="submit" disabled={runner.loading}>
+              {runner.loading ? labels.busy : labels.idle}
+            </Button>
+            <ErrorLine message={runner.errorLine} />
+          </form>
+          {panelFoot && <div className="mt-auto pt-6">{panelFoot}</div>}
+        </FilterPanel>
+        <div className="flex min-h-[28rem] min-w-0 flex-1 flex-col @3xl:min-h-0">
+          {children ?? <RunnerResponse runner={runner} />}
+        </div>
       </div>
     </div>
   );

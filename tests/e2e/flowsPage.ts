@@ -1,0 +1,130 @@
+// Page-level steps for the end-to-end flows: find by visible text or label, type, choose,
+// read what the user sees. Every wait is bounded.
+import type { VintrelSession } from './harness.ts';
+
+const sleep = (ms: number) => new Promise((done) => setTimeout(done, ms));
+
+// Marks the first element matching a selector whose text (blanks collapsed) equals, or holds,
+// the given text, and answers a CSS selector for it.
+const MARK_BY_TEXT = `
+  const [selector, text, exact] = arguments;
+  const norm = (s) => (s || '').replace(/\\s+/g, ' ').trim();
+  const el = [...document.querySelectorAll(selector)].find((e) =>
+    exact ? norm(e.textContent) === text : norm(e.textContent).includes(text));
+  if (!el) return null;
+  const mark = 'e2e-' + Math.random().toString(36).slice(2);
+  el.setAttribute('data-e2e', mark);
+  return '[data-e2e="' + mark + '"]';
+`;
+
+// The control of the label whose caption starts with the text (a field's note may follow).
+const MARK_FIELD = `
+  const [text] = arguments;
+  const norm = (s) => (s || '').replace(/\\s+/g, ' ').trim();
+  for (const label of document.querySelectorAll('label')) {
+    const caption = norm(label.querySelector('span')?.textContent ?? label.textContent);
+    if (caption !== text && !caption.startsWith(text + ' (')) continue;
+    const control = label.control;
+    if (!control) continue;
+    const mark = 'e2e-' + Math.random().toString(36).slice(2);
+    control.setAttribute('data-e2e', mark);
+    return '[data-e2e="' + mark + '"]';
+  }
+  return null;
+`;
+
+export class FlowsPage {
+  constructor(readonly session: VintrelSession) {}
+
+  /** A CSS selector for the element, waiting until it exists. */
+  async locate(selector: string, text: string, exact = true, timeoutMs = 10_000): Promise<string> {
+    return this.session.waitFor<string>(MARK_BY_TEXT, timeoutMs, [selector, text, exact]);
+  }
+
+  async clickText(selector: string, text: string, exact = true): Promise<void> {
+    const css = await this.locate(selector, text, exact);
+    await this.session.click(await this.session.findElement(css));
+  }
+
+  async clickButton(text: string): Promise<void> {
+    await this.clickText('button', text);
+  }
+
+  async field(label: string): Promise<string> {
+    const css = await this.session.waitFor<string>(MARK_FIELD, 10_000, [label]);
+    return this.session.findElement(css);
+  }
+
+  async fieldCss(label: string): Promise<string> {
+    return this.session.waitFor<string>(MARK_FIELD, 10_000, [label]);
+  }
+
+  async type(label: string, text: string): Promise<void> {
+    const element = await this.field(label);
+    await this.session.clear(element);
+    if (text !== '') await this.session.sendKeys(element, text);
+  }
+
+  async choose(label: string, value: string): Promise<void> {
+    const css = await this.fieldCss(label);
+    const option = await this.session.findElement(`${css} option[value="${value}"]`);
+    await this.session.click(option);
+    await this.waitUntil(`return document.querySelector('${css}').value === arguments[0]`, [value]);
+  }
+
+  /** Opens a sidebar item, unfolding its group when it is folded. */
+  async open(group: string, item: string): Promise<void> {
+    const groupButton = await this.session.executeScript<string | null>(MARK_BY_TEXT, [
+      'nav button[aria-expanded="false"]',
+      group,
+      true,
+    ]);
+    if (groupButton) await this.session.click(await this.session.findElement(groupButton));
+    await this.clickText('aside button span.truncate', item);
+    await this.waitUntil(`return document.querySelector('header h1')?.textContent === arguments[0]`, [item]);
+  }
+
+  async waitUntil(script: string, args: unknown[] = [], timeoutMs = 15_000): Promise<void> {
+    await this.session.waitFor(script, timeoutMs, args);
+  }
+
+  /** Waits until the page's visible text holds the text. */
+  async waitForText(text: string, timeoutMs = 15_000): Promise<void> {
+    await this.waitUntil('return document.body.innerText.includes(arguments[0])', [text], timeoutMs);
+  }
+
+  async bodyText(): Promise<string> {
+    return this.session.executeScript<string>('return document.body.innerText');
+  }
+
+  async textOf(selector: string): Promise<string> {
+    return this.session.executeScript<string>(
+      'return document.querySelector(arguments[0])?.innerText ?? ""',
+      [selector],
+    );
+  }
+
+  /** The status the response panel shows, waiting for one. */
+  async status(timeoutMs = 20_000): Promise<string> {
+    return this.session.waitFor<string>(
+      'return document.querySelector("[data-testid=status-pill]")?.textContent || null',
+      timeoutMs,
+    );
+  }
+
+  /** The form's error line (red text under the submit button), or the empty text. */
+  async errorLine(): Promise<string> {
+    return this.session.executeScript<string>(
+      'return document.querySelector("form p.text-red-600")?.textContent ?? ""',
+    );
+  }
+
+  /** The lines the code viewer draws (it draws those in view only). */
+  async viewerText(): Promise<string> {
+    return this.textOf('[data-testid=code-viewer-scroll]');
+  }
+
+  async pause(ms: number): Promise<void> {
+    await sleep(ms);
+  }
+}
