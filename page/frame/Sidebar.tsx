@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useLayoutEffect, useState } from 'react';
 import { ChevronLeft, ChevronRight, Moon, ShieldCheck } from 'lucide-react';
 import logoUrl from '../assets/vintrel-logo.svg';
 import { NAV_BOTTOM_ITEMS, NAV_GROUPS, NAV_INDEX, isCollapsible, type NavId } from './navigation';
@@ -35,7 +35,8 @@ export function Sidebar({ active, onSelect, adminMode, onAdminModeChange }: Side
     if (groupLabel !== undefined) setOpenGroup(groupLabel);
   }
 
-  useEffect(() => {
+  // Before the first paint, so a dark start never flashes light.
+  useLayoutEffect(() => {
     applyTheme(dark);
     writeDarkMode(dark);
   }, [dark]);
