@@ -9,7 +9,10 @@ if (!Number.isInteger(port) || port < 0 || port > 65535) {
   process.exit(2);
 }
 
-const server = await startCdrServer({ port });
+const server = await startCdrServer({ port }).catch((e: Error) => {
+  console.error(`Cannot start the test server on port ${port}: ${e.message}`);
+  process.exit(1);
+});
 console.log(`openEHR test server at ${server.url}`);
 console.log(`  user name: ${server.username}`);
 console.log(`  password:  ${server.password}`);

@@ -54,7 +54,7 @@ export const DEFINITION_ROUTES: Route[] = [
       const t = readTemplate(ctx.body, ctx.store.now());
       if (ctx.store.templates.has(t.templateId)) throw new HttpError(409, `Template with id ${t.templateId} already exists.`);
       ctx.store.templates.set(t.templateId, t);
-      const headers = { Location: link(ctx, `/definition/template/adl1.4/${enc(t.templateId)}`), ETag: `"${t.templateId}"` };
+      const headers = { Location: link(ctx, `/definition/template/adl1.4/${enc(t.templateId)}`) };
       return prefersRepresentation(ctx.headers.prefer) ? templateReply(ctx, 201, t, headers) : emptyReply(201, headers);
     },
   },
