@@ -56,8 +56,9 @@ void register_page_scheme(WebKitWebContext* context, const AssetSource& assets) 
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
     // Secure: the page gets the secure-context APIs (crypto.subtle, randomUUID).
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+    // Not registered as "local": WebKit would then refuse the page's own
+    // subresource loads (module script, style sheet, fetch) from this scheme.
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
-    webkit_security_manager_register_uri_scheme_as_local(security, scheme.c_str());
 }
 
 }  // namespace vintrel
