@@ -18,6 +18,7 @@ const BODIES = [
   '[' .repeat(20000) + ']'.repeat(20000),
   '{"a":'.repeat(5000) + '1' + '}'.repeat(5000),
   '<a>'.repeat(20000) + '</a>'.repeat(20000),
+  '<composition>' + '<content>'.repeat(20000) + '</content>'.repeat(20000) + '</composition>',
   '<!DOCTYPE x [<!ENTITY a "aaaa">]><x>&a;&a;</x>',
   '<template><template_id><value>&#xD800;</value></template_id></template>',
   'null',

@@ -32,6 +32,8 @@ function localName(qname: string): string {
 }
 
 const NAME = /^[A-Za-z_][\w.:-]*/;
+// Deeper documents are refused, so that reading them back into objects cannot exhaust the stack.
+const MAX_DEPTH = 500;
 
 /** Parses a whole document and returns its root element; throws XmlError on anything malformed. */
 export function parseXml(text: string): XmlElement {
@@ -94,6 +96,7 @@ export function parseXml(text: string): XmlElement {
       } else {
         i += 1;
         stack.push(el);
+        if (stack.length > MAX_DEPTH) throw new XmlError(`elements nested deeper than ${MAX_DEPTH}`);
       }
     }
   }
@@ -142,7 +145,8 @@ function writeElement(name: string, value: unknown, indent: string, out: string[
   }
   const obj = value as Record<string, unknown>;
   let attrs = rootAttrs;
-  if (typeof obj._type === 'string' && rootAttrs === '') attrs += ` xsi:type="${escapeXml(obj._type)}"`;
+  // a root element names its type itself, unless the type is a subtype (ORIGINAL_VERSION in <version>)
+  if (typeof obj._type === 'string' && (rootAttrs === '' || obj._type !== name.toUpperCase())) attrs += ` xsi:type="${escapeXml(obj._type)}"`;
   for (const k of ATTRIBUTE_MEMBERS) {
     if (typeof obj[k] === 'string') attrs += ` ${k}="${escapeXml(obj[k])}"`;
   }
