@@ -118,15 +118,19 @@ function fullyIndexed(key: string): string {
   return [first, ...segs.map((s) => (s.includes(':') ? s : `${s}:0`))].join('/') + (bar < 0 ? '' : key.slice(bar));
 }
 
+const MAX_STRUCTURED_DEPTH = 100;
+
 /** The flat paths of a structured composition, each segment below the root with its index. */
 export function structuredToIndexedFlat(s: Json): Record<string, unknown> {
   const flat: Record<string, unknown> = {};
-  const rec = (prefix: string, v: unknown): void => {
-    if (Array.isArray(v)) v.forEach((x, i) => rec(`${prefix}:${i}`, x));
+  const rec = (prefix: string, v: unknown, depth: number): void => {
+    // no template is this deep; refusing early keeps the stack safe
+    if (depth > MAX_STRUCTURED_DEPTH) throw new HttpError(422, 'The STRUCTURED composition is nested deeper than any template.');
+    if (Array.isArray(v)) v.forEach((x, i) => rec(`${prefix}:${i}`, x, depth + 1));
     else if (isObject(v)) {
       for (const [k, x] of Object.entries(v)) {
         if (k.startsWith('|')) flat[prefix + k] = x;
-        else rec(`${prefix}/${k}`, x);
+        else rec(`${prefix}/${k}`, x, depth + 1);
       }
     } else flat[prefix] = v;
   };
@@ -134,7 +138,7 @@ export function structuredToIndexedFlat(s: Json): Record<string, unknown> {
     if (!isObject(v)) throw new HttpError(422, 'A STRUCTURED composition must hold one object under the template\'s root id.');
     for (const [m, x] of Object.entries(v)) {
       if (m.startsWith('|')) flat[k + m] = x;
-      else rec(`${k}/${m}`, x);
+      else rec(`${k}/${m}`, x, 1);
     }
   }
   return flat;

@@ -74,12 +74,28 @@ export function isJsonType(contentType: string | undefined): boolean {
   return !!contentType && /application\/([\w.+-]*\+)?json/i.test(contentType);
 }
 
+const MAX_JSON_DEPTH = 200;
+
+function deeperThan(v: unknown, max: number): boolean {
+  const stack: [unknown, number][] = [[v, 0]];
+  while (stack.length > 0) {
+    const [x, d] = stack.pop() as [unknown, number];
+    if (d > max) return true;
+    if (x && typeof x === 'object') for (const c of Object.values(x)) stack.push([c, d + 1]);
+  }
+  return false;
+}
+
+/** Parses a JSON body; 400 when it is none, or nested deeper than any RM object. */
 export function parseJsonBody(body: string): unknown {
+  let v: unknown;
   try {
-    return JSON.parse(body);
+    v = JSON.parse(body);
   } catch (e) {
     throw new HttpError(400, `The request body is not valid JSON: ${(e as Error).message}`);
   }
+  if (deeperThan(v, MAX_JSON_DEPTH)) throw new HttpError(400, `The request body is nested deeper than ${MAX_JSON_DEPTH} levels.`);
+  return v;
 }
 
 export function isObject(v: unknown): v is Record<string, unknown> {

@@ -1,5 +1,5 @@
 // Canonical JSON of the RM objects the server keeps, and the checks on objects clients send.
-import { HttpError, isObject } from './http.ts';
+import { HttpError, isObject, parseJsonBody } from './http.ts';
 import { parseXml, xmlToJson, XmlError } from './xml.ts';
 
 export type Json = Record<string, unknown>;
@@ -51,12 +51,7 @@ export function readRmBody(body: string, xml: boolean, rootName: string): Json {
       throw e;
     }
   }
-  let v: unknown;
-  try {
-    v = JSON.parse(body);
-  } catch (e) {
-    throw new HttpError(400, `The request body is not valid JSON: ${(e as Error).message}`);
-  }
+  const v = parseJsonBody(body);
   if (!isObject(v)) throw new HttpError(400, `The request body is not a ${rootName.toUpperCase()} object.`);
   return v;
 }

@@ -28,6 +28,7 @@ const BODIES = [
   '{"q":"SELECT e FROM EHR e WHERE e/x = $toString","query_parameters":{"__proto__":{"x":1}}}',
   '\u0000\uffff\ud800 \x1b[2J',
   `{"vintrel_vital_signs":[{"blood_pressure":"x"}]}`,
+  `{"_type":"COMPOSITION","archetype_node_id":"openEHR-EHR-COMPOSITION.encounter.v1","name":{"value":"n"},"archetype_details":{"template_id":{"value":"${SEED_TEMPLATE_ID}"}},"x":${'{"x":'.repeat(3000)}1${'}'.repeat(3000)}}`,
 ];
 
 // ("..", plain or encoded, is folded away by the client's URL parser before it is sent)
@@ -38,23 +39,24 @@ describe('hostile input', () => {
     let sent = 0;
     for (const route of ROUTES) {
       for (const [i, body] of BODIES.entries()) {
-        const type = i % 2 === 0 ? 'application/json' : 'application/xml';
-        const path = route.path
-          .replace('{ehr_id}', C.ehrId)
-          .replace(/\{(uid|versioned_object_uid)\}/, C.uid)
-          .replace('{template_id}', SEED_TEMPLATE_ID)
-          .replace(/\{[a-z_]+\}/g, 'x');
-        const query = `?format=${['JSON', 'XML', 'FLAT', 'STRUCTURED'][i % 4]}&templateId=${SEED_TEMPLATE_ID}`;
-        const r = await call(server, route.method, path + query, {
-          headers: { 'Content-Type': type, 'If-Match': `${C.uid}::cdr.vintrel.test::3`, Prefer: 'return=representation' },
-          body: route.method === 'GET' || route.method === 'DELETE' ? undefined : body,
-          admin: route.base === 'admin',
-        });
-        sent++;
-        expect(r.status, `${route.method} ${route.path} body #${i}`).toBeLessThan(500);
+        for (const format of ['JSON', 'XML', 'FLAT', 'STRUCTURED']) {
+          const type = format === 'XML' ? 'application/xml' : 'application/json';
+          const path = route.path
+            .replace('{ehr_id}', C.ehrId)
+            .replace(/\{(uid|versioned_object_uid)\}/, C.uid)
+            .replace('{template_id}', SEED_TEMPLATE_ID)
+            .replace(/\{[a-z_]+\}/g, 'x');
+          const r = await call(server, route.method, `${path}?format=${format}&templateId=${SEED_TEMPLATE_ID}`, {
+            headers: { 'Content-Type': type, 'If-Match': `${C.uid}::cdr.vintrel.test::3`, Prefer: 'return=representation' },
+            body: route.method === 'GET' || route.method === 'DELETE' ? undefined : body,
+            admin: route.base === 'admin',
+          });
+          sent++;
+          expect(r.status, `${route.method} ${route.path} ${format} body #${i}`).toBeLessThan(500);
+        }
       }
     }
-    expect(sent).toBe(ROUTES.length * BODIES.length);
+    expect(sent).toBe(ROUTES.length * BODIES.length * 4);
     server.reset();
   }, 60_000);
 
