@@ -57,6 +57,7 @@ const API: Case[] = [
   { method: 'POST', base: 'openehr', path: '/ehr/{ehr_id}/composition', statuses: [201, 400, 404, 422], example: `/ehr/${EHR}/composition?templateId=${SEED_TEMPLATE_ID}&format=FLAT`, headers: json, body: FLAT, ok: 201 },
   { method: 'GET', base: 'openehr', path: '/ehr/{ehr_id}/composition/{uid}', statuses: [200, 204, 400, 404], example: `/ehr/${EHR}/composition/${C}?format=FLAT`, ok: 200 },
   { method: 'PUT', base: 'openehr', path: '/ehr/{ehr_id}/composition/{uid}', statuses: [200, 204, 400, 404, 412, 422], example: `/ehr/${EHR}/composition/${C}?templateId=${SEED_TEMPLATE_ID}&format=FLAT`, headers: { ...json, 'If-Match': C_V3 }, body: FLAT, ok: 204 },
+  { method: 'DELETE', base: 'openehr', path: '/ehr/{ehr_id}/composition/{preceding_version_uid}', statuses: [204, 400, 404, 409], example: `/ehr/${EHR}/composition/${e(C_V3)}`, ok: 204 },
   { method: 'GET', base: 'openehr', path: '/ehr/{ehr_id}/versioned_composition/{versioned_object_uid}', statuses: [200, 404], example: `/ehr/${EHR}/versioned_composition/${C}`, ok: 200 },
   { method: 'GET', base: 'openehr', path: '/ehr/{ehr_id}/versioned_composition/{versioned_object_uid}/revision_history', statuses: [200, 404], example: `/ehr/${EHR}/versioned_composition/${C}/revision_history`, ok: 200 },
   { method: 'GET', base: 'openehr', path: '/ehr/{ehr_id}/versioned_composition/{versioned_object_uid}/version', statuses: [200, 400, 404], example: `/ehr/${EHR}/versioned_composition/${C}/version`, ok: 200 },

@@ -93,6 +93,22 @@ export const COMPOSITION_ROUTES: Route[] = [
     },
   },
   {
+    method: 'DELETE',
+    base: 'openehr',
+    path: '/ehr/{ehr_id}/composition/{preceding_version_uid}',
+    statuses: [204, 400, 404, 409],
+    handle: (ctx) => {
+      const uid = ctx.params.preceding_version_uid ?? '';
+      if (!uid.includes('::')) throw new HttpError(400, `"${uid}" is not a version uid; delete names the version it replaces.`);
+      const vo = versioned(ctx, 'preceding_version_uid');
+      const cur = latest(vo);
+      if (!cur || cur.changeType === 'deleted') throw new HttpError(404, `Composition ${vo.uid} is already deleted.`);
+      if (cur.uid !== uid) throw new HttpError(409, `${uid} is not the latest version; the latest is ${cur.uid}.`);
+      const v = ctx.store.updateComposition(vo.ownerId, vo.uid, uid, cur.data, { changeType: 'deleted' });
+      return emptyReply(204, headersOf(ctx, vo.ownerId, v));
+    },
+  },
+  {
     method: 'GET',
     base: 'openehr',
     path: '/ehr/{ehr_id}/versioned_composition/{versioned_object_uid}',

@@ -209,6 +209,20 @@ describe('composition versions', () => {
     expect(rest).toEqual(orig);
   });
 
+  it('DELETE of the latest version leaves a deleted version that reads as 204 and leaves AQL', async () => {
+    const del = (uid: string) => call(server, 'DELETE', `${path}/${enc(uid)}`);
+    expect((await del(bp.uid)).status).toBe(400);
+    expect((await del(seedVersionUid(bp.uid, 2))).status).toBe(409);
+    expect((await del(seedVersionUid(bp.uid, 3))).status).toBe(204);
+    expect((await del(seedVersionUid(bp.uid, 4))).status).toBe(404);
+    expect((await call(server, 'GET', `${path}/${bp.uid}`)).status).toBe(204);
+    expect((await call(server, 'GET', `${path}/${enc(seedVersionUid(bp.uid, 3))}`)).status).toBe(200);
+    const h = (await call(server, 'GET', `/ehr/${bp.ehrId}/versioned_composition/${bp.uid}/revision_history`)).json();
+    expect(h.items.at(-1).audits[0].change_type).toEqual({ value: 'deleted', defining_code: { terminology_id: { value: 'openehr' }, code_string: '523' } });
+    const count = await call(server, 'POST', '/query/aql', { headers: { 'Content-Type': 'application/json' }, body: '{"q":"SELECT COUNT(c/uid/value) FROM EHR e CONTAINS COMPOSITION c"}' });
+    expect(count.json().rows).toEqual([[2]]);
+  });
+
   it('the versioned composition gives versions by uid and at a time', async () => {
     const base = `/ehr/${bp.ehrId}/versioned_composition/${bp.uid}`;
     expect((await call(server, 'GET', base)).json()).toMatchObject({ _type: 'VERSIONED_COMPOSITION', uid: { value: bp.uid } });
