@@ -61,7 +61,7 @@ void show_save(PluginCall& call) {
                                                     : nlohmann::json::object();
     if (!options.is_object()) options = nlohmann::json::object();
     auto* parent = reinterpret_cast<GtkWindow*>(call.window);
-    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(nullptr, parent, GTK_FILE_CHOOSER_ACTION_SAVE,
+    GtkFileChooserNative* dialog = gtk_file_chooser_native_new("Save File", parent, GTK_FILE_CHOOSER_ACTION_SAVE,
                                                                nullptr, nullptr);
     auto* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
