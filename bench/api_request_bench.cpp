@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -17,6 +19,7 @@
 
 #include "api_records.hpp"
 #include "command_dispatch.hpp"
+#include "delayed_server.hpp"
 #include "raw_http_server.hpp"
 #include "utf8_text.hpp"
 
@@ -41,8 +44,9 @@ std::string large_json() {
     return body;
 }
 
-// Child: serves /small, /slow (after 500 ms) and /large until the parent ends it.
-pid_t start_servers(int* port) {
+// Child: serves /small and /large on one port, and every path after 500 ms on the
+// other, until the parent ends it.
+pid_t start_servers(int* ports) {
     int channel[2];
     if (pipe(channel) != 0) std::exit(1);
     const pid_t child = fork();
@@ -51,17 +55,19 @@ pid_t start_servers(int* port) {
         const std::string small = R"({"ehr_id":{"value":"7d44b88c-4199-4bad-97dc-d78268e01398"}})";
         const std::string large = large_json();
         vintrel::test::RawHttpServer server([&](const vintrel::test::RawRequest& request) {
-            if (request.target == "/slow") std::this_thread::sleep_for(std::chrono::milliseconds(500));
             const std::string& body = request.target == "/large" ? large : small;
             return raw_response(200, {{"Content-Type", "application/json"}}, body);
         });
-        const int value = server.port();
-        (void)!write(channel[1], &value, sizeof value);
+        const int ports[2] = {server.port(),
+                              vintrel::bench::start_delayed_server(
+                                  raw_response(200, {{"Content-Type", "application/json"}}, small),
+                                  std::chrono::milliseconds(500))};
+        (void)!write(channel[1], ports, sizeof ports);
         pause();
         _exit(0);
     }
     close(channel[1]);
-    if (read(channel[0], port, sizeof *port) != sizeof *port) std::exit(1);
+    if (read(channel[0], ports, 2 * sizeof *ports) != 2 * sizeof *ports) std::exit(1);
     close(channel[0]);
     return child;
 }
@@ -134,25 +140,36 @@ void concurrency(const std::string& base) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     });
-    std::vector<std::future<vintrel::CommandReply>> replies;
+    std::mutex mutex;
+    std::condition_variable all_answered;
+    int answered = 0;
+    int failed = 0;
+    double first_answer = 0;
     const auto start = Clock::now();
     for (int i = 0; i < concurrent_calls; ++i) {
-        replies.push_back(std::async(std::launch::deferred, [] { return vintrel::CommandReply{}; }));
-        auto promise = std::make_shared<std::promise<vintrel::CommandReply>>();
-        replies.back() = promise->get_future();
         vintrel::PageCommand command{
             "api_request",
             nlohmann::json{{"request", {{"method", "GET"}, {"url", base + "/slow"}, {"headers", nlohmann::json::object()}}}},
-            vintrel::CommandAnswer([promise](vintrel::CommandReply r) { promise->set_value(std::move(r)); })};
+            vintrel::CommandAnswer([&, start](const vintrel::CommandReply& reply) {
+                const std::lock_guard lock(mutex);
+                if (answered++ == 0) first_answer = seconds_since(start);
+                failed += reply.ok ? 0 : 1;
+                all_answered.notify_one();
+            })};
         vintrel::command_dispatch(command);
     }
-    int failed = 0;
-    for (auto& reply : replies) failed += reply.get().ok ? 0 : 1;
+    const double dispatched = seconds_since(start);
+    {
+        std::unique_lock lock(mutex);
+        all_answered.wait(lock, [&] { return answered == concurrent_calls; });
+    }
     const double wall = seconds_since(start);
     done = true;
     sampler.join();
-    std::printf("concurrency: %d calls at once, server answers each after 500 ms\n", concurrent_calls);
+    std::printf("concurrency: %d calls at once to %s, server answers each after 500 ms\n", concurrent_calls,
+                base.c_str());
     std::printf("  wall time        %.3f s (target under 1 s), %d failed\n", wall, failed);
+    std::printf("  all dispatched after %.3f s, first answer after %.3f s\n", dispatched, first_answer);
     std::printf("  peak threads     %ld (whole process, sampler excluded)\n", peak_threads.load());
 }
 
@@ -187,12 +204,14 @@ void large_body(const std::string& base) {
 
 int main() {
     signal(SIGPIPE, SIG_IGN);
-    int port = 0;
-    const pid_t servers = start_servers(&port);
-    const std::string base = "http://127.0.0.1:" + std::to_string(port);
+    int ports[2] = {0, 0};
+    const pid_t servers = start_servers(ports);
+    const std::string base = "http://127.0.0.1:" + std::to_string(ports[0]);
     large_body(base);
     overhead(base);
-    concurrency(base);
+    concurrency("http://127.0.0.1:" + std::to_string(ports[1]));
+    // With a host name libcurl resolves on short-lived threads of its own.
+    concurrency("http://localhost:" + std::to_string(ports[1]));
     kill(servers, SIGTERM);
     waitpid(servers, nullptr, 0);
     return 0;

@@ -19,24 +19,26 @@ std::string length_text(std::size_t count, std::string_view expected) {
 }
 
 // Reads one field's value into `request`; nullopt when it reads, else the reason.
-std::optional<std::string> read_field(std::string_view field, const json& value, ApiRequest& request) {
+std::string take_string(json& value) { return std::move(value.get_ref<std::string&>()); }
+
+std::optional<std::string> read_field(std::string_view field, json& value, ApiRequest& request) {
     if (field == "method" || field == "url") {
         if (!value.is_string()) return invalid_type_text(value, "a string");
-        (field == "method" ? request.method : request.url) = value.get<std::string>();
+        (field == "method" ? request.method : request.url) = take_string(value);
         return std::nullopt;
     }
     if (field == "headers") {
         if (!value.is_object()) return invalid_type_text(value, "a map");
-        for (const auto& [name, text] : value.items()) {
+        for (auto& [name, text] : value.items()) {
             if (!text.is_string()) return invalid_type_text(text, "a string");
-            request.headers.emplace(name, text.get<std::string>());
+            request.headers.emplace(name, take_string(text));
         }
         return std::nullopt;
     }
     // body
     if (value.is_null()) return std::nullopt;
     if (!value.is_string()) return invalid_type_text(value, "a string");
-    request.body = value.get<std::string>();
+    request.body = take_string(value);
     return std::nullopt;
 }
 
@@ -46,11 +48,11 @@ constexpr std::array<std::string_view, 4> field_order{"method", "url", "headers"
 
 std::string_view describe_api_request() { return "struct ApiRequest"; }
 
-Result<ApiRequest> read_api_request_object(const json& object) {
+Result<ApiRequest> read_api_request_object(json object) {
     ApiRequest request;
     bool seen[3] = {false, false, false};
     // nlohmann keeps members sorted by key, the order in which problems are reported.
-    for (const auto& [key, value] : object.items()) {
+    for (auto& [key, value] : object.items()) {
         for (std::size_t i = 0; i < field_order.size(); ++i) {
             if (key != field_order[i]) continue;
             if (auto reason = read_field(key, value, request)) return Failure{*reason};
@@ -63,7 +65,7 @@ Result<ApiRequest> read_api_request_object(const json& object) {
     return request;
 }
 
-Result<ApiRequest> read_api_request_array(const json& array) {
+Result<ApiRequest> read_api_request_array(json array) {
     ApiRequest request;
     for (std::size_t i = 0; i < field_order.size(); ++i) {
         if (i >= array.size()) return Failure{length_text(array.size(), "struct ApiRequest with 4 elements")};
@@ -73,12 +75,12 @@ Result<ApiRequest> read_api_request_array(const json& array) {
     return request;
 }
 
-Result<ApiRequest> read_api_request(const PageCommand& command) {
+Result<ApiRequest> read_api_request(PageCommand& command) {
     auto argument = ipc_get_argument(command, "request");
     if (!argument.ok()) return Failure{argument.error()};
-    const json& value = *argument.value();
-    auto request = value.is_object()  ? read_api_request_object(value)
-                   : value.is_array() ? read_api_request_array(value)
+    json value = std::move(const_cast<json&>(*argument.value()));  // the task owns its payload
+    auto request = value.is_object()  ? read_api_request_object(std::move(value))
+                   : value.is_array() ? read_api_request_array(std::move(value))
                                       : Result<ApiRequest>(Failure{invalid_type_text(value, describe_api_request())});
     if (!request.ok()) return Failure{argument_failure_text(command.name, "request", request.error())};
     return request;

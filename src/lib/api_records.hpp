@@ -27,11 +27,12 @@ struct ApiResponse {
 };
 
 // The `request` argument of "api_request"; failures are whole argument-failure texts.
-Result<ApiRequest> read_api_request(const PageCommand& command);
+// Texts are moved out of the payload, so a large body is never copied.
+Result<ApiRequest> read_api_request(PageCommand& command);
 
 // The two accepted forms; failures are the bare reasons.
-Result<ApiRequest> read_api_request_object(const nlohmann::json& object);
-Result<ApiRequest> read_api_request_array(const nlohmann::json& array);
+Result<ApiRequest> read_api_request_object(nlohmann::json object);
+Result<ApiRequest> read_api_request_array(nlohmann::json array);
 
 std::string_view describe_api_request();
 

@@ -38,14 +38,16 @@ void answer_from(std::unique_ptr<HttpTransfer> transfer, CommandAnswer& answer, 
     answer.respond(CommandReply::value_text(std::move(json)));
 }
 
-void run_task(std::shared_ptr<PageCommand> command) {
+// Runs on the I/O thread: reading moves the texts out of the payload, so it stays cheap
+// whatever the size of the body.
+void run_task(const std::shared_ptr<PageCommand>& command) {
     auto request = read_api_request(*command);
     if (!request.ok()) return command->answer.reject(request.error());
     const std::string method = request.value().method;
     if (!is_http_token(method))
         return command->answer.reject("Invalid HTTP method '" + method + "': invalid HTTP method");
 
-    HttpEngine& engine = HttpEngine::shared();  // also sets libcurl up before the first handle
+    HttpEngine& engine = HttpEngine::shared();
     std::string url = request.value().url;
     auto transfer = HttpTransfer::create(std::move(request.value()));
     if (!transfer.ok()) return command->answer.reject("Request to " + url + " failed: " + transfer.error());
@@ -65,7 +67,7 @@ void run_task(std::shared_ptr<PageCommand> command) {
 
 void start_api_request(PageCommand& command) {
     auto owned = std::make_shared<PageCommand>(std::move(command));
-    WorkerPool::shared().post([owned] { run_task(owned); });
+    HttpEngine::shared().post([owned] { run_task(owned); });
 }
 
 }  // namespace vintrel

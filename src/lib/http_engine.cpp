@@ -25,7 +25,21 @@ void HttpEngine::start(std::unique_ptr<HttpTransfer> transfer) {
     curl_multi_wakeup(multi_);
 }
 
+void HttpEngine::post(std::function<void()> job) {
+    {
+        const std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+    }
+    curl_multi_wakeup(multi_);
+}
+
 void HttpEngine::adopt_incoming() {
+    std::vector<std::function<void()>> jobs;
+    {
+        const std::lock_guard lock(mutex_);
+        jobs.swap(jobs_);
+    }
+    for (auto& job : jobs) job();
     std::vector<std::unique_ptr<HttpTransfer>> batch;
     {
         const std::lock_guard lock(mutex_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -20,6 +21,9 @@ public:
     // should hand any heavy work elsewhere.
     void start(std::unique_ptr<HttpTransfer> transfer);
 
+    // Runs a short job on the I/O thread (setting a transfer up), sparing a thread hop.
+    void post(std::function<void()> job);
+
 private:
     HttpEngine();
     void run();
@@ -29,6 +33,7 @@ private:
     CURLM* multi_ = nullptr;
     std::mutex mutex_;
     std::vector<std::unique_ptr<HttpTransfer>> incoming_;
+    std::vector<std::function<void()>> jobs_;
     std::vector<std::unique_ptr<HttpTransfer>> running_;
 };
 

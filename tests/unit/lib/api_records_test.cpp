@@ -9,7 +9,8 @@ namespace {
 using nlohmann::json;
 
 Result<ApiRequest> read(const json& request) {
-    return read_api_request(PageCommand{"api_request", json{{"request", request}}, {}});
+    PageCommand command{"api_request", json{{"request", request}}, {}};
+    return read_api_request(command);
 }
 
 std::string reason_of(const json& request) {
@@ -51,7 +52,8 @@ TEST(ReadApiRequest, FailuresComeInFieldOrderWithExactTexts) {
     };
     for (const auto& c : cases) EXPECT_EQ(reason_of(c.request), prefix + c.reason) << c.request.dump();
 
-    EXPECT_EQ(read_api_request(PageCommand{"api_request", json{{"req", 1}}, {}}).error(),
+    PageCommand without{"api_request", json{{"req", 1}}, {}};
+    EXPECT_EQ(read_api_request(without).error(),
               "invalid args `request` for command `api_request`: command api_request missing required key request");
 }
 

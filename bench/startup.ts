@@ -1,0 +1,139 @@
+// Start to first paint and resident memory of the program, against WebKitGTK's
+// own MiniBrowser loading the same built page from a local HTTP server (the
+// floor). Each start runs on a fresh Xvfb through WebKitWebDriver, so both are
+// started and timed the same way. Prints its figures; asserts nothing.
+//   npx tsx bench/startup.ts [runs]
+import { readFileSync, readdirSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { extname, join, resolve } from 'node:path';
+
+import { launchVintrel, VINTREL_BINARY } from '../tests/e2e/harness.ts';
+
+const RUNS = Number(process.argv[2] ?? 10);
+const PAGE_DIST = resolve(process.env.VINTREL_PAGE_DIST ?? 'build/page-dist');
+const MINIBROWSER = process.env.MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+
+const TYPES: Record<string, string> = {
+  '.html': 'text/html',
+  '.js': 'text/javascript',
+  '.css': 'text/css',
+  '.png': 'image/png',
+  '.svg': 'image/svg+xml',
+};
+
+function serve(root: string): Promise<{ url: string; close: () => void }> {
+  const server = createServer((req, res) => {
+    const path = decodeURIComponent(new URL(req.url ?? '/', 'http://x').pathname);
+    try {
+      const body = readFileSync(join(root, path === '/' ? 'index.html' : path));
+      res.writeHead(200, { 'content-type': TYPES[extname(path)] ?? 'application/octet-stream' });
+      res.end(body);
+    } catch {
+      res.writeHead(404).end();
+    }
+  });
+  return new Promise((done) =>
+    server.listen(0, '127.0.0.1', () => {
+      const address = server.address();
+      const port = typeof address === 'object' && address ? address.port : 0;
+      done({ url: `http://127.0.0.1:${port}/index.html`, close: () => server.close() });
+    }),
+  );
+}
+
+/** Resident memory of every process below the driver (the browser and its helpers), in KiB. */
+function memoryBelow(rootPid: number): { rss: number; pss: number; processes: number } {
+  const parent = new Map<number, number>();
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      parent.set(Number(name), Number(fields[1]));
+    } catch {
+      /* gone meanwhile */
+    }
+  }
+  const below = (pid: number): boolean => {
+    for (let p = parent.get(pid), hops = 0; p && hops < 64; p = parent.get(p), hops++) if (p === rootPid) return true;
+    return false;
+  };
+  let rss = 0;
+  let pss = 0;
+  let processes = 0;
+  for (const pid of parent.keys()) {
+    if (!below(pid)) continue;
+    try {
+      const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+      rss += Number(/^Rss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
+      pss += Number(/^Pss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
+      processes++;
+    } catch {
+      /* gone meanwhile */
+    }
+  }
+  return { rss, pss, processes };
+}
+
+interface Sample {
+  firstPaintMs: number;
+  rssKiB: number;
+  pssKiB: number;
+  processes: number;
+}
+
+const FIRST_PAINT = `const p = performance.getEntriesByType('paint').find((e) => e.name === 'first-contentful-paint');
+  return p ? performance.timeOrigin + p.startTime : 0;`;
+const LOADED = 'return document.readyState === "complete" && document.getElementById("root").children.length > 0';
+
+async function measure(binary: string, args: string[], env: Record<string, string> = {}): Promise<Sample> {
+  const app = await launchVintrel({ binary, args, env, timeoutMs: 60_000 });
+  try {
+    const paintedAt = await app.waitFor<number>(FIRST_PAINT, 30_000);
+    await app.waitFor(LOADED, 30_000);
+    await new Promise((done) => setTimeout(done, 1000)); // let the helpers settle
+    const memory = memoryBelow(app.driverPid);
+    return { firstPaintMs: paintedAt - app.startedAt, rssKiB: memory.rss, pssKiB: memory.pss, processes: memory.processes };
+  } finally {
+    await app.close();
+  }
+}
+
+const median = (values: number[]) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const mid = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[mid]! : (sorted[mid - 1]! + sorted[mid]!) / 2;
+};
+
+async function series(label: string, run: () => Promise<Sample>) {
+  const samples: Sample[] = [];
+  for (let i = 0; i < RUNS; i++) samples.push(await run());
+  const paint = samples.map((s) => s.firstPaintMs);
+  const row = {
+    label,
+    firstPaintMedianMs: Math.round(median(paint)),
+    firstPaintMinMs: Math.round(Math.min(...paint)),
+    firstPaintMaxMs: Math.round(Math.max(...paint)),
+    rssMedianMiB: +(median(samples.map((s) => s.rssKiB)) / 1024).toFixed(1),
+    pssMedianMiB: +(median(samples.map((s) => s.pssKiB)) / 1024).toFixed(1),
+    processes: median(samples.map((s) => s.processes)),
+  };
+  console.log(JSON.stringify(row));
+  return row;
+}
+
+const server = await serve(PAGE_DIST);
+try {
+  console.log(`startup benchmark: ${RUNS} starts each, page from ${PAGE_DIST}`);
+  const ours = await series('vintrel (embedded page, no GPU compositing)', () => measure(VINTREL_BINARY, ['--automation']));
+  const floor = await series('MiniBrowser (HTTP page, compositing off)', () =>
+    measure(MINIBROWSER, ['--automation', server.url], { WEBKIT_DISABLE_COMPOSITING_MODE: '1' }),
+  );
+  await series('MiniBrowser (HTTP page, default settings)', () => measure(MINIBROWSER, ['--automation', server.url]));
+  console.log(
+    `first paint: vintrel ${ours.firstPaintMedianMs} ms vs floor ${floor.firstPaintMedianMs} ms = ` +
+      `${(ours.firstPaintMedianMs / floor.firstPaintMedianMs).toFixed(2)}x (target <= 1.2x)`,
+  );
+} finally {
+  server.close();
+}
