@@ -89,10 +89,17 @@ class HangingSecretService {
     std::vector<GDBusMethodInvocation*> pending_;
 };
 
-TEST(SecretServiceStore, AServiceThatNeverAnswersFailsAfterTheTimeout) {
-    // A private session bus (GTestDBus sets DBUS_SESSION_BUS_ADDRESS to it).
+TEST(SecretServiceStore, FailsAtOnceWithoutAServiceAndAfterTheTimeoutWithAMuteOne) {
+    // A private session bus (GTestDBus sets DBUS_SESSION_BUS_ADDRESS to it); one per
+    // process, as its helper processes expect.
     GTestDBus* bus = g_test_dbus_new(G_TEST_DBUS_NONE);
     g_test_dbus_up(bus);
+    {
+        // Nobody owns the Secret Service name: an answer, not a wait.
+        auto loaded = make_secret_service_store(std::chrono::seconds(20))->load();
+        ASSERT_FALSE(loaded.ok());
+        EXPECT_EQ(loaded.error().find("did not answer"), std::string::npos) << loaded.error();
+    }
     {
         HangingSecretService service(g_test_dbus_get_bus_address(bus));
         ASSERT_TRUE(service.ready());
@@ -104,19 +111,9 @@ TEST(SecretServiceStore, AServiceThatNeverAnswersFailsAfterTheTimeout) {
         ASSERT_FALSE(stored.ok());
         EXPECT_EQ(stored.error(), "the Secret Service did not answer within 300 ms");
     }
-    // Not g_test_dbus_down: it would wait for connections the abandoned calls still hold.
+    // Neither g_test_dbus_down nor the last unref (which calls it): both wait up to
+    // 30 s for the session bus connection that libsecret keeps for the process.
     g_test_dbus_stop(bus);
-    g_object_unref(bus);
-}
-
-TEST(SecretServiceStore, NoServiceOnTheBusFailsAtOnce) {
-    GTestDBus* bus = g_test_dbus_new(G_TEST_DBUS_NONE);
-    g_test_dbus_up(bus);
-    auto loaded = make_secret_service_store(std::chrono::seconds(20))->load();
-    ASSERT_FALSE(loaded.ok());
-    EXPECT_EQ(loaded.error().find("did not answer"), std::string::npos) << loaded.error();
-    g_test_dbus_stop(bus);
-    g_object_unref(bus);
 }
 
 }  // namespace
