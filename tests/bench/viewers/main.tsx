@@ -7,6 +7,11 @@ import { CodeViewer } from '../../../page/components/CodeViewer';
 import { DataTable } from '../../../page/components/DataTable';
 import { filterRowsByColumn } from '../../../page/components/tabular';
 import { makeJsonLines, makeRows, TABLE_COLUMNS } from './workload';
+import { highlightCode } from '../../../page/components/highlight';
+import { computeFoldRanges, visibleLineIndexes } from '../../../page/components/foldRanges';
+import { buildDisplayList } from '../../../page/components/displayList';
+import { splitHighlightedLines } from '../../../page/components/highlightedLines';
+import { reportBench } from '../benchPage';
 import './bench.css';
 
 const stage = document.getElementById('stage') as HTMLElement;
@@ -72,6 +77,7 @@ async function tableBench(count: number) {
   let setRows: (r: Rows) => void = () => undefined;
   const start = performance.now();
   mount(<FilterableTable rows={rows} onReady={(set) => (setRows = set)} />);
+  const committedMs = performance.now() - start;
   await painted();
   const firstScreenMs = performance.now() - start;
   await painted();
@@ -80,10 +86,18 @@ async function tableBench(count: number) {
   const rowHeight = stage.querySelector('tr[data-row-index]')!.getBoundingClientRect().height;
   const viewportRows = Math.ceil(box.clientHeight / rowHeight);
   const drawnWhileScrolling: number[] = [];
+  const viewportCovered: boolean[] = [];
   for (const fraction of [0.1, 0.35, 0.6, 0.85, 1]) {
     box.scrollTop = fraction * (box.scrollHeight - box.clientHeight);
+    // A few frames: at the very end the scroll range shrinks once and the position follows.
     await painted();
-    drawnWhileScrolling.push(stage.querySelectorAll('tr[data-row-index]').length);
+    await painted();
+    const drawn = stage.querySelectorAll('tr[data-row-index]');
+    drawnWhileScrolling.push(drawn.length);
+    const view = box.getBoundingClientRect();
+    const first = drawn[0]?.getBoundingClientRect();
+    const last = drawn[drawn.length - 1]?.getBoundingClientRect();
+    viewportCovered.push(!!first && !!last && first.top <= view.top + header && last.bottom >= view.bottom - 1);
   }
   const filterStart = performance.now();
   const filtered = filterRowsByColumn({ columnLabels: TABLE_COLUMNS, rows }, 'name', 'vital');
@@ -96,11 +110,13 @@ async function tableBench(count: number) {
     rows: count,
     columns: TABLE_COLUMNS.length,
     firstScreenMs: round(firstScreenMs),
+    committedMs: round(committedMs),
     viewportHeight: box.clientHeight,
     headerHeight: round(header),
     rowHeight: round(rowHeight),
     targetRows: viewportRows + 30,
     rowsInDocumentWhileScrolling: drawnWhileScrolling,
+    viewportCovered,
     filterMs: round(filterMs),
     filteredRows: filtered.length,
     filterAndRedrawMs: round(filterRedrawMs),
@@ -132,24 +148,9 @@ async function plainTableBench(count: number) {
   return { rows: count, firstScreenMs: round(firstScreenMs), rowsInDocument: table.rows.length - 1 };
 }
 
-declare global {
-  interface Window {
-    viewerBench: typeof viewerBench;
-    tableBench: typeof tableBench;
-    plainTableBench: typeof plainTableBench;
-    viewerSteps: typeof viewerSteps;
-    tableSteps: typeof tableSteps;
-  }
-}
-window.viewerBench = viewerBench;
-window.tableBench = tableBench;
-window.plainTableBench = plainTableBench;
-document.title = 'ready';
+
 
 // Where the time of the viewer's first screen goes, step by step.
-import { highlightCode } from '../../../page/components/highlight';
-import { splitHighlightedLines } from '../../../page/components/highlightedLines';
-import { computeFoldRanges, visibleLineIndexes } from '../../../page/components/foldRanges';
 async function viewerSteps(lines: number) {
   const text = makeJsonLines(lines);
   const times: Record<string, number> = {};
@@ -172,9 +173,7 @@ async function viewerSteps(lines: number) {
   lap('visible');
   return times;
 }
-window.viewerSteps = viewerSteps;
 
-import { buildDisplayList } from '../../../page/components/displayList';
 async function tableSteps(count: number) {
   const times: Record<string, number> = {};
   let at = performance.now();
@@ -187,6 +186,8 @@ async function tableSteps(count: number) {
   lap('makeRows');
   await painted();
   at = performance.now();
+  await painted();
+  lap('idleTwoFrames');
   buildDisplayList(TABLE_COLUMNS, rows, undefined, undefined, new Set());
   lap('displayList');
   for (let i = 1; i <= 3; i += 1) {
@@ -199,4 +200,14 @@ async function tableSteps(count: number) {
   lap('paint');
   return times;
 }
-window.tableSteps = tableSteps;
+
+declare const __BENCH_STEPS__: boolean;
+declare const __PLAIN_ROWS__: number;
+
+reportBench(async () => {
+  if (__BENCH_STEPS__) return { viewerSteps: await viewerSteps(100_000), tableSteps: await tableSteps(100_000) };
+  const viewer = await viewerBench(100_000);
+  const table = await tableBench(100_000);
+  const plain = await plainTableBench(__PLAIN_ROWS__);
+  return { viewer, table, plain };
+});
