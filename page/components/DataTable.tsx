@@ -32,7 +32,7 @@ interface OpenMenu {
 }
 
 const NO_GROUPS: ReadonlySet<string> = new Set();
-const CELL = 'border-b border-gray-100 px-3 py-2 align-top font-mono text-xs dark:border-gray-800';
+const CELL = 'border-b border-gray-100 py-2 pr-3 align-top font-mono text-xs dark:border-gray-800';
 const CELL_TEXT = 'whitespace-pre-wrap break-all';
 
 interface RowProps {
@@ -53,7 +53,7 @@ const DataRow = memo(function DataRow({ row, rowIndex, grouped, clickable, onCon
       onDoubleClick={() => onDoubleClick(row)}
     >
       {row.map((cell, index) => (
-        <td key={index} className={`${CELL} ${index === 0 && grouped ? 'pl-6' : ''}`}>
+        <td key={index} className={`${CELL} ${index === 0 && grouped ? 'pl-6' : 'pl-3'}`}>
           <div className={CELL_TEXT}>{truncateCellText(cell)}</div>
         </td>
       ))}
@@ -178,7 +178,7 @@ export function DataTable({
         className="cursor-pointer bg-gray-100 hover:bg-gray-200 dark:bg-gray-800 dark:hover:bg-gray-700"
         onClick={() => toggleGroup(item.key)}
       >
-        <td colSpan={span} className={`${CELL} font-semibold`}>
+        <td colSpan={span} className={`${CELL} pl-3 font-semibold`}>
           <div className="flex items-center gap-1 overflow-hidden">
             {collapsed.has(item.key) ? <ChevronRight size={12} /> : <ChevronDown size={12} />}
             <span className="truncate">{item.label}</span>
@@ -241,7 +241,7 @@ export function DataTable({
       <table aria-hidden="true" className="invisible absolute left-0 top-0 -z-10 border-separate border-spacing-0 text-sm">
         <tbody>
           <tr ref={referenceRowRef}>
-            <td className={CELL}>
+            <td className={`${CELL} pl-3`}>
               <div className={CELL_TEXT}>0</div>
             </td>
           </tr>
