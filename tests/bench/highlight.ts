@@ -1,5 +1,6 @@
 // formatJson plus JSON highlighting of a 20 MB text, in Node and in the web view engine.
 // Run: xvfb-run -a npx tsx tests/bench/highlight.ts
+import { loadavg } from 'node:os';
 import { fileURLToPath } from 'node:url';
 import { dirname, join } from 'node:path';
 import { makeJsonText, timeFormatAndHighlight, type HighlightFigures } from './highlightWorkload';
@@ -19,8 +20,11 @@ function print(engine: string, rounds: HighlightFigures[]) {
   console.log(`${engine} best: ${best.totalMs} ms (target under ${TARGET_MS} ms in the web view)`);
 }
 
+// Figures from a busy machine are not comparable; say how busy it was.
+console.log(`load average at start: ${loadavg().map((n) => n.toFixed(1)).join(' ')}`);
 const text = makeJsonText(HIGHLIGHT_BENCH_BYTES);
 print('node', Array.from({ length: HIGHLIGHT_BENCH_ROUNDS }, () => timeFormatAndHighlight(text)));
 
 const root = join(dirname(fileURLToPath(import.meta.url)), 'highlight');
 print('webkit', await runInWebKit<HighlightFigures[]>({ root }));
+console.log(`load average at end: ${loadavg().map((n) => n.toFixed(1)).join(' ')}`);

@@ -107,7 +107,7 @@ export async function runInWebKit<T = unknown>(options: WebKitBenchOptions): Pro
       configFile: false,
       root: resolve(options.root),
       base: './',
-      logLevel: 'warn',
+      logLevel: 'error',
       plugins: options.plugins ?? [],
       build: { outDir, emptyOutDir: true, target: 'safari16', modulePreload: false, minify: true },
     });
