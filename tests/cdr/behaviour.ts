@@ -53,7 +53,7 @@ export function makeHostile(reply: Reply): Reply {
   return { ...reply, body: reply.body + HOSTILE_TEXT };
 }
 
-/** The pieces of a JSON result set of about the given size, and their total length in bytes. */
+/** The chunks of a JSON result set of about the given size, and their total length in bytes. */
 export function largeResultSet(bytes: number): { chunks: () => Generator<string>; length: number } {
   const head = '{"meta":{"_type":"RESULTSET","_schema_version":"1.0.0"},"q":"SELECT e/ehr_id/value AS ehr_id, e/note AS note FROM EHR e","columns":[{"name":"ehr_id","path":"/ehr_id/value"},{"name":"note","path":"/note"}],"rows":[';
   const tail = ']}';

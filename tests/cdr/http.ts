@@ -1,4 +1,4 @@
-// Reply values and the small pieces of HTTP the routes share.
+// Reply values and the small bits of HTTP the routes share.
 import { STATUS_CODES } from 'node:http';
 
 export interface Reply {
