@@ -37,6 +37,8 @@ describe('templates', () => {
     const list = (await call(server, 'GET', T)).json();
     expect(list.map((t: { template_id: string }) => t.template_id)).toEqual([SEED_TEMPLATE_ID, 'Blood Pressure & More']);
     expect(list[1].concept).toBe('Blood <Pressure>');
+    const byId = await call(server, 'GET', `${T}/${encodeURIComponent('Blood Pressure & More')}`, { headers: { Accept: 'application/xml' } });
+    expect(byId.text).toBe(xml);
     expect((await upload(xml)).status).toBe(409);
     const minimal = await upload(templateXml('other'), false);
     expect(minimal.status).toBe(201);
@@ -102,6 +104,9 @@ describe('stored queries', () => {
     expect((await put(`${name}/3.1.0`, 'SELECT e FROM EHR e')).status).toBe(409);
     expect((await put('brand.new', 'SELECT e FROM EHR e')).headers.get('location')).toMatch(/brand\.new\/1\.0\.0$/);
     expect((await call(server, 'GET', `${Q}/${name}/3`)).json().version).toBe('3.1.0');
+    // a "+" in a path is a plus, not a blank
+    await put('a+b/1.0.0', 'SELECT e FROM EHR e');
+    expect(server.store.findQuery('a+b', '1.0.0')).toBeDefined();
   });
 
   it.each([
