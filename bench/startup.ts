@@ -1,13 +1,16 @@
 // Start to first paint and resident memory of the program, against WebKitGTK's
 // own MiniBrowser loading the same built page from a local HTTP server (the
-// floor). Each start runs on a fresh Xvfb through WebKitWebDriver, so both are
-// started and timed the same way. Prints its figures; asserts nothing.
+// floor). Each start runs alone on a fresh Xvfb, without WebDriver: a small X
+// probe starts the program and watches the screen until the page shows.
+// Prints its figures; asserts nothing.
 //   npx tsx bench/startup.ts [runs]
-import { readFileSync, readdirSync } from 'node:fs';
+import { execFileSync, spawn } from 'node:child_process';
+import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
 import { extname, join, resolve } from 'node:path';
 
-import { launchVintrel, VINTREL_BINARY } from '../tests/e2e/harness.ts';
+import { startXvfb, stop, userFolders, VINTREL_BINARY } from '../tests/e2e/harness.ts';
 
 const RUNS = Number(process.argv[2] ?? 10);
 const PAGE_DIST = resolve(process.env.VINTREL_PAGE_DIST ?? 'build/page-dist');
@@ -82,20 +85,38 @@ interface Sample {
   processes: number;
 }
 
-const FIRST_PAINT = `const p = performance.getEntriesByType('paint').find((e) => e.name === 'first-contentful-paint');
-  return p ? performance.timeOrigin + p.startTime : 0;`;
-const LOADED = 'return document.readyState === "complete" && document.getElementById("root").children.length > 0';
+const work = mkdtempSync(join(tmpdir(), 'vintrel-bench-'));
+const PROBE = join(work, 'startup_paint_probe');
+execFileSync('g++', ['-O2', '-o', PROBE, resolve('bench/startup_paint_probe.cpp'), '-lX11']);
 
-async function measure(binary: string, args: string[], env: Record<string, string> = {}): Promise<Sample> {
-  const app = await launchVintrel({ binary, args, env, timeoutMs: 60_000 });
+async function measure(program: string, args: string[], env: Record<string, string> = {}): Promise<Sample> {
+  const screen = await startXvfb(10_000);
+  const dataDir = mkdtempSync(join(work, 'data-'));
+  const probe = spawn(PROBE, [program, ...args], {
+    env: { ...process.env, ...userFolders(dataDir), DISPLAY: screen.display, NO_AT_BRIDGE: '1', ...env },
+    stdio: ['ignore', 'pipe', 'ignore'],
+    detached: true,
+  });
   try {
-    const paintedAt = await app.waitFor<number>(FIRST_PAINT, 30_000);
-    await app.waitFor(LOADED, 30_000);
-    await new Promise((done) => setTimeout(done, 1000)); // let the helpers settle
-    const memory = memoryBelow(app.driverPid);
-    return { firstPaintMs: paintedAt - app.startedAt, rssKiB: memory.rss, pssKiB: memory.pss, processes: memory.processes };
+    const paint = await new Promise<number>((done, fail) => {
+      let out = '';
+      const timer = setTimeout(() => fail(new Error(`${program} showed nothing within 60 s`)), 60_000);
+      probe.stdout?.on('data', (chunk: Buffer) => {
+        out += chunk.toString();
+        const match = /paint ([\d.]+)/.exec(out);
+        if (match) {
+          clearTimeout(timer);
+          done(Number(match[1]));
+        }
+      });
+    });
+    await new Promise((done) => setTimeout(done, 2000)); // the page loads its script and settles
+    const memory = memoryBelow(probe.pid ?? 0);
+    return { firstPaintMs: paint, rssKiB: memory.rss, pssKiB: memory.pss, processes: memory.processes };
   } finally {
-    await app.close();
+    await stop(probe);
+    await stop(screen.process);
+    rmSync(dataDir, { recursive: true, force: true });
   }
 }
 
@@ -125,15 +146,16 @@ async function series(label: string, run: () => Promise<Sample>) {
 const server = await serve(PAGE_DIST);
 try {
   console.log(`startup benchmark: ${RUNS} starts each, page from ${PAGE_DIST}`);
-  const ours = await series('vintrel (embedded page, no GPU compositing)', () => measure(VINTREL_BINARY, ['--automation']));
+  const ours = await series('vintrel (embedded page, no GPU compositing)', () => measure(VINTREL_BINARY, []));
   const floor = await series('MiniBrowser (HTTP page, compositing off)', () =>
-    measure(MINIBROWSER, ['--automation', server.url], { WEBKIT_DISABLE_COMPOSITING_MODE: '1' }),
+    measure(MINIBROWSER, [server.url], { WEBKIT_DISABLE_COMPOSITING_MODE: '1' }),
   );
-  await series('MiniBrowser (HTTP page, default settings)', () => measure(MINIBROWSER, ['--automation', server.url]));
+  await series('MiniBrowser (HTTP page, default settings)', () => measure(MINIBROWSER, [server.url]));
   console.log(
     `first paint: vintrel ${ours.firstPaintMedianMs} ms vs floor ${floor.firstPaintMedianMs} ms = ` +
       `${(ours.firstPaintMedianMs / floor.firstPaintMedianMs).toFixed(2)}x (target <= 1.2x)`,
   );
 } finally {
   server.close();
+  rmSync(work, { recursive: true, force: true });
 }

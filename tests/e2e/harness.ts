@@ -15,6 +15,8 @@ export interface LaunchOptions {
   env?: Record<string, string>;
   /** Program to start; defaults to VINTREL_BINARY. */
   binary?: string;
+  /** Its arguments; defaults to ["--automation"]. */
+  args?: string[];
   /** Upper bound for starting and for each WebDriver call, in ms. */
   timeoutMs?: number;
 }
@@ -28,6 +30,10 @@ export interface CommandEnvelope {
 export interface VintrelSession {
   readonly dataDir: string;
   readonly display: string;
+  /** Epoch ms just before the session (and so the program) was started. */
+  readonly startedAt: number;
+  /** Process id of WebKitWebDriver; the program runs as its child. */
+  readonly driverPid: number;
   executeScript<T = unknown>(script: string, args?: unknown[]): Promise<T>;
   executeAsyncScript<T = unknown>(script: string, args?: unknown[]): Promise<T>;
   /** Sends one command through the page's channel and returns the host's reply envelope. */
@@ -71,7 +77,7 @@ function freePort(): Promise<number> {
 }
 
 /** Starts Xvfb on a display it picks itself (-displayfd), so parallel runs never clash. */
-function startXvfb(timeoutMs: number): Promise<{ display: string; process: ChildProcess }> {
+export function startXvfb(timeoutMs: number): Promise<{ display: string; process: ChildProcess }> {
   return new Promise((done, fail) => {
     const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x800x24', '-nolisten', 'tcp'], {
       stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
@@ -107,7 +113,7 @@ function kill(child: ChildProcess | undefined, signal: NodeJS.Signals = 'SIGTERM
   }
 }
 
-async function stop(child: ChildProcess | undefined, graceMs = 3000) {
+export async function stop(child: ChildProcess | undefined, graceMs = 3000) {
   if (!child?.pid || child.exitCode !== null || child.signalCode !== null) return;
   const exited = new Promise<void>((done) => child.once('exit', () => done()));
   kill(child, 'SIGTERM');
@@ -183,6 +189,7 @@ export async function launchVintrel(options: LaunchOptions = {}): Promise<Vintre
   let base = '';
   let sessionId = '';
   let display = '';
+  let startedAt = 0;
   let closed = false;
 
   const cleanup = async () => {
@@ -236,6 +243,7 @@ export async function launchVintrel(options: LaunchOptions = {}): Promise<Vintre
       await sleep(50);
     }
 
+    startedAt = Date.now();
     const created = (await request(
       base,
       'POST',
@@ -243,7 +251,10 @@ export async function launchVintrel(options: LaunchOptions = {}): Promise<Vintre
       {
         capabilities: {
           alwaysMatch: {
-            'webkitgtk:browserOptions': { binary: options.binary ?? VINTREL_BINARY, args: ['--automation'] },
+            'webkitgtk:browserOptions': {
+              binary: options.binary ?? VINTREL_BINARY,
+              args: options.args ?? ['--automation'],
+            },
           },
         },
       },
@@ -263,6 +274,8 @@ export async function launchVintrel(options: LaunchOptions = {}): Promise<Vintre
   const session: VintrelSession = {
     dataDir,
     display,
+    startedAt,
+    driverPid: driver?.pid ?? 0,
     executeScript: async <T>(script: string, args: unknown[] = []) =>
       (await call('POST', '/execute/sync', { script, args })) as T,
     executeAsyncScript: async <T>(script: string, args: unknown[] = []) =>
