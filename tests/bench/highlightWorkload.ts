@@ -37,8 +37,11 @@ export function makeJsonText(targetBytes: number): string {
 export function timeFormatAndHighlight(text: string, now: () => number = () => performance.now()): HighlightFigures {
   const start = now();
   const formatted = formatJson(text);
+  formatted.charCodeAt(formatted.length >> 1);
   const formattedAt = now();
   const html = highlightCode(formatted, 'json');
+  // Reading one character makes the engine join the pieces, as the viewer's use would.
+  html.charCodeAt(html.length >> 1);
   const end = now();
   const mb = (n: number) => Math.round((n / 1e6) * 10) / 10;
   return {

@@ -139,9 +139,13 @@ export async function runInWebKit<T = unknown>(options: WebKitBenchOptions): Pro
 
     const doneBy = Date.now() + timeoutMs;
     for (;;) {
+      // While the page computes, its script call cannot answer; a timed-out poll just means "not yet".
       const state = (await webDriver(base, 'POST', `/session/${sessionId}/execute/sync`, {
         script: 'return { result: window.__benchResult ?? null, error: window.__benchError ?? null };',
         args: [],
+      }).catch((error: unknown) => {
+        if (error instanceof Error && error.name === 'TimeoutError') return { result: null, error: null };
+        throw error;
       })) as { result: T | null; error: string | null };
       if (state.error !== null) throw new Error(`bench page failed: ${state.error}`);
       if (state.result !== null) return state.result;
