@@ -42,7 +42,15 @@ export function buttonClasses(variant: ButtonVariant, size: ButtonSize): string 
 }
 
 /** A native button that never submits its form unless its caller asks for type "submit". */
-export function Button({ variant = 'primary', size, type = 'button', className, ...rest }: ButtonProps) {
+export function Button({
+  variant = 'primary',
+  size,
+  type = 'button',
+  className,
+  ...rest
+}: ButtonProps) {
   const classes = buttonClasses(variant, size ?? DEFAULT_SIZE[variant]);
-  return <button type={type} className={className ? `${classes} ${className}` : classes} {...rest} />;
+  return (
+    <button type={type} className={className ? `${classes} ${className}` : classes} {...rest} />
+  );
 }

@@ -6,7 +6,9 @@ import type { CodeLanguage } from './types';
 
 function Controlled({ initial, language = 'aql' }: { initial: string; language?: CodeLanguage }) {
   const [value, setValue] = useState(initial);
-  return <CodeEditor value={value} onChange={setValue} language={language} placeholder="Enter AQL" />;
+  return (
+    <CodeEditor value={value} onChange={setValue} language={language} placeholder="Enter AQL" />
+  );
 }
 
 const backLayer = () => screen.getByTestId('code-editor-highlight');
@@ -28,7 +30,9 @@ describe('CodeEditor', () => {
 
   it('reports the whole new text and re-highlights it', () => {
     const onChange = vi.fn();
-    const { rerender } = render(<CodeEditor value="" onChange={onChange} language="json" placeholder="{}" />);
+    const { rerender } = render(
+      <CodeEditor value="" onChange={onChange} language="json" placeholder="{}" />,
+    );
     const area = screen.getByRole('textbox');
     expect(area).toHaveAttribute('placeholder', '{}');
     expect(area).toHaveAttribute('spellcheck', 'false');

@@ -12,7 +12,8 @@ export interface CodeEditorProps {
 }
 
 // Both layers must lay characters out identically, or the colours drift from the caret.
-const LAYER = 'absolute inset-0 m-0 size-full overflow-auto px-3 py-2 font-mono text-xs whitespace-pre';
+const LAYER =
+  'absolute inset-0 m-0 size-full overflow-auto px-3 py-2 font-mono text-xs whitespace-pre';
 
 /**
  * A text area with transparent text over a highlighted copy of the same text: the colours show

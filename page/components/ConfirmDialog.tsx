@@ -38,7 +38,10 @@ export function ConfirmDialog({
         aria-labelledby="confirm-dialog-title"
         className="w-full max-w-md rounded-xl border border-gray-200 bg-white p-6 shadow-lg dark:border-gray-700 dark:bg-gray-900"
       >
-        <h2 id="confirm-dialog-title" className="text-lg font-semibold text-gray-900 dark:text-gray-100">
+        <h2
+          id="confirm-dialog-title"
+          className="text-lg font-semibold text-gray-900 dark:text-gray-100"
+        >
           {title}
         </h2>
         <div className="mt-2 text-sm text-gray-600 dark:text-gray-400">{message}</div>

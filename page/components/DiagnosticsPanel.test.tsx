@@ -12,9 +12,9 @@ const BASE: RequestDiagnostics = {
 };
 
 function rowValues(): Array<[string, string]> {
-  return [...screen.getByRole('heading', { name: 'Request Diagnostics' }).nextElementSibling!.children].map(
-    (row) => [row.children[0]!.textContent ?? '', row.children[1]!.textContent ?? ''],
-  );
+  return [
+    ...screen.getByRole('heading', { name: 'Request Diagnostics' }).nextElementSibling!.children,
+  ].map((row) => [row.children[0]!.textContent ?? '', row.children[1]!.textContent ?? '']);
 }
 
 describe('DiagnosticsPanel', () => {
@@ -36,7 +36,9 @@ describe('DiagnosticsPanel', () => {
   });
 
   it('shows a compact JSON body indented and coloured', () => {
-    render(<DiagnosticsPanel diagnostics={{ ...BASE, body: '{"q":"<img src=x onerror=alert(1)>"}' }} />);
+    render(
+      <DiagnosticsPanel diagnostics={{ ...BASE, body: '{"q":"<img src=x onerror=alert(1)>"}' }} />,
+    );
     const body = screen.getByTestId('diagnostics-body');
     expect(body.textContent).toBe('{\n  "q": "<img src=x onerror=alert(1)>"\n}');
     expect(body.querySelector('img')).toBeNull();
@@ -57,7 +59,12 @@ describe('DiagnosticsPanel', () => {
   it('ends the rows with the error, then shows the hint after everything else', () => {
     const { container } = render(
       <DiagnosticsPanel
-        diagnostics={{ ...BASE, body: '[]', errorMessage: 'Request to x failed: refused', hint: 'Is the\nserver running?' }}
+        diagnostics={{
+          ...BASE,
+          body: '[]',
+          errorMessage: 'Request to x failed: refused',
+          hint: 'Is the\nserver running?',
+        }}
       />,
     );
     const rows = rowValues();

@@ -15,7 +15,15 @@ export function formatDiagnosticsBody(body: string): string {
   return highlightCode(formatted, 'json');
 }
 
-function Row({ label, children, className }: { label: string; children: ReactNode; className?: string }) {
+function Row({
+  label,
+  children,
+  className,
+}: {
+  label: string;
+  children: ReactNode;
+  className?: string;
+}) {
   return (
     <div className="flex">
       <span className="w-24 shrink-0 font-medium">{label}</span>
@@ -56,7 +64,9 @@ export function DiagnosticsPanel({ diagnostics }: { diagnostics: RequestDiagnost
           />
         </div>
       ) : null}
-      {hint ? <p className={`${RULE} break-words whitespace-pre-wrap text-gray-500`}>{hint}</p> : null}
+      {hint ? (
+        <p className={`${RULE} break-words whitespace-pre-wrap text-gray-500`}>{hint}</p>
+      ) : null}
     </section>
   );
 }

@@ -18,7 +18,9 @@ describe('FilterPanel', () => {
     if (stored !== null) localStorage.setItem(FILTER_PANEL_COLLAPSED_KEY, stored);
     render(<FilterPanel>form</FilterPanel>);
     expect(screen.queryByText('form') === null).toBe(collapsed);
-    expect(screen.getByRole('button', { name: collapsed ? 'Show filters' : 'Hide filters' })).toBeInTheDocument();
+    expect(
+      screen.getByRole('button', { name: collapsed ? 'Show filters' : 'Hide filters' }),
+    ).toBeInTheDocument();
   });
 
   it('stores each switch', () => {

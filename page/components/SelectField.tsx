@@ -17,7 +17,11 @@ export function SelectField({ label, value, onChange, options }: SelectFieldProp
   return (
     <label className="flex flex-col gap-1.5">
       <span className={FIELD_CAPTION}>{label}</span>
-      <select className={FIELD_BOX} value={value} onChange={(event) => onChange(event.target.value)}>
+      <select
+        className={FIELD_BOX}
+        value={value}
+        onChange={(event) => onChange(event.target.value)}
+      >
         {options.map((option) => (
           <option key={option.value} value={option.value}>
             {option.label}

@@ -21,15 +21,31 @@ afterEach(() => {
 
 describe('argument shapes', () => {
   it.each([
-    ['openExternalUrl', () => openExternalUrl('mailto:a@example.org'), 'plugin:opener|open_url', { url: 'mailto:a@example.org' }],
-    ['writeClipboardText', () => writeClipboardText('a\r\nb'), 'plugin:clipboard-manager|write_text', { text: 'a\r\nb' }],
+    [
+      'openExternalUrl',
+      () => openExternalUrl('mailto:a@example.org'),
+      'plugin:opener|open_url',
+      { url: 'mailto:a@example.org' },
+    ],
+    [
+      'writeClipboardText',
+      () => writeClipboardText('a\r\nb'),
+      'plugin:clipboard-manager|write_text',
+      { text: 'a\r\nb' },
+    ],
     [
       'showSaveDialog',
-      () => showSaveDialog({ defaultPath: 'x.csv', filters: [{ name: 'CSV', extensions: ['csv'] }] }),
+      () =>
+        showSaveDialog({ defaultPath: 'x.csv', filters: [{ name: 'CSV', extensions: ['csv'] }] }),
       'plugin:dialog|save',
       { options: { defaultPath: 'x.csv', filters: [{ name: 'CSV', extensions: ['csv'] }] } },
     ],
-    ['showSaveDialog without options', () => showSaveDialog(), 'plugin:dialog|save', { options: {} }],
+    [
+      'showSaveDialog without options',
+      () => showSaveDialog(),
+      'plugin:dialog|save',
+      { options: {} },
+    ],
     ['invokeCommand without arguments', () => invokeCommand('anything'), 'anything', {}],
   ])('%s sends exactly its members', async (_name, call, cmd, args) => {
     host.on(cmd, () => null);
@@ -46,7 +62,11 @@ describe('invokeCommand', () => {
 
   it.each([
     ['an unknown command', 'greet ', 'Command greet  not found'],
-    ['a refused platform command', 'plugin:dialog|open', 'Command plugin:dialog|open not allowed by ACL'],
+    [
+      'a refused platform command',
+      'plugin:dialog|open',
+      'Command plugin:dialog|open not allowed by ACL',
+    ],
   ])('rejects with the host text for %s', async (_name, cmd, text) => {
     if (cmd.startsWith('plugin:')) host.on(cmd, () => Promise.reject(text));
     await expect(invokeCommand(cmd)).rejects.toBe(text);
@@ -117,7 +137,9 @@ describe('saveTextAs', () => {
     expect(host.sent).toEqual([
       {
         cmd: 'plugin:dialog|save',
-        args: { options: { defaultPath: 'rows.csv', filters: [{ name: 'CSV', extensions: ['csv'] }] } },
+        args: {
+          options: { defaultPath: 'rows.csv', filters: [{ name: 'CSV', extensions: ['csv'] }] },
+        },
       },
       { cmd: 'save_file', args: { path: '/home/u/my rows.csv', content: request.content } },
     ]);

@@ -27,7 +27,10 @@ function hostChannel(): HostChannel {
 }
 
 /** Sends one command to the host; resolves with its reply or rejects with its failure value. */
-export async function invokeCommand<T = unknown>(command: string, args: CommandArgs = {}): Promise<T> {
+export async function invokeCommand<T = unknown>(
+  command: string,
+  args: CommandArgs = {},
+): Promise<T> {
   const reply = (await hostChannel().postMessage({ cmd: command, args })) as HostReply;
   if (reply.ok) return reply.value as T;
   throw reply.error;

@@ -92,9 +92,19 @@ describe('SelectField', () => {
       { value: 'application/json', label: 'JSON' },
       { value: 'application/xml', label: 'XML' },
     ];
-    render(<SelectField label="Accept Header" value="application/json" onChange={onChange} options={options} />);
+    render(
+      <SelectField
+        label="Accept Header"
+        value="application/json"
+        onChange={onChange}
+        options={options}
+      />,
+    );
     const select = screen.getByLabelText('Accept Header');
-    expect([...select.querySelectorAll('option')].map((o) => o.textContent)).toEqual(['JSON', 'XML']);
+    expect([...select.querySelectorAll('option')].map((o) => o.textContent)).toEqual([
+      'JSON',
+      'XML',
+    ]);
     fireEvent.change(select, { target: { value: 'application/xml' } });
     expect(onChange).toHaveBeenCalledWith('application/xml');
   });

@@ -45,10 +45,18 @@ describe('formatXml', () => {
 describe('formatJson', () => {
   it.each([
     ['a lone number', '5', '5'],
-    ['numbers in shortest form', '[1.0, 1e2, 1e21, 1.5E-7, -0]', lines('[', '  1,', '  100,', '  1e+21,', '  1.5e-7,', '  0', ']')],
+    [
+      'numbers in shortest form',
+      '[1.0, 1e2, 1e21, 1.5E-7, -0]',
+      lines('[', '  1,', '  100,', '  1e+21,', '  1.5e-7,', '  0', ']'),
+    ],
     ['empty containers', '{"a":{},"b":[]}', lines('{', '  "a": {},', '  "b": []', '}')],
     ['array-index names first', '{"b":1,"1":2}', lines('{', '  "1": 2,', '  "b": 1', '}')],
-    ['a repeated name at its first place with its last value', '{"a":1,"b":2,"a":3}', lines('{', '  "a": 3,', '  "b": 2', '}')],
+    [
+      'a repeated name at its first place with its last value',
+      '{"a":1,"b":2,"a":3}',
+      lines('{', '  "a": 3,', '  "b": 2', '}'),
+    ],
     ['string escapes', '"\\u0001\\t/\\u00e9\\ud800"', '"\\u0001\\t/é\\ud800"'],
   ])('writes %s', (_name, input, expected) => {
     expect(formatJson(input)).toBe(expected);
@@ -70,7 +78,11 @@ describe('maskStringLiterals', () => {
     ['an escaped quote inside', `'a\\'b' x`, '\u0001\u0001\u0001\u0001\u0001\u0001 x'],
     ['an unclosed quote left alone', `x 'y`, `x 'y`],
     // The first quote opens nothing, so the second one opens "' '" and the last stays open.
-    ['a backslash before a line break ending nothing', `'a\\\nb' 'c'`, `'a\\\nb\u0001\u0001\u0001c'`],
+    [
+      'a backslash before a line break ending nothing',
+      `'a\\\nb' 'c'`,
+      `'a\\\nb\u0001\u0001\u0001c'`,
+    ],
   ])('masks %s keeping positions', (_name, input, expected) => {
     expect(maskStringLiterals(input)).toBe(expected);
     expect(maskStringLiterals(input)).toHaveLength(input.length);
@@ -89,11 +101,9 @@ describe('splitTopLevel and splitAqlClauses', () => {
   });
 
   it('names the captured separator in upper case', () => {
-    expect(splitTopLevel('a and b Or c', /\s+(AND|OR)\s+/i).map((p) => p.precedingSeparator)).toEqual([
-      null,
-      'AND',
-      'OR',
-    ]);
+    expect(
+      splitTopLevel('a and b Or c', /\s+(AND|OR)\s+/i).map((p) => p.precedingSeparator),
+    ).toEqual([null, 'AND', 'OR']);
   });
 
   it.each([
@@ -127,7 +137,11 @@ describe('formatAql', () => {
     ['the worked example', WORKED_INPUT, WORKED_OUTPUT],
     ['a blank text unchanged', '  \n ', '  \n '],
     ['a text without keywords, trimmed', '  just words \n', 'just words'],
-    ['empty select items dropped', 'SELECT a,,b FROM EHR e', lines('SELECT', 'a,', 'b', 'FROM EHR e')],
+    [
+      'empty select items dropped',
+      'SELECT a,,b FROM EHR e',
+      lines('SELECT', 'a,', 'b', 'FROM EHR e'),
+    ],
     ['a select with an empty body', 'SELECT FROM EHR e', lines('SELECT', 'FROM EHR e')],
     [
       'a bracketed containment split only outside the brackets',
@@ -159,14 +173,21 @@ describe('formatAql', () => {
       'select a, -- second\n b from EHR e',
       lines('SELECT', 'a,', '-- second\n b', 'FROM EHR e'),
     ],
-    ['a comment inside a literal is text', "select '--x' from e", lines('SELECT', "'--x'", 'FROM e')],
+    [
+      'a comment inside a literal is text',
+      "select '--x' from e",
+      lines('SELECT', "'--x'", 'FROM e'),
+    ],
   ])('formats %s', (_name, input, expected) => {
     expect(formatAql(input)).toBe(expected);
   });
 
   it.each([
     ['the worked example', WORKED_INPUT],
-    ['comments everywhere', '-- top\nselect a -- one\n, b, -- two\n c from EHR e -- x\nwhere a = 1 -- or 1 = 1\n or b = 2 limit 5 -- end'],
+    [
+      'comments everywhere',
+      '-- top\nselect a -- one\n, b, -- two\n c from EHR e -- x\nwhere a = 1 -- or 1 = 1\n or b = 2 limit 5 -- end',
+    ],
     ['a comment-only select item', 'select a, -- gone\n, b from e'],
   ])('changes nothing when formatting %s a second time', (_name, input) => {
     const once = formatAql(input);
@@ -196,7 +217,11 @@ describe('extractAqlParameters', () => {
       'v = $_x',
       'w = 12:30',
     ].join(' AND ');
-    expect(extractAqlParameters(`SELECT e FROM EHR e WHERE ${where}`)).toEqual(['ehrId', 'name', '_x']);
+    expect(extractAqlParameters(`SELECT e FROM EHR e WHERE ${where}`)).toEqual([
+      'ehrId',
+      'name',
+      '_x',
+    ]);
   });
 
   it.each([

@@ -44,11 +44,32 @@ describe('escapeHtml', () => {
 
 describe('highlightJson', () => {
   it.each<[string, string, Array<[TokenKind, string]>]>([
-    ['a key with blanks before its colon', '{"a" :1}', [['jsonKey', '"a" :'], ['jsonNumber', '1']]],
-    ['a string value before a comma', '["x",2]', [['jsonString', '"x"'], ['jsonNumber', '2']]],
+    [
+      'a key with blanks before its colon',
+      '{"a" :1}',
+      [
+        ['jsonKey', '"a" :'],
+        ['jsonNumber', '1'],
+      ],
+    ],
+    [
+      'a string value before a comma',
+      '["x",2]',
+      [
+        ['jsonString', '"x"'],
+        ['jsonNumber', '2'],
+      ],
+    ],
     ['one signed number with exponent', '-1.5e3', [['jsonNumber', '-1.5e3']]],
     ['a literal inside a string', '"is true"', [['jsonString', '"is true"']]],
-    ['escaped quotes inside a string', '"a\\"b" null', [['jsonString', '"a\\"b"'], ['jsonLiteral', 'null']]],
+    [
+      'escaped quotes inside a string',
+      '"a\\"b" null',
+      [
+        ['jsonString', '"a\\"b"'],
+        ['jsonLiteral', 'null'],
+      ],
+    ],
     ['literals only at word boundaries', 'nullx true', [['jsonLiteral', 'true']]],
     ['an escaped line break inside a string', '"a\\\nb"', [['jsonString', '"a\\\nb"']]],
     ['a bad escape ending no string', '"a\\ub" 1', [['jsonNumber', '1']]],
@@ -80,13 +101,17 @@ describe('highlightXml', () => {
   });
 
   it('makes one token of a comment over three lines', () => {
-    expect(coloured(highlightXml('<!-- a\n<b>\nc -->'))).toEqual([['xmlComment', '<!-- a\n<b>\nc -->']]);
+    expect(coloured(highlightXml('<!-- a\n<b>\nc -->'))).toEqual([
+      ['xmlComment', '<!-- a\n<b>\nc -->'],
+    ]);
   });
 });
 
 describe('highlightAql', () => {
   it('colours the worked example line', () => {
-    const html = highlightAql('select count(e/ehr_id/value) from EHR e where x > 1.5 and y = $p -- note');
+    const html = highlightAql(
+      'select count(e/ehr_id/value) from EHR e where x > 1.5 and y = $p -- note',
+    );
     expect(coloured(html)).toEqual([
       ['aqlKeyword', 'select'],
       ['aqlFunction', 'count'],
@@ -100,8 +125,24 @@ describe('highlightAql', () => {
   });
 
   it.each<[string, string, Array<[TokenKind, string]>]>([
-    ['count as an alias', 'select x as count', [['aqlKeyword', 'select'], ['aqlKeyword', 'as'], ['aqlFunction', 'count']]],
-    ['only $ parameters starting with a letter', 'a = :ehrId or b = $_x or c = $ehrId', [['aqlKeyword', 'or'], ['aqlKeyword', 'or'], ['aqlParameter', '$ehrId']]],
+    [
+      'count as an alias',
+      'select x as count',
+      [
+        ['aqlKeyword', 'select'],
+        ['aqlKeyword', 'as'],
+        ['aqlFunction', 'count'],
+      ],
+    ],
+    [
+      'only $ parameters starting with a letter',
+      'a = :ehrId or b = $_x or c = $ehrId',
+      [
+        ['aqlKeyword', 'or'],
+        ['aqlKeyword', 'or'],
+        ['aqlParameter', '$ehrId'],
+      ],
+    ],
     ['"--" inside a literal', `x = 'a -- b'`, [['aqlString', `'a -- b'`]]],
     ['a quote after "--"', `x -- it's`, [['aqlComment', `-- it's`]]],
     ['a backslash before a line break ending no literal', "x = 'a\\\nb'", []],
@@ -126,16 +167,54 @@ describe('hostile text', () => {
     const template = document.createElement('template');
     template.innerHTML = html;
     const elements = [...template.content.querySelectorAll('*')];
-    expect(elements.every((e) => e.tagName === 'SPAN' && e.getAttributeNames().join() === 'class')).toBe(true);
+    expect(
+      elements.every((e) => e.tagName === 'SPAN' && e.getAttributeNames().join() === 'class'),
+    ).toBe(true);
     expect(template.content.textContent).toBe(input);
   });
 });
 
 describe('highlighting keeps the text', () => {
   const FRAGMENTS = [
-    '"', "'", '\\', '\\"', '\\u00e9', '<', '</', '>', '/>', '&', '&amp;', '<!--', '-->', '--', '=',
-    ':', '$', '$a', ':b', 'true', 'null', 'select', 'count', 'a_b', '-1.5e3', '12', ' ', '\n',
-    '\r\n', '\t', '{', '}', '[', ']', '(', ')', ',', 'é', '<img src=x onerror=alert(1)>',
+    '"',
+    "'",
+    '\\',
+    '\\"',
+    '\\u00e9',
+    '<',
+    '</',
+    '>',
+    '/>',
+    '&',
+    '&amp;',
+    '<!--',
+    '-->',
+    '--',
+    '=',
+    ':',
+    '$',
+    '$a',
+    ':b',
+    'true',
+    'null',
+    'select',
+    'count',
+    'a_b',
+    '-1.5e3',
+    '12',
+    ' ',
+    '\n',
+    '\r\n',
+    '\t',
+    '{',
+    '}',
+    '[',
+    ']',
+    '(',
+    ')',
+    ',',
+    'é',
+    '<img src=x onerror=alert(1)>',
   ];
 
   // A fixed seed keeps the generated cases the same from run to run.
@@ -155,7 +234,8 @@ describe('highlighting keeps the text', () => {
 
   // The token rules written plainly through highlightTokens, for comparison with the fast loop.
   const cls = (kind: TokenKind) => TOKEN_THEME[kind].className;
-  const wrapAs = (kind: TokenKind, text: string) => `<span class="${cls(kind)}">${escapeHtml(text)}</span>`;
+  const wrapAs = (kind: TokenKind, text: string) =>
+    `<span class="${cls(kind)}">${escapeHtml(text)}</span>`;
   const REFERENCE: Record<string, (text: string) => string> = {
     json: (text) =>
       highlightTokens(
@@ -180,18 +260,24 @@ describe('highlighting keeps the text', () => {
       ),
   };
 
-  it.each(['json', 'aql'])('%s: the fast loop gives what the plain token rules give', (language) => {
-    for (const text of randomTexts(11, 400)) {
-      expect(highlightCode(text, language)).toBe(REFERENCE[language]!(text));
-    }
-  });
+  it.each(['json', 'aql'])(
+    '%s: the fast loop gives what the plain token rules give',
+    (language) => {
+      for (const text of randomTexts(11, 400)) {
+        expect(highlightCode(text, language)).toBe(REFERENCE[language]!(text));
+      }
+    },
+  );
 
-  it.each(['json', 'xml', 'aql', 'text'])('%s: stripping tags and unescaping gives the input back', (language) => {
-    for (const text of randomTexts(7, 400)) {
-      const html = highlightCode(text, language);
-      expect(unescape(html)).toBe(text);
-      expect(html.split('\n').length).toBe(text.split('\n').length);
-      expect(html.replace(/<\/?span[^>]*>/g, '')).not.toMatch(/[<>"']/);
-    }
-  });
+  it.each(['json', 'xml', 'aql', 'text'])(
+    '%s: stripping tags and unescaping gives the input back',
+    (language) => {
+      for (const text of randomTexts(7, 400)) {
+        const html = highlightCode(text, language);
+        expect(unescape(html)).toBe(text);
+        expect(html.split('\n').length).toBe(text.split('\n').length);
+        expect(html.replace(/<\/?span[^>]*>/g, '')).not.toMatch(/[<>"']/);
+      }
+    },
+  );
 });

@@ -47,6 +47,7 @@ export const TOKEN_THEME: Record<TokenKind, TokenStyle> = {
   aqlParameter: { className: 'hl-ap', light: '#af00db', dark: '#c586c0' },
 };
 
+// prettier-ignore
 export const AQL_KEYWORDS: readonly string[] = [
   'SELECT', 'DISTINCT', 'AS', 'FROM', 'WHERE', 'ORDER', 'BY', 'DESC', 'DESCENDING', 'ASC',
   'ASCENDING', 'LIMIT', 'OFFSET', 'VERSION', 'LATEST_VERSION', 'ALL_VERSIONS', 'NULL', 'TOP',
@@ -54,6 +55,7 @@ export const AQL_KEYWORDS: readonly string[] = [
   'FALSE',
 ];
 
+// prettier-ignore
 export const AQL_FUNCTIONS: readonly string[] = [
   'LENGTH', 'POSITION', 'SUBSTRING', 'CONCAT_WS', 'CONCAT', 'ABS', 'MOD', 'CEIL', 'FLOOR',
   'ROUND', 'CURRENT_DATE_TIME', 'CURRENT_DATE', 'CURRENT_TIMEZONE', 'CURRENT_TIME', 'NOW',
@@ -102,7 +104,10 @@ export function highlightTokens(
   pattern: RegExp,
   wrap: (match: RegExpExecArray) => string,
 ): string {
-  const re = new RegExp(pattern.source, pattern.flags.includes('g') ? pattern.flags : `${pattern.flags}g`);
+  const re = new RegExp(
+    pattern.source,
+    pattern.flags.includes('g') ? pattern.flags : `${pattern.flags}g`,
+  );
   let out = '';
   let last = 0;
   for (let match = re.exec(text); match !== null; match = re.exec(text)) {
@@ -146,7 +151,9 @@ const JSON_TOKEN =
 export function highlightJson(text: string): string {
   return highlightFast(text, JSON_TOKEN, 3, (m) => {
     if (m[0][0] === '"') {
-      return m[1] === undefined ? jsonStringSpan('jsonString', m[0], 0) : jsonStringSpan('jsonKey', m[0], m[1].length);
+      return m[1] === undefined
+        ? jsonStringSpan('jsonString', m[0], 0)
+        : jsonStringSpan('jsonKey', m[0], m[1].length);
     }
     return span(m[2] !== undefined ? 'jsonLiteral' : 'jsonNumber', m[0]);
   });
@@ -158,7 +165,8 @@ const XML_TOKEN =
 export function highlightXml(text: string): string {
   return highlightFast(text, XML_TOKEN, 5, (m) => {
     if (m[1] !== undefined) return escapeHtml(m[1]) + span('xmlTag', m[2] ?? '');
-    if (m[3] !== undefined) return `${span('xmlAttrName', m[3])}=${span('xmlAttrValue', m[4] ?? '')}`;
+    if (m[3] !== undefined)
+      return `${span('xmlAttrName', m[3])}=${span('xmlAttrValue', m[4] ?? '')}`;
     return span('xmlComment', m[0]);
   });
 }

@@ -17,7 +17,8 @@ export function reportBench(run: () => unknown | Promise<unknown>): void {
           window.__benchResult = result ?? {};
         },
         (error: unknown) => {
-          window.__benchError = error instanceof Error ? `${error.message}\n${error.stack ?? ''}` : String(error);
+          window.__benchError =
+            error instanceof Error ? `${error.message}\n${error.stack ?? ''}` : String(error);
         },
       );
   }, 50);

@@ -21,10 +21,21 @@ function print(engine: string, rounds: HighlightFigures[]) {
 }
 
 // Figures from a busy machine are not comparable; say how busy it was.
-console.log(`load average at start: ${loadavg().map((n) => n.toFixed(1)).join(' ')}`);
+console.log(
+  `load average at start: ${loadavg()
+    .map((n) => n.toFixed(1))
+    .join(' ')}`,
+);
 const text = makeJsonText(HIGHLIGHT_BENCH_BYTES);
-print('node', Array.from({ length: HIGHLIGHT_BENCH_ROUNDS }, () => timeFormatAndHighlight(text)));
+print(
+  'node',
+  Array.from({ length: HIGHLIGHT_BENCH_ROUNDS }, () => timeFormatAndHighlight(text)),
+);
 
 const root = join(dirname(fileURLToPath(import.meta.url)), 'highlight');
 print('webkit', await runInWebKit<HighlightFigures[]>({ root }));
-console.log(`load average at end: ${loadavg().map((n) => n.toFixed(1)).join(' ')}`);
+console.log(
+  `load average at end: ${loadavg()
+    .map((n) => n.toFixed(1))
+    .join(' ')}`,
+);

@@ -34,7 +34,10 @@ export function makeJsonText(targetBytes: number): string {
   return `[${rows.join(',')}]`;
 }
 
-export function timeFormatAndHighlight(text: string, now: () => number = () => performance.now()): HighlightFigures {
+export function timeFormatAndHighlight(
+  text: string,
+  now: () => number = () => performance.now(),
+): HighlightFigures {
   const start = now();
   const formatted = formatJson(text);
   formatted.charCodeAt(formatted.length >> 1);

@@ -49,7 +49,9 @@ function serveFolder(folder: string): Promise<{ server: Server; url: string }> {
     }
     try {
       const body = readFileSync(file);
-      response.writeHead(200, { 'content-type': CONTENT_TYPES[extname(file)] ?? 'application/octet-stream' });
+      response.writeHead(200, {
+        'content-type': CONTENT_TYPES[extname(file)] ?? 'application/octet-stream',
+      });
       response.end(body);
     } catch {
       response.writeHead(404).end();
@@ -64,7 +66,13 @@ function serveFolder(folder: string): Promise<{ server: Server; url: string }> {
   );
 }
 
-async function webDriver(base: string, method: string, path: string, body?: unknown, timeoutMs = 30_000) {
+async function webDriver(
+  base: string,
+  method: string,
+  path: string,
+  body?: unknown,
+  timeoutMs = 30_000,
+) {
   const response = await fetch(base + path, {
     method,
     headers: body === undefined ? {} : { 'content-type': 'application/json; charset=utf-8' },
@@ -129,11 +137,14 @@ export async function runInWebKit<T = unknown>(options: WebKitBenchOptions): Pro
         () => false,
       );
       if (ready) break;
-      if (Date.now() > readyBy || driver.exitCode !== null) throw new Error(`WebKitWebDriver not ready: ${log}`);
+      if (Date.now() > readyBy || driver.exitCode !== null)
+        throw new Error(`WebKitWebDriver not ready: ${log}`);
       await sleep(100);
     }
     // No browser binary named: the driver starts its default, MiniBrowser.
-    const session = (await webDriver(base, 'POST', '/session', { capabilities: {} })) as { sessionId: string };
+    const session = (await webDriver(base, 'POST', '/session', { capabilities: {} })) as {
+      sessionId: string;
+    };
     sessionId = session.sessionId;
     await webDriver(base, 'POST', `/session/${sessionId}/url`, { url: served.url });
 
@@ -141,19 +152,25 @@ export async function runInWebKit<T = unknown>(options: WebKitBenchOptions): Pro
     for (;;) {
       // While the page computes, its script call cannot answer; a timed-out poll just means "not yet".
       const state = (await webDriver(base, 'POST', `/session/${sessionId}/execute/sync`, {
-        script: 'return { result: window.__benchResult ?? null, error: window.__benchError ?? null };',
+        script:
+          'return { result: window.__benchResult ?? null, error: window.__benchError ?? null };',
         args: [],
       }).catch((error: unknown) => {
-        if (error instanceof Error && error.name === 'TimeoutError') return { result: null, error: null };
+        if (error instanceof Error && error.name === 'TimeoutError')
+          return { result: null, error: null };
         throw error;
       })) as { result: T | null; error: string | null };
       if (state.error !== null) throw new Error(`bench page failed: ${state.error}`);
       if (state.result !== null) return state.result;
-      if (Date.now() > doneBy) throw new Error(`bench page reported nothing within ${timeoutMs} ms`);
+      if (Date.now() > doneBy)
+        throw new Error(`bench page reported nothing within ${timeoutMs} ms`);
       await sleep(250);
     }
   } finally {
-    if (sessionId) await webDriver(base, 'DELETE', `/session/${sessionId}`, undefined, 10_000).catch(() => undefined);
+    if (sessionId)
+      await webDriver(base, 'DELETE', `/session/${sessionId}`, undefined, 10_000).catch(
+        () => undefined,
+      );
     if (driver) await stopGroup(driver);
     served?.server.close();
     rmSync(outDir, { recursive: true, force: true });

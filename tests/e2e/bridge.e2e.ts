@@ -21,7 +21,11 @@ async function bundleBridge(): Promise<string> {
       write: false,
       minify: false,
       target: 'safari16',
-      lib: { entry: resolve('page/components/bridge.ts'), formats: ['iife'], name: 'VintrelBridge' },
+      lib: {
+        entry: resolve('page/components/bridge.ts'),
+        formats: ['iife'],
+        name: 'VintrelBridge',
+      },
     },
   })) as Rollup.RollupOutput[] | Rollup.RollupOutput;
   const chunk = (Array.isArray(output) ? output[0] : output)?.output[0];
@@ -42,7 +46,10 @@ function startCall(app: VintrelSession, call: string, args: unknown[]) {
 }
 
 const outcome = (app: VintrelSession, timeoutMs = 15_000) =>
-  app.waitFor<{ ok: boolean; value?: unknown; error?: string }>('return window.__bridgeOutcome', timeoutMs);
+  app.waitFor<{ ok: boolean; value?: unknown; error?: string }>(
+    'return window.__bridgeOutcome',
+    timeoutMs,
+  );
 
 async function visibleWindows(app: VintrelSession): Promise<string[]> {
   const out = await app.x11('xdotool', ['search', '--onlyvisible', '--name', '.*']).catch(() => '');
@@ -117,6 +124,9 @@ describe('the host bridge in the real program', () => {
 
   it('openExternalUrl refuses a file: URL with the scope text', async () => {
     await startCall(app, 'openExternalUrl', ['file:///etc/hostname']);
-    assert.deepEqual(await outcome(app), { ok: false, error: 'Not allowed to open url file:///etc/hostname' });
+    assert.deepEqual(await outcome(app), {
+      ok: false,
+      error: 'Not allowed to open url file:///etc/hostname',
+    });
   });
 });
