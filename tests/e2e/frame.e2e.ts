@@ -89,6 +89,20 @@ function storedFilesHolding(needle: string): string[] {
   });
 }
 
+/**
+ * Waits until what the page stored so far has reached the disk: the web view writes local
+ * storage in batches, in order, and the harness ends the program without waiting for them.
+ */
+async function waitForStorageOnDisk(s: VintrelSession) {
+  const marker = `flush-marker-${Date.now()}`;
+  await s.executeScript('localStorage.setItem("e2e-flush-marker", arguments[0])', [marker]);
+  const until = Date.now() + 15_000;
+  while (storedFilesHolding(marker).length === 0) {
+    assert.ok(Date.now() < until, 'local storage did not reach the disk within 15 s');
+    await new Promise((done) => setTimeout(done, 200));
+  }
+}
+
 test('frame, settings and history in the running program', { timeout: 240_000 }, async () => {
   const first = await launchVintrel({ dataDir });
   try {
@@ -164,6 +178,7 @@ test('frame, settings and history in the running program', { timeout: 240_000 },
     await clickCss(first, 'button[role="switch"][aria-label="Dark Mode"]');
     await shot(first, 'history-light-1000x600');
     await clickCss(first, 'button[role="switch"][aria-label="Dark Mode"]');
+    await waitForStorageOnDisk(first);
   } finally {
     await first.close();
   }
