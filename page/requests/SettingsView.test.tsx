@@ -107,6 +107,20 @@ describe('Settings view', { timeout: 30_000 }, () => {
     expect(field('Name')).toHaveValue('Server a');
   });
 
+  it('double-click on an entry edits and activates it, dropping unsaved changes', async () => {
+    const user = userEvent.setup();
+    store([conn('a'), conn('b')], 'a');
+    render(<SettingsView />);
+    await waitFor(() => expect(field('Name')).toHaveValue('Server a'));
+    await user.click(field('Name'));
+    await user.paste(' edited');
+    await user.dblClick(entry('Server b'));
+    expect(field('Name')).toHaveValue('Server b');
+    await waitFor(() => expect(stored()?.activeId).toBe('b'));
+    expect(within(entry('Server b')).getByText('Active')).toBeInTheDocument();
+    expect(stored()?.connections[0]?.name).toBe('Server a');
+  });
+
   it('deleting the active connection activates and edits the first remaining one', async () => {
     const user = userEvent.setup();
     store([conn('a'), conn('b'), conn('c')], 'b');
