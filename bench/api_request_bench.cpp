@@ -7,12 +7,12 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <fstream>
 #include <future>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,7 +38,8 @@ double seconds_since(Clock::time_point start) {
 
 std::string large_json() {
     std::string body = "[";
-    const std::string item = R"({"id":"e2b6c1","name":"Blood \"pressure\"","value":120.5,"note":"line\nnext é"},)";
+    const std::string item =
+        R"({"id":"e2b6c1","name":"Blood \"pressure\"","value":120.5,"note":"line\nnext é"},)";
     while (body.size() + item.size() + 1 < large_body_size) body += item;
     body.back() = ']';
     return body;
@@ -89,8 +90,10 @@ vintrel::CommandReply call(const std::string& url) {
     auto reply = promise->get_future();
     vintrel::PageCommand command{
         "api_request",
-        nlohmann::json{{"request", {{"method", "GET"}, {"url", url}, {"headers", nlohmann::json::object()}}}},
-        vintrel::CommandAnswer([promise](vintrel::CommandReply r) { promise->set_value(std::move(r)); })};
+        nlohmann::json{
+            {"request", {{"method", "GET"}, {"url", url}, {"headers", nlohmann::json::object()}}}},
+        vintrel::CommandAnswer(
+            [promise](vintrel::CommandReply r) { promise->set_value(std::move(r)); })};
     vintrel::command_dispatch(command);
     return reply.get();
 }
@@ -149,7 +152,10 @@ void concurrency(const std::string& base) {
     for (int i = 0; i < concurrent_calls; ++i) {
         vintrel::PageCommand command{
             "api_request",
-            nlohmann::json{{"request", {{"method", "GET"}, {"url", base + "/slow"}, {"headers", nlohmann::json::object()}}}},
+            nlohmann::json{{"request",
+                            {{"method", "GET"},
+                             {"url", base + "/slow"},
+                             {"headers", nlohmann::json::object()}}}},
             vintrel::CommandAnswer([&, start](const vintrel::CommandReply& reply) {
                 const std::lock_guard lock(mutex);
                 if (answered++ == 0) first_answer = seconds_since(start);
@@ -166,10 +172,11 @@ void concurrency(const std::string& base) {
     const double wall = seconds_since(start);
     done = true;
     sampler.join();
-    std::printf("concurrency: %d calls at once to %s, server answers each after 500 ms\n", concurrent_calls,
-                base.c_str());
+    std::printf("concurrency: %d calls at once to %s, server answers each after 500 ms\n",
+                concurrent_calls, base.c_str());
     std::printf("  wall time        %.3f s (target under 1 s), %d failed\n", wall, failed);
-    std::printf("  all dispatched after %.3f s, first answer after %.3f s\n", dispatched, first_answer);
+    std::printf("  all dispatched after %.3f s, first answer after %.3f s\n", dispatched,
+                first_answer);
     std::printf("  peak threads     %ld (whole process, sampler excluded)\n", peak_threads.load());
 }
 
@@ -186,7 +193,8 @@ void large_body(const std::string& base) {
     // The part after the response has ended, timed on its own with the same steps.
     std::string body = large_json();
     const auto after_start = Clock::now();
-    vintrel::ApiResponse response{200, {{"content-type", "application/json"}}, vintrel::utf8_lossy(std::move(body))};
+    vintrel::ApiResponse response{
+        200, {{"content-type", "application/json"}}, vintrel::utf8_lossy(std::move(body))};
     const std::string text = vintrel::write_api_response(response);
     const double after = seconds_since(after_start);
 
@@ -194,10 +202,11 @@ void large_body(const std::string& base) {
     const double peak_mb = static_cast<double>(peak - rss_before) / 1024.0;
     std::printf("large body: one %.0f MB JSON body (reply %.1f MB, %s)\n", body_mb,
                 static_cast<double>(reply_size) / (1024.0 * 1024.0), reply.ok ? "ok" : "failed");
-    std::printf("  response end to reply written  %.3f s (decode + escape; text %zu bytes)\n", after, text.size());
+    std::printf("  response end to reply written  %.3f s (decode + escape; text %zu bytes)\n",
+                after, text.size());
     std::printf("  whole call %.3f s, bare libcurl transfer %.3f s\n", total, bare);
-    std::printf("  peak memory above start        %.1f MB = %.2fx the body (target under 4x)\n", peak_mb,
-                peak_mb / body_mb);
+    std::printf("  peak memory above start        %.1f MB = %.2fx the body (target under 4x)\n",
+                peak_mb, peak_mb / body_mb);
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ void serve(int listener, const std::string& response, std::chrono::milliseconds 
         int timeout = -1;
         for (const auto& connection : connections) {
             fds.push_back({connection.fd, POLLIN, 0});
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(connection.due - now).count();
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(connection.due - now).count();
             if (timeout < 0 || left < timeout) timeout = left < 0 ? 0 : static_cast<int>(left);
         }
         ::poll(fds.data(), fds.size(), timeout);
@@ -46,7 +47,8 @@ void serve(int listener, const std::string& response, std::chrono::milliseconds 
         now = Clock::now();
         for (std::size_t i = 0; i < connections.size();) {
             Connection& connection = connections[i];
-            if (connection.due <= now && connection.received.find("\r\n\r\n") != std::string::npos) {
+            if (connection.due <= now &&
+                connection.received.find("\r\n\r\n") != std::string::npos) {
                 (void)!::send(connection.fd, response.data(), response.size(), MSG_NOSIGNAL);
                 ::close(connection.fd);
                 connection = std::move(connections.back());
@@ -69,7 +71,9 @@ int start_delayed_server(std::string response, std::chrono::milliseconds delay) 
     ::listen(listener, 1024);
     socklen_t length = sizeof address;
     ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-    std::thread([listener, response = std::move(response), delay] { serve(listener, response, delay); }).detach();
+    std::thread([listener, response = std::move(response), delay] {
+        serve(listener, response, delay);
+    }).detach();
     return ntohs(address.sin_port);
 }
 

@@ -68,10 +68,12 @@ Result<ApiRequest> read_api_request_object(json object) {
 Result<ApiRequest> read_api_request_array(json array) {
     ApiRequest request;
     for (std::size_t i = 0; i < field_order.size(); ++i) {
-        if (i >= array.size()) return Failure{length_text(array.size(), "struct ApiRequest with 4 elements")};
+        if (i >= array.size())
+            return Failure{length_text(array.size(), "struct ApiRequest with 4 elements")};
         if (auto reason = read_field(field_order[i], array[i], request)) return Failure{*reason};
     }
-    if (array.size() > field_order.size()) return Failure{length_text(array.size(), "fewer elements in array")};
+    if (array.size() > field_order.size())
+        return Failure{length_text(array.size(), "fewer elements in array")};
     return request;
 }
 
@@ -79,10 +81,13 @@ Result<ApiRequest> read_api_request(PageCommand& command) {
     auto argument = ipc_get_argument(command, "request");
     if (!argument.ok()) return Failure{argument.error()};
     json value = std::move(const_cast<json&>(*argument.value()));  // the task owns its payload
-    auto request = value.is_object()  ? read_api_request_object(std::move(value))
-                   : value.is_array() ? read_api_request_array(std::move(value))
-                                      : Result<ApiRequest>(Failure{invalid_type_text(value, describe_api_request())});
-    if (!request.ok()) return Failure{argument_failure_text(command.name, "request", request.error())};
+    auto request =
+        value.is_object() ? read_api_request_object(std::move(value))
+        : value.is_array()
+            ? read_api_request_array(std::move(value))
+            : Result<ApiRequest>(Failure{invalid_type_text(value, describe_api_request())});
+    if (!request.ok())
+        return Failure{argument_failure_text(command.name, "request", request.error())};
     return request;
 }
 
@@ -90,8 +95,10 @@ std::string write_api_response(const ApiResponse& response) {
     // Sized exactly first, then written in one pass: a large body is copied once and
     // the buffer never grows.
     const std::string status = std::to_string(response.status);
-    std::size_t size = status.size() + std::string_view(R"({"status":,"headers":{},"body":})").size();
-    for (const auto& [name, value] : response.headers) size += json_string_size(name) + json_string_size(value) + 2;
+    std::size_t size =
+        status.size() + std::string_view(R"({"status":,"headers":{},"body":})").size();
+    for (const auto& [name, value] : response.headers)
+        size += json_string_size(name) + json_string_size(value) + 2;
     size += json_string_size(response.body);
 
     std::string out(size, '\0');
@@ -114,7 +121,8 @@ std::string write_api_response(const ApiResponse& response) {
     put(R"(},"body":)");
     cursor = write_json_string(cursor, response.body);
     put("}");
-    out.resize(static_cast<std::size_t>(cursor - out.data()));  // the estimate may be one separator over
+    out.resize(
+        static_cast<std::size_t>(cursor - out.data()));  // the estimate may be one separator over
     return out;
 }
 

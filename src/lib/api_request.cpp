@@ -18,9 +18,11 @@ constexpr std::size_t inline_body_limit = 64 * 1024;
 
 // Runs once the exchange has ended (on the I/O thread for a small body, else on a worker):
 // status, fields and body become the reply.
-void answer_from(std::unique_ptr<HttpTransfer> transfer, CommandAnswer& answer, const std::string& url) {
+void answer_from(std::unique_ptr<HttpTransfer> transfer, CommandAnswer& answer,
+                 const std::string& url) {
     if (!transfer->succeeded()) {
-        if (transfer->failed_in_body()) return answer.reject("Failed to read response body: " + transfer->error_text());
+        if (transfer->failed_in_body())
+            return answer.reject("Failed to read response body: " + transfer->error_text());
         return answer.reject("Request to " + url + " failed: " + transfer->error_text());
     }
     std::string json;
@@ -33,7 +35,8 @@ void answer_from(std::unique_ptr<HttpTransfer> transfer, CommandAnswer& answer, 
         json = write_api_response(response);
     } catch (const std::bad_alloc&) {
         // A body too large for this machine fails this call, not the process.
-        return answer.reject("Failed to read response body: error decoding response body: out of memory");
+        return answer.reject(
+            "Failed to read response body: error decoding response body: out of memory");
     }
     answer.respond(CommandReply::value_text(std::move(json)));
 }
@@ -50,16 +53,20 @@ void run_task(const std::shared_ptr<PageCommand>& command) {
     HttpEngine& engine = HttpEngine::shared();
     std::string url = request.value().url;
     auto transfer = HttpTransfer::create(std::move(request.value()));
-    if (!transfer.ok()) return command->answer.reject("Request to " + url + " failed: " + transfer.error());
+    if (!transfer.ok())
+        return command->answer.reject("Request to " + url + " failed: " + transfer.error());
 
-    transfer.value()->on_done([command, url = std::move(url)](std::unique_ptr<HttpTransfer> finished) {
-        // A small reply is written at once; decoding and escaping a large body is kept
-        // off the I/O thread. std::function needs a copyable job, hence the raw pointer.
-        if (finished->body_size() <= inline_body_limit) return answer_from(std::move(finished), command->answer, url);
-        HttpTransfer* raw = finished.release();
-        WorkerPool::shared().post(
-            [command, url, raw] { answer_from(std::unique_ptr<HttpTransfer>(raw), command->answer, url); });
-    });
+    transfer.value()->on_done(
+        [command, url = std::move(url)](std::unique_ptr<HttpTransfer> finished) {
+            // A small reply is written at once; decoding and escaping a large body is kept
+            // off the I/O thread. std::function needs a copyable job, hence the raw pointer.
+            if (finished->body_size() <= inline_body_limit)
+                return answer_from(std::move(finished), command->answer, url);
+            HttpTransfer* raw = finished.release();
+            WorkerPool::shared().post([command, url, raw] {
+                answer_from(std::unique_ptr<HttpTransfer>(raw), command->answer, url);
+            });
+        });
     engine.start(std::move(transfer.value()));
 }
 

@@ -7,7 +7,8 @@ namespace vintrel {
 
 CommandAnswer::CommandAnswer(Sink sink) : sink_(std::move(sink)) {}
 
-CommandAnswer::CommandAnswer(CommandAnswer&& other) noexcept : sink_(std::exchange(other.sink_, nullptr)) {}
+CommandAnswer::CommandAnswer(CommandAnswer&& other) noexcept
+    : sink_(std::exchange(other.sink_, nullptr)) {}
 
 CommandAnswer& CommandAnswer::operator=(CommandAnswer&& other) noexcept {
     if (this != &other) sink_ = std::exchange(other.sink_, nullptr);

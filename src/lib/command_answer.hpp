@@ -11,7 +11,7 @@ namespace vintrel {
 // from whichever thread finishes the command. The sink runs on that thread: the
 // shell moves the reply onto its own UI thread itself.
 class CommandAnswer {
-public:
+  public:
     using Sink = std::function<void(CommandReply)>;
 
     CommandAnswer() = default;
@@ -31,7 +31,7 @@ public:
     // True once answered (or when built without a sink).
     [[nodiscard]] bool answered() const { return !sink_; }
 
-private:
+  private:
     Sink sink_;
 };
 

@@ -17,7 +17,8 @@ void run_save_file(PageCommand& command) {
     if (!path.ok()) return command.answer.reject(path.error());
     auto content = ipc_text_argument(command, "content");
     if (!content.ok()) return command.answer.reject(content.error());
-    if (auto failure = save_file(path.value(), content.value())) return command.answer.reject(*failure);
+    if (auto failure = save_file(path.value(), content.value()))
+        return command.answer.reject(*failure);
     command.answer.resolve(nullptr);
 }
 

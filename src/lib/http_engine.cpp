@@ -62,8 +62,9 @@ void HttpEngine::collect_finished() {
         CURL* easy = message->easy_handle;
         const CURLcode code = message->data.result;
         curl_multi_remove_handle(multi_, easy);
-        const auto found = std::find_if(running_.begin(), running_.end(),
-                                        [easy](const auto& transfer) { return transfer->handle() == easy; });
+        const auto found =
+            std::find_if(running_.begin(), running_.end(),
+                         [easy](const auto& transfer) { return transfer->handle() == easy; });
         if (found == running_.end()) continue;
         std::unique_ptr<HttpTransfer> transfer = std::move(*found);
         *found = std::move(running_.back());

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <curl/curl.h>
+
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
-
-#include <curl/curl.h>
 
 #include "http_transfer.hpp"
 
@@ -14,7 +14,7 @@ namespace vintrel {
 // The one I/O thread: drives every transfer in flight through libcurl's multi interface,
 // so a waiting request holds no thread. Started on first use; lives for the process.
 class HttpEngine {
-public:
+  public:
     static HttpEngine& shared();
 
     // Takes the transfer; its done callback runs on the I/O thread when it finishes and
@@ -24,7 +24,7 @@ public:
     // Runs a short job on the I/O thread (setting a transfer up), sparing a thread hop.
     void post(std::function<void()> job);
 
-private:
+  private:
     HttpEngine();
     void run();
     void adopt_incoming();

@@ -48,18 +48,19 @@ std::string http_error_text(CURL* easy, CURLcode code, const char* error_buffer,
             return with_url("error following redirect", url) + ": URL scheme is not allowed";
         case CURLE_COULDNT_RESOLVE_HOST:
         case CURLE_COULDNT_RESOLVE_PROXY:
-            return with_url("error sending request", url) + ": dns error: " + detail(code, error_buffer);
+            return with_url("error sending request", url) +
+                   ": dns error: " + detail(code, error_buffer);
         case CURLE_COULDNT_CONNECT: {
             long os_errno = 0;
             curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &os_errno);
-            const std::string cause =
-                os_errno != 0 ? os_error_text(static_cast<int>(os_errno)) : detail(code, error_buffer);
+            const std::string cause = os_errno != 0 ? os_error_text(static_cast<int>(os_errno))
+                                                    : detail(code, error_buffer);
             return with_url("error sending request", url) + ": tcp connect error: " + cause;
         }
         case CURLE_PEER_FAILED_VERIFICATION:
         case CURLE_SSL_CACERT_BADFILE:
-            return with_url("error sending request", url) + ": invalid peer certificate: " +
-                   certificate_reason(code, error_buffer);
+            return with_url("error sending request", url) +
+                   ": invalid peer certificate: " + certificate_reason(code, error_buffer);
         default:
             return with_url("error sending request", url) + ": " + detail(code, error_buffer);
     }

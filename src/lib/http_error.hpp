@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include <curl/curl.h>
+
+#include <string>
 
 namespace vintrel {
 

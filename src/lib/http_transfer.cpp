@@ -32,7 +32,8 @@ bool has_field(const std::map<std::string, std::string>& headers, std::string_vi
 
 std::string_view trim(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
+                             text.back() == '\n'))
         text.remove_suffix(1);
     return text;
 }
@@ -45,7 +46,8 @@ Result<std::unique_ptr<HttpTransfer>> HttpTransfer::create(ApiRequest request) {
     for (const auto& [name, value] : request.headers) {
         if (!is_http_token(name) || name.size() > max_header_name)
             return Failure{"builder error: invalid HTTP header name"};
-        if (!is_usable_header_value(value)) return Failure{"builder error: failed to parse header value"};
+        if (!is_usable_header_value(value))
+            return Failure{"builder error: failed to parse header value"};
     }
     std::unique_ptr<HttpTransfer> transfer(new HttpTransfer());
     transfer->request_ = std::move(request);
@@ -66,8 +68,11 @@ Result<bool> HttpTransfer::configure() {
 
     // Fields go out as given; a field with an empty value needs curl's "name;" form.
     const auto& headers = request_.headers;
-    auto add_field = [this](const std::string& line) { fields_ = curl_slist_append(fields_, line.c_str()); };
-    for (const auto& [name, value] : headers) add_field(value.empty() ? name + ";" : name + ": " + value);
+    auto add_field = [this](const std::string& line) {
+        fields_ = curl_slist_append(fields_, line.c_str());
+    };
+    for (const auto& [name, value] : headers)
+        add_field(value.empty() ? name + ";" : name + ": " + value);
     if (!has_field(headers, "accept")) add_field("accept: */*");
     // libcurl's own additions that the page did not ask for.
     if (request_.body && !has_field(headers, "content-type")) add_field("Content-Type:");
@@ -83,7 +88,8 @@ Result<bool> HttpTransfer::configure() {
         curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, method.c_str());
     }
     if (has_body && method != "HEAD") {
-        curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request_.body->size()));
+        curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(request_.body->size()));
         curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, request_.body->data());
     }
 
@@ -152,7 +158,8 @@ void HttpTransfer::header_line(std::string_view line) {
         // are followed by another response.
         long status = 0;
         curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
-        const bool redirect = status >= 300 && status < 400 && status != 304 && headers_.contains("location");
+        const bool redirect =
+            status >= 300 && status < 400 && status != 304 && headers_.contains("location");
         head_complete_ = status >= 200 && !redirect;
         return;
     }
@@ -161,7 +168,8 @@ void HttpTransfer::header_line(std::string_view line) {
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) return;
     const std::string_view value = trim(line.substr(colon + 1));
-    headers_[lower(line.substr(0, colon))] = is_visible_header_value(value) ? std::string(value) : std::string();
+    headers_[lower(line.substr(0, colon))] =
+        is_visible_header_value(value) ? std::string(value) : std::string();
 }
 
 std::size_t HttpTransfer::on_body(char* data, std::size_t size, std::size_t count, void* self) {
@@ -172,7 +180,9 @@ std::size_t HttpTransfer::on_body(char* data, std::size_t size, std::size_t coun
             // Trust the announced length for one allocation, within reason.
             curl_off_t length = -1;
             curl_easy_getinfo(transfer->easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-            if (length > 0) transfer->body_.reserve(static_cast<std::size_t>(std::min<curl_off_t>(length, max_reserve)));
+            if (length > 0)
+                transfer->body_.reserve(
+                    static_cast<std::size_t>(std::min<curl_off_t>(length, max_reserve)));
         }
         transfer->body_.append(data, bytes);
     } catch (const std::bad_alloc&) {

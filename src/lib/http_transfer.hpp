@@ -1,5 +1,7 @@
 #pragma once
 
+#include <curl/curl.h>
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -7,8 +9,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-
-#include <curl/curl.h>
 
 #include "api_records.hpp"
 #include "result.hpp"
@@ -18,7 +18,7 @@ namespace vintrel {
 // One HTTP exchange on its own easy handle: the request as the page built it, and the
 // final response's status, header fields and body bytes as they arrive.
 class HttpTransfer {
-public:
+  public:
     using Done = std::function<void(std::unique_ptr<HttpTransfer>)>;
 
     // Checks the URL and the header fields and prepares the handle; a failure is the
@@ -45,7 +45,7 @@ public:
     std::string take_body() { return std::move(body_); }
     [[nodiscard]] std::size_t body_size() const { return body_.size(); }
 
-private:
+  private:
     HttpTransfer() = default;
     Result<bool> configure();
     static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* self);

@@ -23,19 +23,33 @@ std::string quoted_debug(const std::string& text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
         switch (byte) {
-            case '"': out += "\\\""; continue;
-            case '\\': out += "\\\\"; continue;
-            case '\n': out += "\\n"; continue;
-            case '\r': out += "\\r"; continue;
-            case '\t': out += "\\t"; continue;
-            case 0: out += "\\0"; continue;
-            default: break;
+            case '"':
+                out += "\\\"";
+                continue;
+            case '\\':
+                out += "\\\\";
+                continue;
+            case '\n':
+                out += "\\n";
+                continue;
+            case '\r':
+                out += "\\r";
+                continue;
+            case '\t':
+                out += "\\t";
+                continue;
+            case 0:
+                out += "\\0";
+                continue;
+            default:
+                break;
         }
         if (byte < 0x20 || byte == 0x7F) {
             out += "\\u{";
             append_hex(out, byte);
             out += "}";
-        } else if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0 &&
+        } else if (byte == 0xC2 && i + 1 < text.size() &&
+                   static_cast<unsigned char>(text[i + 1]) < 0xA0 &&
                    static_cast<unsigned char>(text[i + 1]) >= 0x80) {
             // C1 control characters U+0080..U+009F
             out += "\\u{";
@@ -63,16 +77,26 @@ std::string float_text(double value) {
 std::string describe_found(const nlohmann::json& value) {
     using Type = nlohmann::json::value_t;
     switch (value.type()) {
-        case Type::null: return "null";
-        case Type::boolean: return value.get<bool>() ? "boolean `true`" : "boolean `false`";
-        case Type::number_integer: return "integer `" + std::to_string(value.get<std::int64_t>()) + "`";
-        case Type::number_unsigned: return "integer `" + std::to_string(value.get<std::uint64_t>()) + "`";
-        case Type::number_float: return "floating point `" + float_text(value.get<double>()) + "`";
-        case Type::string: return "string " + quoted_debug(value.get_ref<const std::string&>());
-        case Type::array: return "sequence";
-        case Type::object: return "map";
-        case Type::binary: return "byte array";
-        case Type::discarded: break;
+        case Type::null:
+            return "null";
+        case Type::boolean:
+            return value.get<bool>() ? "boolean `true`" : "boolean `false`";
+        case Type::number_integer:
+            return "integer `" + std::to_string(value.get<std::int64_t>()) + "`";
+        case Type::number_unsigned:
+            return "integer `" + std::to_string(value.get<std::uint64_t>()) + "`";
+        case Type::number_float:
+            return "floating point `" + float_text(value.get<double>()) + "`";
+        case Type::string:
+            return "string " + quoted_debug(value.get_ref<const std::string&>());
+        case Type::array:
+            return "sequence";
+        case Type::object:
+            return "map";
+        case Type::binary:
+            return "byte array";
+        case Type::discarded:
+            break;
     }
     return "unit value";
 }
@@ -85,7 +109,8 @@ std::string invalid_type_text(const nlohmann::json& found, std::string_view expe
     return text;
 }
 
-std::string argument_failure_text(std::string_view command, std::string_view key, std::string_view reason) {
+std::string argument_failure_text(std::string_view command, std::string_view key,
+                                  std::string_view reason) {
     std::string text = "invalid args `";
     text += key;
     text += "` for command `";
@@ -112,11 +137,13 @@ Result<const nlohmann::json*> ipc_get_argument(const PageCommand& command, std::
     return Failure{argument_failure_text(command.name, key, reason)};
 }
 
-Result<std::string> ipc_text_argument(const PageCommand& command, std::string_view key, std::string_view expected) {
+Result<std::string> ipc_text_argument(const PageCommand& command, std::string_view key,
+                                      std::string_view expected) {
     auto value = ipc_get_argument(command, key);
     if (!value.ok()) return Failure{value.error()};
     const nlohmann::json& json = *value.value();
-    if (!json.is_string()) return Failure{argument_failure_text(command.name, key, invalid_type_text(json, expected))};
+    if (!json.is_string())
+        return Failure{argument_failure_text(command.name, key, invalid_type_text(json, expected))};
     return json.get<std::string>();
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "command_dispatch.hpp"
 #include "result.hpp"
@@ -17,7 +16,8 @@ std::string describe_found(const nlohmann::json& value);
 std::string invalid_type_text(const nlohmann::json& found, std::string_view expected);
 
 // "invalid args `{key}` for command `{command}`: {reason}"
-std::string argument_failure_text(std::string_view command, std::string_view key, std::string_view reason);
+std::string argument_failure_text(std::string_view command, std::string_view key,
+                                  std::string_view reason);
 
 // The payload object's member `key`. Failures are whole argument-failure texts.
 Result<const nlohmann::json*> ipc_get_argument(const PageCommand& command, std::string_view key);

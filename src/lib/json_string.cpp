@@ -26,8 +26,10 @@ std::size_t json_string_size(std::string_view text) {
     std::size_t size = text.size() + 2;
     for (const char c : text) {
         const char escape = escape_table[static_cast<unsigned char>(c)];
-        if (escape == 'u') size += 5;
-        else if (escape != 0) size += 1;
+        if (escape == 'u')
+            size += 5;
+        else if (escape != 0)
+            size += 1;
     }
     return size;
 }

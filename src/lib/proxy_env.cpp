@@ -1,10 +1,10 @@
 #include "proxy_env.hpp"
 
+#include <curl/curl.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <memory>
-
-#include <curl/curl.h>
 
 namespace vintrel {
 namespace {
@@ -19,7 +19,9 @@ std::string proxy_address(const std::optional<std::string>& value) {
     if (!value || value->empty()) return {};
     std::string address = value->find("://") == std::string::npos ? "http://" + *value : *value;
     std::unique_ptr<CURLU, void (*)(CURLU*)> url(curl_url(), curl_url_cleanup);
-    if (curl_url_set(url.get(), CURLUPART_URL, address.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) return {};
+    if (curl_url_set(url.get(), CURLUPART_URL, address.c_str(), CURLU_NON_SUPPORT_SCHEME) !=
+        CURLUE_OK)
+        return {};
     char* scheme = nullptr;
     if (curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) return {};
     const std::string name = scheme;

@@ -1,9 +1,9 @@
 #include "request_url.hpp"
 
+#include <curl/curl.h>
+
 #include <cctype>
 #include <memory>
-
-#include <curl/curl.h>
 
 namespace vintrel {
 namespace {
@@ -77,7 +77,8 @@ std::string url_scheme(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && text[i] != ':') {
         const auto c = static_cast<unsigned char>(text[i]);
-        const bool ok = std::isalpha(c) || (i > 0 && (std::isdigit(c) || c == '+' || c == '-' || c == '.'));
+        const bool ok =
+            std::isalpha(c) || (i > 0 && (std::isdigit(c) || c == '+' || c == '-' || c == '.'));
         if (!ok) return {};
         ++i;
     }
@@ -92,18 +93,21 @@ Result<std::string> read_request_url(std::string_view text) {
 
     UrlHandle url(curl_url());
     const std::string encoded = encode_after_authority(owned, scheme.size());
-    const CURLUcode parsed = curl_url_set(url.get(), CURLUPART_URL, encoded.c_str(), CURLU_NON_SUPPORT_SCHEME);
+    const CURLUcode parsed =
+        curl_url_set(url.get(), CURLUPART_URL, encoded.c_str(), CURLU_NON_SUPPORT_SCHEME);
     std::string host;
     if (parsed == CURLUE_OK) {
         host = lower(get_part(url.get(), CURLUPART_HOST));
         if (!host.empty()) curl_url_set(url.get(), CURLUPART_HOST, host.c_str(), 0);
     }
     if (scheme != "http" && scheme != "https") {
-        return Failure{scheme_not_allowed(parsed == CURLUE_OK ? get_part(url.get(), CURLUPART_URL, CURLU_NO_DEFAULT_PORT)
-                                                              : scheme + encoded.substr(scheme.size()))};
+        return Failure{scheme_not_allowed(
+            parsed == CURLUE_OK ? get_part(url.get(), CURLUPART_URL, CURLU_NO_DEFAULT_PORT)
+                                : scheme + encoded.substr(scheme.size()))};
     }
     if (parsed == CURLUE_NO_HOST) return Failure{"builder error: empty host"};
-    if (parsed != CURLUE_OK) return Failure{std::string("builder error: ") + lower(curl_url_strerror(parsed))};
+    if (parsed != CURLUE_OK)
+        return Failure{std::string("builder error: ") + lower(curl_url_strerror(parsed))};
     const std::string normalised = get_part(url.get(), CURLUPART_URL, CURLU_NO_DEFAULT_PORT);
     if (host.empty()) return Failure{scheme_not_allowed(normalised)};
     return normalised;

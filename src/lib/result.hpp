@@ -15,16 +15,20 @@ struct Failure {
 // A value or a failure text; nothing is thrown across the command channel.
 template <class T>
 class Result {
-public:
-    Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT(google-explicit-constructor)
-    Result(Failure failure) : state_(std::in_place_index<1>, std::move(failure)) {}  // NOLINT(google-explicit-constructor)
+  public:
+    Result(T value)
+        : state_(std::in_place_index<0>, std::move(value)) {
+    }  // NOLINT(google-explicit-constructor)
+    Result(Failure failure)
+        : state_(std::in_place_index<1>, std::move(failure)) {
+    }  // NOLINT(google-explicit-constructor)
 
     [[nodiscard]] bool ok() const { return state_.index() == 0; }
     [[nodiscard]] T& value() { return std::get<0>(state_); }
     [[nodiscard]] const T& value() const { return std::get<0>(state_); }
     [[nodiscard]] const std::string& error() const { return std::get<1>(state_).text; }
 
-private:
+  private:
     std::variant<T, Failure> state_;
 };
 

@@ -1,15 +1,18 @@
 #include "save_file.hpp"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "os_error.hpp"
 
 namespace vintrel {
 namespace {
 
-std::string failed(const std::string& path, int code) { return "Failed to write " + path + ": " + os_error_text(code); }
+std::string failed(const std::string& path, int code) {
+    return "Failed to write " + path + ": " + os_error_text(code);
+}
 
 }  // namespace
 

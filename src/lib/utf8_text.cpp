@@ -8,7 +8,8 @@ namespace {
 
 // Length of the well-formed sequence at `i`, or 0 with `*prefix` set to the length of
 // its maximal ill-formed prefix (at least 1).
-std::size_t sequence_at(const unsigned char* data, std::size_t size, std::size_t i, std::size_t* prefix) {
+std::size_t sequence_at(const unsigned char* data, std::size_t size, std::size_t i,
+                        std::size_t* prefix) {
     const unsigned char lead = data[i];
     if (lead < 0x80) return 1;
     std::size_t length = 0;

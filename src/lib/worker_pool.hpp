@@ -10,12 +10,12 @@ namespace vintrel {
 // A few threads for CPU work of the commands (reading arguments, decoding and
 // escaping response bodies). Started on first use; lives for the process.
 class WorkerPool {
-public:
+  public:
     static WorkerPool& shared();
 
     void post(std::function<void()> job);
 
-private:
+  private:
     explicit WorkerPool(unsigned threads);
     void run();
 

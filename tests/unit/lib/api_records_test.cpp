@@ -1,6 +1,7 @@
+#include "api_records.hpp"
+
 #include <gtest/gtest.h>
 
-#include "api_records.hpp"
 #include "command_runner.hpp"
 
 namespace vintrel {
@@ -35,7 +36,8 @@ TEST(ReadApiRequest, FailuresComeInFieldOrderWithExactTexts) {
         // body sorts before method, so its type failure comes first
         {json{{"method", 5}, {"body", 5}, {"url", "u"}, {"headers", headers}},
          "invalid type: integer `5`, expected a string"},
-        {json{{"url", true}, {"headers", headers}}, "invalid type: boolean `true`, expected a string"},
+        {json{{"url", true}, {"headers", headers}},
+         "invalid type: boolean `true`, expected a string"},
         {json{{"Method", "GET"}, {"url", "u"}, {"headers", headers}}, "missing field `method`"},
         {json{{"method", "GET"}, {"url", "u"}, {"headers", json::array()}},
          "invalid type: sequence, expected a map"},
@@ -44,17 +46,21 @@ TEST(ReadApiRequest, FailuresComeInFieldOrderWithExactTexts) {
         {json{{"method", "GET"}, {"url", "u"}, {"headers", headers}, {"body", json::object()}},
          "invalid type: map, expected a string"},
         {json::array(), "invalid length 0, expected struct ApiRequest with 4 elements"},
-        {json::array({"GET", "u", headers}), "invalid length 3, expected struct ApiRequest with 4 elements"},
-        {json::array({"GET", "u", headers, nullptr, 1}), "invalid length 5, expected fewer elements in array"},
+        {json::array({"GET", "u", headers}),
+         "invalid length 3, expected struct ApiRequest with 4 elements"},
+        {json::array({"GET", "u", headers, nullptr, 1}),
+         "invalid length 5, expected fewer elements in array"},
         // a wrong type is reported before a missing later element
         {json::array({"GET", 7}), "invalid type: integer `7`, expected a string"},
         {json::array({"GET", "u", "h", nullptr}), R"(invalid type: string "h", expected a map)"},
     };
-    for (const auto& c : cases) EXPECT_EQ(reason_of(c.request), prefix + c.reason) << c.request.dump();
+    for (const auto& c : cases)
+        EXPECT_EQ(reason_of(c.request), prefix + c.reason) << c.request.dump();
 
     PageCommand without{"api_request", json{{"req", 1}}, {}};
     EXPECT_EQ(read_api_request(without).error(),
-              "invalid args `request` for command `api_request`: command api_request missing required key request");
+              "invalid args `request` for command `api_request`: command api_request missing "
+              "required key request");
 }
 
 TEST(ReadApiRequest, ObjectAndArrayFormsReadAlike) {
@@ -73,7 +79,8 @@ TEST(ReadApiRequest, ObjectAndArrayFormsReadAlike) {
         EXPECT_EQ(request.value().headers.at(""), "");
         EXPECT_FALSE(request.value().body.has_value());
     }
-    auto empty_body = read({{"method", "PUT"}, {"url", "u"}, {"headers", json::object()}, {"body", ""}});
+    auto empty_body =
+        read({{"method", "PUT"}, {"url", "u"}, {"headers", json::object()}, {"body", ""}});
     ASSERT_TRUE(empty_body.ok());
     EXPECT_EQ(empty_body.value().body, std::optional<std::string>(""));
 }
@@ -81,10 +88,13 @@ TEST(ReadApiRequest, ObjectAndArrayFormsReadAlike) {
 TEST(WriteApiResponse, CompactMembersInOrderWithMinimalEscapes) {
     EXPECT_EQ(write_api_response({204, {}, ""}), R"({"status":204,"headers":{},"body":""})");
 
-    ApiResponse response{200, {{"content-type", "text/plain"}, {"x-a", "q\"b\\"}}, "é\t\n/\x01\x1f\b\f\r\x7f"};
+    ApiResponse response{
+        200, {{"content-type", "text/plain"}, {"x-a", "q\"b\\"}}, "é\t\n/\x01\x1f\b\f\r\x7f"};
     const std::string text = write_api_response(response);
-    EXPECT_EQ(text, "{\"status\":200,\"headers\":{\"content-type\":\"text/plain\",\"x-a\":\"q\\\"b\\\\\"},"
-                    "\"body\":\"é\\t\\n/\\u0001\\u001f\\b\\f\\r\x7f\"}");
+    EXPECT_EQ(
+        text,
+        "{\"status\":200,\"headers\":{\"content-type\":\"text/plain\",\"x-a\":\"q\\\"b\\\\\"},"
+        "\"body\":\"é\\t\\n/\\u0001\\u001f\\b\\f\\r\x7f\"}");
     const json parsed = json::parse(text);
     EXPECT_EQ(parsed["body"], response.body);
     EXPECT_EQ(parsed["headers"]["x-a"], "q\"b\\");

@@ -41,7 +41,8 @@ TEST(ApiRequest, FailsBeforeSendingWithExactTexts) {
     } cases[] = {
         {json{{"method", "GET"}, {"url", url}},
          "invalid args `request` for command `api_request`: missing field `headers`"},
-        {json{{"method", ""}, {"url", url}, {"headers", json::object()}}, "Invalid HTTP method '': invalid HTTP method"},
+        {json{{"method", ""}, {"url", url}, {"headers", json::object()}},
+         "Invalid HTTP method '': invalid HTTP method"},
         {json{{"method", "GE T"}, {"url", url}, {"headers", json::object()}},
          "Invalid HTTP method 'GE T': invalid HTTP method"},
         {json{{"method", "GET/1"}, {"url", url}, {"headers", json::object()}},
@@ -50,18 +51,24 @@ TEST(ApiRequest, FailsBeforeSendingWithExactTexts) {
          "Invalid HTTP method 'GÉT': invalid HTTP method"},
         {get("/ehr"), "Request to /ehr failed: builder error: relative URL without a base"},
         {get("FTP://Files.Example.org/a"),
-         "Request to FTP://Files.Example.org/a failed: builder error for url (ftp://files.example.org/a): URL "
+         "Request to FTP://Files.Example.org/a failed: builder error for url "
+         "(ftp://files.example.org/a): URL "
          "scheme is not allowed"},
         {get("mailto:ann@example.org"),
-         "Request to mailto:ann@example.org failed: builder error for url (mailto:ann@example.org): URL scheme is "
+         "Request to mailto:ann@example.org failed: builder error for url "
+         "(mailto:ann@example.org): URL scheme is "
          "not allowed"},
-        {get(url, {{"X-Bad", "a\nb"}}), "Request to " + url + " failed: builder error: failed to parse header value"},
+        {get(url, {{"X-Bad", "a\nb"}}),
+         "Request to " + url + " failed: builder error: failed to parse header value"},
         {get(url, {{"X-Bad", std::string("a\x7f")}}),
          "Request to " + url + " failed: builder error: failed to parse header value"},
-        {get(url, {{"X Bad", "v"}}), "Request to " + url + " failed: builder error: invalid HTTP header name"},
-        {get(url, {{"", "v"}}), "Request to " + url + " failed: builder error: invalid HTTP header name"},
+        {get(url, {{"X Bad", "v"}}),
+         "Request to " + url + " failed: builder error: invalid HTTP header name"},
+        {get(url, {{"", "v"}}),
+         "Request to " + url + " failed: builder error: invalid HTTP header name"},
     };
-    for (const auto& c : cases) EXPECT_EQ(failure_text(api_request(c.request)), c.text) << c.request.dump();
+    for (const auto& c : cases)
+        EXPECT_EQ(failure_text(api_request(c.request)), c.text) << c.request.dump();
     EXPECT_TRUE(server.requests().empty());
 }
 
@@ -72,18 +79,32 @@ TEST(ApiRequest, TransportFailuresNameTheirCause) {
                   "): tcp connect error: Connection refused (os error 111)");
 
     const std::string text = failure_text(api_request(get("http://Vintrel-Test.invalid")));
-    EXPECT_TRUE(text.starts_with("Request to http://Vintrel-Test.invalid failed: error sending request for url "
-                                 "(http://vintrel-test.invalid/): dns error: "))
+    EXPECT_TRUE(text.starts_with(
+        "Request to http://Vintrel-Test.invalid failed: error sending request for url "
+        "(http://vintrel-test.invalid/): dns error: "))
         << text;
 }
 
 TEST(ApiRequest, SendsTheRequestAsBuiltAndNothingMore) {
     RawHttpServer server(echo_handler);
-    ASSERT_TRUE(api_request(get(server.url("/a?b=1"), {{"X-Empty", ""}, {"x-dup", "1"}, {"X-Dup", "2"}})).ok);
-    ASSERT_TRUE(api_request({{"method", "POST"}, {"url", server.url("/p")}, {"headers", {{"Accept", "text/xml"}}}}).ok);
-    ASSERT_TRUE(api_request({{"method", "PUT"}, {"url", server.url("/e")}, {"headers", json::object()}, {"body", ""}}).ok);
+    ASSERT_TRUE(
+        api_request(get(server.url("/a?b=1"), {{"X-Empty", ""}, {"x-dup", "1"}, {"X-Dup", "2"}}))
+            .ok);
+    ASSERT_TRUE(
+        api_request(
+            {{"method", "POST"}, {"url", server.url("/p")}, {"headers", {{"Accept", "text/xml"}}}})
+            .ok);
+    ASSERT_TRUE(api_request({{"method", "PUT"},
+                             {"url", server.url("/e")},
+                             {"headers", json::object()},
+                             {"body", ""}})
+                    .ok);
     const std::string big(2 * 1024 * 1024, 'b');
-    ASSERT_TRUE(api_request({{"method", "POST"}, {"url", server.url("/big")}, {"headers", {{"Content-Type", "application/json"}}}, {"body", big}}).ok);
+    ASSERT_TRUE(api_request({{"method", "POST"},
+                             {"url", server.url("/big")},
+                             {"headers", {{"Content-Type", "application/json"}}},
+                             {"body", big}})
+                    .ok);
 
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 4U);
@@ -118,24 +139,34 @@ TEST(ApiRequest, SendsTheRequestAsBuiltAndNothingMore) {
 TEST(ApiRequest, MethodsGoOutAsWritten) {
     RawHttpServer server(echo_handler);
     for (const char* method : {"get", "PROPFIND", "DELETE", "PATCH", "OPTIONS"}) {
-        EXPECT_TRUE(api_request({{"method", method}, {"url", server.url()}, {"headers", json::object()}}).ok);
+        EXPECT_TRUE(
+            api_request({{"method", method}, {"url", server.url()}, {"headers", json::object()}})
+                .ok);
     }
-    const CommandReply head = api_request({{"method", "HEAD"}, {"url", server.url()}, {"headers", json::object()}});
+    const CommandReply head =
+        api_request({{"method", "HEAD"}, {"url", server.url()}, {"headers", json::object()}});
     EXPECT_EQ(head.parsed()["body"], "");
     std::vector<std::string> seen;
     for (const auto& request : server.requests()) seen.push_back(request.method);
-    EXPECT_EQ(seen, (std::vector<std::string>{"get", "PROPFIND", "DELETE", "PATCH", "OPTIONS", "HEAD"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"get", "PROPFIND", "DELETE", "PATCH", "OPTIONS", "HEAD"}));
 }
 
 TEST(ApiRequest, RepliesWithStatusFieldsAndBodyText) {
     RawHttpServer server([](const RawRequest& request) {
         if (request.target == "/missing")
-            return raw_response(404, {{"Content-Type", "text/html"}}, "<html><body>Not here</body></html>");
-        if (request.target == "/latin1") return raw_response(200, {{"Content-Type", "text/plain; charset=ISO-8859-1"}}, "caf\xE9");
+            return raw_response(404, {{"Content-Type", "text/html"}},
+                                "<html><body>Not here</body></html>");
+        if (request.target == "/latin1")
+            return raw_response(200, {{"Content-Type", "text/plain; charset=ISO-8859-1"}},
+                                "caf\xE9");
         if (request.target == "/bom") return raw_response(200, {}, "\xEF\xBB\xBF{\"a\":1}");
         return raw_response(200,
-                            {{"Set-Cookie", "a=1"}, {"SET-COOKIE", "b=2"}, {"X-File", "r\xC3\xA9sum\xC3\xA9.pdf"},
-                             {"X-Tab", "a\tb"}, {"X-Upper", "Value"}},
+                            {{"Set-Cookie", "a=1"},
+                             {"SET-COOKIE", "b=2"},
+                             {"X-File", "r\xC3\xA9sum\xC3\xA9.pdf"},
+                             {"X-Tab", "a\tb"},
+                             {"X-Upper", "Value"}},
                             "");
     });
     const json missing = api_request(get(server.url("/missing"))).parsed();
@@ -164,16 +195,18 @@ TEST(ApiRequest, FollowsTenRedirectsButNotEleven) {
 
     const std::string eleven = server.url("/r/11");
     EXPECT_EQ(failure_text(api_request(get(eleven))),
-              "Request to " + eleven + " failed: error following redirect for url (" + server.url("/r/1") +
-                  "): too many redirects");
+              "Request to " + eleven + " failed: error following redirect for url (" +
+                  server.url("/r/1") + "): too many redirects");
 }
 
 TEST(ApiRequest, BodyCutShortFailsWhileReadingTheBody) {
     RawHttpServer server([](const RawRequest&) {
-        return std::string("HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\nonly ten..");
+        return std::string(
+            "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\nonly ten..");
     });
     const std::string text = failure_text(api_request(get(server.url())));
-    EXPECT_TRUE(text.starts_with("Failed to read response body: error decoding response body: ")) << text;
+    EXPECT_TRUE(text.starts_with("Failed to read response body: error decoding response body: "))
+        << text;
 }
 
 TEST(ApiRequest, AnswersInTheOrderCallsFinish) {
@@ -206,14 +239,17 @@ TEST(ApiRequest, AnswersInTheOrderCallsFinish) {
 
 // Proxy variables are read for every call.
 class ApiRequestProxy : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override {
-        for (const char* name : {"HTTP_PROXY", "http_proxy", "NO_PROXY", "REQUEST_METHOD"}) ::unsetenv(name);
+        for (const char* name : {"HTTP_PROXY", "http_proxy", "NO_PROXY", "REQUEST_METHOD"})
+            ::unsetenv(name);
     }
 };
 
 TEST_F(ApiRequestProxy, UsesTheProxyOfTheEnvironmentUnlessExcluded) {
-    RawHttpServer proxy([](const RawRequest& request) { return raw_response(200, {}, "via proxy " + request.target); });
+    RawHttpServer proxy([](const RawRequest& request) {
+        return raw_response(200, {}, "via proxy " + request.target);
+    });
     const std::string target = "http://vintrel-proxied.invalid/x";
     ::setenv("HTTP_PROXY", ("127.0.0.1:" + std::to_string(proxy.port())).c_str(), 1);
     EXPECT_EQ(api_request(get(target)).parsed()["body"], "via proxy " + target);

@@ -1,6 +1,5 @@
-#include <httplib.h>
-
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
@@ -24,8 +23,8 @@ void write_self_signed(const std::string& cert_path, const std::string& key_path
     X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
     X509_set_pubkey(cert, key);
     X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"), -1, -1,
-                               0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>("localhost"), -1, -1, 0);
     X509_set_issuer_name(cert, name);
     X509_sign(cert, key, EVP_sha256());
 
@@ -40,7 +39,8 @@ void write_self_signed(const std::string& cert_path, const std::string& key_path
 }
 
 TEST(ApiRequestTls, SelfSignedCertificateIsRejected) {
-    const auto folder = std::filesystem::temp_directory_path() / ("vintrel-tls-" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("vintrel-tls-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::string cert = (folder / "cert.pem").string();
     const std::string key = (folder / "key.pem").string();
@@ -48,13 +48,15 @@ TEST(ApiRequestTls, SelfSignedCertificateIsRejected) {
 
     httplib::SSLServer server(cert.c_str(), key.c_str());
     ASSERT_TRUE(server.is_valid());
-    server.Get("/", [](const httplib::Request&, httplib::Response& response) { response.set_content("secret", "text/plain"); });
+    server.Get("/", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("secret", "text/plain");
+    });
     const int port = server.bind_to_any_port("127.0.0.1");
     std::thread serving([&server] { server.listen_after_bind(); });
 
     const std::string url = "https://127.0.0.1:" + std::to_string(port) + "/";
-    const std::string text = test::failure_text(
-        test::api_request({{"method", "GET"}, {"url", url}, {"headers", nlohmann::json::object()}}));
+    const std::string text = test::failure_text(test::api_request(
+        {{"method", "GET"}, {"url", url}, {"headers", nlohmann::json::object()}}));
     EXPECT_EQ(text, "Request to " + url + " failed: error sending request for url (" + url +
                         "): invalid peer certificate: self-signed certificate");
 

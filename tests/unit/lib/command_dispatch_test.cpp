@@ -21,7 +21,7 @@ std::string read_bytes(const std::filesystem::path& path) {
 }
 
 class SaveFile : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         folder_ = std::filesystem::temp_directory_path() /
                   ("vintrel-save-" + std::to_string(::getpid()) + "-" +
@@ -52,7 +52,8 @@ TEST_F(SaveFile, WritesExactBytesAndReplacesLongerContent) {
 TEST_F(SaveFile, MissingFolderFailsWithSystemReasonAndCreatesNothing) {
     const auto path = (folder_ / "absent" / "x.csv").string();
     const CommandReply reply = run_command("save_file", json{{"path", path}, {"content", "x"}});
-    EXPECT_EQ(failure_text(reply), "Failed to write " + path + ": No such file or directory (os error 2)");
+    EXPECT_EQ(failure_text(reply),
+              "Failed to write " + path + ": No such file or directory (os error 2)");
     EXPECT_FALSE(std::filesystem::exists(folder_ / "absent"));
 }
 
@@ -63,13 +64,15 @@ TEST_F(SaveFile, ArgumentsAreReadInOrderAndNothingIsWrittenOnFailure) {
         std::string text;
     } cases[] = {
         {json{{"content", 5}},
-         "invalid args `path` for command `save_file`: command save_file missing required key path"},
+         "invalid args `path` for command `save_file`: command save_file missing required key "
+         "path"},
         {json{{"path", path}, {"content", nullptr}},
          "invalid args `content` for command `save_file`: invalid type: null, expected a string"},
         {json{{"path", json::array()}, {"content", "x"}},
          "invalid args `path` for command `save_file`: invalid type: sequence, expected a string"},
     };
-    for (const auto& c : cases) EXPECT_EQ(failure_text(run_command("save_file", c.payload)), c.text);
+    for (const auto& c : cases)
+        EXPECT_EQ(failure_text(run_command("save_file", c.payload)), c.text);
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
@@ -81,7 +84,8 @@ TEST(Greet, RepliesWithNameAndClosingText) {
     EXPECT_EQ(ann, "Hello, Ann" + empty.substr(7));
 
     EXPECT_EQ(failure_text(run_command("greet", json{{"name", false}})),
-              "invalid args `name` for command `greet`: invalid type: boolean `false`, expected a borrowed string");
+              "invalid args `name` for command `greet`: invalid type: boolean `false`, expected a "
+              "borrowed string");
 }
 
 TEST(CommandDispatch, OtherNamesAreLeftUnanswered) {

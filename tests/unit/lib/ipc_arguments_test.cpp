@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "ipc_arguments.hpp"
+
+#include <gtest/gtest.h>
 
 namespace vintrel {
 namespace {
@@ -35,8 +35,9 @@ TEST(DescribeFound, NamesEveryKindOfJsonValue) {
 
 TEST(IpcArguments, FailureTextsNameKeyCommandAndReason) {
     const PageCommand missing{"save_file", json{{"content", "x"}}, {}};
-    EXPECT_EQ(ipc_text_argument(missing, "path").error(),
-              "invalid args `path` for command `save_file`: command save_file missing required key path");
+    EXPECT_EQ(
+        ipc_text_argument(missing, "path").error(),
+        "invalid args `path` for command `save_file`: command save_file missing required key path");
 
     const PageCommand not_object{"greet", json::array({"Ann"}), {}};
     EXPECT_EQ(ipc_text_argument(not_object, "name", "a borrowed string").error(),
@@ -44,12 +45,14 @@ TEST(IpcArguments, FailureTextsNameKeyCommandAndReason) {
 
     const PageCommand bytes{"save_file", std::vector<std::uint8_t>{1, 2}, {}};
     EXPECT_EQ(ipc_text_argument(bytes, "path").error(),
-              "invalid args `path` for command `save_file`: command save_file expected a value for key path but "
+              "invalid args `path` for command `save_file`: command save_file expected a value for "
+              "key path but "
               "the IPC call used a bytes payload");
 
     const PageCommand wrong_type{"save_file", json{{"path", 5}}, {}};
     EXPECT_EQ(ipc_text_argument(wrong_type, "path").error(),
-              "invalid args `path` for command `save_file`: invalid type: integer `5`, expected a string");
+              "invalid args `path` for command `save_file`: invalid type: integer `5`, expected a "
+              "string");
 }
 
 TEST(IpcArguments, KeysAreCaseSensitiveAndTextIsTakenAsIs) {

@@ -1,8 +1,8 @@
+#include "proxy_env.hpp"
+
 #include <gtest/gtest.h>
 
 #include <map>
-
-#include "proxy_env.hpp"
 
 namespace vintrel {
 namespace {
@@ -37,14 +37,18 @@ TEST(ChooseProxy, PicksTheVariableOfTheSchemeWithFallbacks) {
         {{{"HTTP_PROXY", "http://p:1"}, {"REQUEST_METHOD", "GET"}}, "http", ""},
         {{{"ALL_PROXY", "http://a:1"}, {"REQUEST_METHOD", ""}}, "https", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(choose_proxy(c.scheme, env_of(c.env)).proxy, c.proxy) << c.scheme;
+    for (const auto& c : cases)
+        EXPECT_EQ(choose_proxy(c.scheme, env_of(c.env)).proxy, c.proxy) << c.scheme;
 }
 
 TEST(ChooseProxy, NoProxyListIsTrimmed) {
     const auto choice =
-        choose_proxy("http", env_of({{"HTTP_PROXY", "http://p:1"}, {"NO_PROXY", " localhost , .example.org,,10.0.0.0/8 "}}));
+        choose_proxy("http", env_of({{"HTTP_PROXY", "http://p:1"},
+                                     {"NO_PROXY", " localhost , .example.org,,10.0.0.0/8 "}}));
     EXPECT_EQ(choice.no_proxy, "localhost,.example.org,10.0.0.0/8");
-    EXPECT_EQ(choose_proxy("http", env_of({{"HTTP_PROXY", "http://p:1"}, {"no_proxy", "a"}})).no_proxy, "a");
+    EXPECT_EQ(
+        choose_proxy("http", env_of({{"HTTP_PROXY", "http://p:1"}, {"no_proxy", "a"}})).no_proxy,
+        "a");
 }
 
 }  // namespace

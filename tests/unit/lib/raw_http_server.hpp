@@ -31,7 +31,7 @@ std::string raw_response(int status, const std::vector<std::pair<std::string, st
 // A small HTTP/1.1 server on 127.0.0.1 with a free port, one thread per connection,
 // one request per connection. Records every request it answers.
 class RawHttpServer {
-public:
+  public:
     explicit RawHttpServer(RawHandler handler);
     ~RawHttpServer();
     RawHttpServer(const RawHttpServer&) = delete;
@@ -41,7 +41,7 @@ public:
     [[nodiscard]] std::string url(const std::string& path = "/") const;
     [[nodiscard]] std::vector<RawRequest> requests() const;
 
-private:
+  private:
     void accept_loop();
     void serve(int fd);
 

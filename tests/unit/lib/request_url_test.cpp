@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "request_url.hpp"
+
+#include <gtest/gtest.h>
 
 namespace vintrel {
 namespace {
@@ -17,7 +17,8 @@ TEST(ReadRequestUrl, NormalisesWhatItSends) {
         {"http://h/{x}?v='1'", "http://h/%7Bx%7D?v=%271%27"},
         {"http://h/x%20y?a=%2F", "http://h/x%20y?a=%2F"},
         {" http://h/\tpath\n ", "http://h/path"},
-        {"http://127.0.0.1:8090/mostrand/rest/openehr/v1/ehr", "http://127.0.0.1:8090/mostrand/rest/openehr/v1/ehr"},
+        {"http://127.0.0.1:8090/mostrand/rest/openehr/v1/ehr",
+         "http://127.0.0.1:8090/mostrand/rest/openehr/v1/ehr"},
     };
     for (const auto& c : cases) {
         auto url = read_request_url(c.text);
@@ -34,8 +35,10 @@ TEST(ReadRequestUrl, RefusesWhatItCannotSend) {
         {"/ehr", "builder error: relative URL without a base"},
         {"cdr.example.org/ehr", "builder error: relative URL without a base"},
         {"", "builder error: relative URL without a base"},
-        {"ftp://Files.example.org", "builder error for url (ftp://files.example.org/): URL scheme is not allowed"},
-        {"file:///etc/passwd", "builder error for url (file:///etc/passwd): URL scheme is not allowed"},
+        {"ftp://Files.example.org",
+         "builder error for url (ftp://files.example.org/): URL scheme is not allowed"},
+        {"file:///etc/passwd",
+         "builder error for url (file:///etc/passwd): URL scheme is not allowed"},
         {"http://", "builder error: empty host"},
     };
     for (const auto& c : cases) {
