@@ -31,7 +31,7 @@ export function DocumentEditorPane({ editor, label, language, placeholder, runne
     { id: 'response', label: 'Response' },
   ];
   return (
-    <div className="flex min-h-96 flex-1 flex-col gap-4">
+    <div className="flex min-h-0 flex-1 flex-col gap-4">
       <DocumentTabs tabs={tabs} current={editor.tab} onChange={editor.setTab} />
       {editor.tab === 'response' ? (
         <RunnerResponse runner={runner} />

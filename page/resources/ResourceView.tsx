@@ -69,7 +69,8 @@ export function ResourceView<F extends FieldSpecs>({
           </form>
           {panelFoot && <div className="mt-auto pt-6">{panelFoot}</div>}
         </FilterPanel>
-        <div className="flex min-h-[28rem] min-w-0 flex-1 flex-col @3xl:min-h-0">
+        {/* A definite height in either layout: the viewers draw only the rows that fit. */}
+        <div className="flex h-[30rem] min-w-0 shrink-0 flex-col @3xl:h-auto @3xl:min-h-0 @3xl:flex-1 @3xl:shrink">
           {children ?? <RunnerResponse runner={runner} />}
         </div>
       </div>

@@ -1,8 +1,12 @@
 import { useMemo } from 'react';
 
+const EHR_ID_OBJECT = /"ehr_id"\s*:\s*\{/;
+
 /** The `ehr_id.value` of a successful JSON lookup, or null for anything else. */
 export function ehrIdFromResponse(response: string | null, status: number | null): string | null {
   if (!response || status === null || status < 200 || status >= 300) return null;
+  // A quick look first: a large answer without the member is not worth parsing on the page's thread.
+  if (!EHR_ID_OBJECT.test(response)) return null;
   let parsed: unknown;
   try {
     parsed = JSON.parse(response);

@@ -80,8 +80,14 @@ export class FlowsPage {
       true,
     ]);
     if (groupButton) await this.session.click(await this.session.findElement(groupButton));
-    await this.clickText('aside button span.truncate', item);
-    await this.waitUntil(`return document.querySelector('header h1')?.textContent === arguments[0]`, [item]);
+    const css = await this.locate('aside button span.truncate', item);
+    // The list scrolls by itself; bring the item into its view before clicking.
+    await this.session.executeScript('document.querySelector(arguments[0]).scrollIntoView({ block: "center" })', [css]);
+    await this.session.click(await this.session.findElement(css));
+    await this.waitUntil(
+      `return document.querySelector('header h1')?.textContent === arguments[0]`,
+      [item],
+    );
   }
 
   async waitUntil(script: string, args: unknown[] = [], timeoutMs = 15_000): Promise<void> {
@@ -90,7 +96,11 @@ export class FlowsPage {
 
   /** Waits until the page's visible text holds the text. */
   async waitForText(text: string, timeoutMs = 15_000): Promise<void> {
-    await this.waitUntil('return document.body.innerText.includes(arguments[0])', [text], timeoutMs);
+    await this.waitUntil(
+      'return document.body.innerText.includes(arguments[0])',
+      [text],
+      timeoutMs,
+    );
   }
 
   async bodyText(): Promise<string> {
@@ -121,7 +131,11 @@ export class FlowsPage {
 
   /** The lines the code viewer draws (it draws those in view only). */
   async viewerText(): Promise<string> {
-    return this.textOf('[data-testid=code-viewer-scroll]');
+    // The viewer draws its lines once it knows its height, a moment after it appears.
+    return this.session.waitFor<string>(
+      'return document.querySelector("[data-testid=code-viewer-scroll]")?.innerText.trim() || null',
+      10_000,
+    );
   }
 
   async pause(ms: number): Promise<void> {
