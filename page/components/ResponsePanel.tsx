@@ -95,10 +95,12 @@ export function ResponsePanel({
     () => (tabular ? applyColumnOptions(tabular, hidden, formatters) : null),
     [tabular, hidden, formatters],
   );
-  const shownRows = useMemo(
-    () => (visible ? filterRowsByColumn(visible, filterColumn, filterText) : []),
-    [visible, filterColumn, filterText],
-  );
+  const shownRows = useMemo(() => {
+    if (!visible) return [];
+    const passed = filterRowsByColumn(visible, filterColumn, filterText);
+    // Any edit of the filter hands the table a new list, which takes it back to its top.
+    return passed === visible.rows && filterText !== '' ? [...passed] : passed;
+  }, [visible, filterColumn, filterText]);
 
   const canDownload = status === 200 && !!response && !!downloadFileName;
   const canExport = enableCsvExport && status === 200 && visible !== null && visible.rows.length > 0;
