@@ -4,7 +4,7 @@ import { ChevronDown, ChevronRight } from 'lucide-react';
 import { ContextMenu, type ContextMenuItem } from './ContextMenu';
 import { copySelectionToClipboard } from './copySelection';
 import { buildDisplayList, toRowRecord, type DataTableItem, type RowRecord } from './displayList';
-import { truncateCellText, type TableRow } from './tableValues';
+import { rowCells, truncateCellText, type TableRow } from './tableValues';
 import { useColumnWidths } from './useColumnWidths';
 import { useViewportHeight } from './useViewportHeight';
 import { virtualWindow } from './virtualWindow';
@@ -94,18 +94,22 @@ export function DataTable({
     if (boxRef.current) boxRef.current.scrollTop = 0;
   }, [rows, groupColumn]);
 
-  const items = useMemo(
-    () => buildDisplayList(columns, rows, groupColumn, groupSortColumn, collapsed),
-    [columns, rows, groupColumn, groupSortColumn, collapsed],
-  );
   const grouped = groupColumn !== undefined && columns.includes(groupColumn);
+  // Without grouping the display list is the rows themselves; items are made only for drawn rows.
+  const groupedItems = useMemo(
+    () => (grouped ? buildDisplayList(columns, rows, groupColumn, groupSortColumn, collapsed) : null),
+    [grouped, columns, rows, groupColumn, groupSortColumn, collapsed],
+  );
+  const itemCount = groupedItems ? groupedItems.length : rows.length;
+  const itemAt = (index: number): DataTableItem =>
+    groupedItems?.[index] ?? { type: 'row', row: rowCells(rows[index]), rowIndex: index };
 
   // The height comes from a single-line reference row, so one tall row cannot stretch every row's
   // assumed height and leave the viewport without drawn rows.
   useLayoutEffect(() => {
     const measured = referenceRowRef.current?.getBoundingClientRect().height ?? 0;
     if (measured !== 0) setRowHeight((h) => (Math.abs(measured - h) > 0.5 ? measured : h));
-  }, [items, columns, widths]);
+  }, [groupedItems, rows, columns, widths]);
 
   useEffect(
     () => () => {
@@ -161,7 +165,7 @@ export function DataTable({
       return next;
     });
 
-  const view = virtualWindow(items.length, reset ? 0 : scrollOffset, viewportHeight, rowHeight, TABLE_OVERSCAN_ROWS);
+  const view = virtualWindow(itemCount, reset ? 0 : scrollOffset, viewportHeight, rowHeight, TABLE_OVERSCAN_ROWS);
   const span = Math.max(1, columns.length);
   const tableWidth = columns.reduce((sum, label) => sum + getWidth(label), 0);
   const spacer = (height: number) =>
@@ -233,7 +237,7 @@ export function DataTable({
         </thead>
         <tbody>
           {spacer(view.spaceBefore)}
-          {items.slice(view.start, view.end).map(drawItem)}
+          {Array.from({ length: view.end - view.start }, (_, offset) => drawItem(itemAt(view.start + offset)))}
           {spacer(view.spaceAfter)}
         </tbody>
       </table>
