@@ -13,8 +13,10 @@ Plugin clipboard_plugin_init() {
                     return true;
                 }
                 const auto value = text->get<std::string>();
-                gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), value.c_str(),
-                                       static_cast<gint>(value.size()));
+                GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+                gtk_clipboard_set_text(clipboard, value.c_str(), static_cast<gint>(value.size()));
+                // X11 loses the text with its owner; let a clipboard manager keep it after we exit.
+                gtk_clipboard_set_can_store(clipboard, nullptr, 0);
                 call.answer.resolve(nullptr);
                 return true;
             }};
