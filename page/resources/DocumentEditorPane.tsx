@@ -38,7 +38,7 @@ export function DocumentEditorPane({ editor, label, language, placeholder, runne
       ) : (
         <section className={CARD}>
           <div className="flex items-center justify-between gap-3">
-            <h2 className="min-w-0 truncate text-sm font-semibold text-gray-900 dark:text-gray-100">
+            <h2 className="min-w-0 text-sm font-semibold text-gray-900 dark:text-gray-100">
               <FieldCaption label={label} />
             </h2>
             <div className="flex shrink-0 gap-2">
