@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -45,8 +46,9 @@ std::string large_json() {
     return body;
 }
 
-// Child: serves /small and /large on one port, and every path after 500 ms on the
-// other, until the parent ends it.
+// Child: serves the large body on the first port, a small one at once on the second and
+// after 500 ms on the third, until the parent ends it. The last two answer from one
+// thread each, so the server adds little to the figures.
 pid_t start_servers(int* ports) {
     int channel[2];
     if (pipe(channel) != 0) std::exit(1);
@@ -59,16 +61,17 @@ pid_t start_servers(int* ports) {
             const std::string& body = request.target == "/large" ? large : small;
             return raw_response(200, {{"Content-Type", "application/json"}}, body);
         });
-        const int ports[2] = {server.port(),
-                              vintrel::bench::start_delayed_server(
-                                  raw_response(200, {{"Content-Type", "application/json"}}, small),
-                                  std::chrono::milliseconds(500))};
+        const std::string answer = raw_response(200, {{"Content-Type", "application/json"}}, small);
+        const int ports[3] = {
+            server.port(),
+            vintrel::bench::start_delayed_server(answer, std::chrono::milliseconds(0)),
+            vintrel::bench::start_delayed_server(answer, std::chrono::milliseconds(500))};
         (void)!write(channel[1], ports, sizeof ports);
         pause();
         _exit(0);
     }
     close(channel[1]);
-    if (read(channel[0], ports, 2 * sizeof *ports) != 2 * sizeof *ports) std::exit(1);
+    if (read(channel[0], ports, 3 * sizeof *ports) != 3 * sizeof *ports) std::exit(1);
     close(channel[0]);
     return child;
 }
@@ -119,18 +122,59 @@ double bare_curl_loop(const std::string& url, int calls) {
     return seconds_since(start);
 }
 
-void overhead(const std::string& base) {
-    call(base + "/small");  // starts the I/O thread and the workers
+// The same through one multi handle kept for the loop, as api_request's I/O thread does.
+double bare_multi_loop(const std::string& url, int calls) {
+    CURLM* multi = curl_multi_init();
     const auto start = Clock::now();
-    for (int i = 0; i < sequential_calls; ++i) {
-        if (!call(base + "/small").ok) std::printf("  call %d failed\n", i);
+    for (int i = 0; i < calls; ++i) {
+        std::string body;
+        CURL* easy = curl_easy_init();
+        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &discard);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+        curl_multi_add_handle(multi, easy);
+        int running = 1;
+        while (running > 0) {
+            curl_multi_perform(multi, &running);
+            if (running > 0) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        }
+        curl_multi_remove_handle(multi, easy);
+        curl_easy_cleanup(easy);
     }
-    const double ours = seconds_since(start);
-    const double bare = bare_curl_loop(base + "/small", sequential_calls);
-    std::printf("overhead: %d sequential GETs\n", sequential_calls);
-    std::printf("  api_request      %.3f s (%.1f us/call)\n", ours, ours / sequential_calls * 1e6);
-    std::printf("  bare libcurl     %.3f s (%.1f us/call)\n", bare, bare / sequential_calls * 1e6);
-    std::printf("  ratio            %.2fx (target within 1.3x)\n", ours / bare);
+    const double elapsed = seconds_since(start);
+    curl_multi_cleanup(multi);
+    return elapsed;
+}
+
+void overhead(const std::string& base) {
+    // Interleaved in rounds, so that a change of load on the machine touches all three alike.
+    constexpr int rounds = 10;
+    constexpr int per_round = sequential_calls / rounds;
+    const std::string url = base + "/small";
+    call(url);  // starts the I/O thread
+    double ours = 0;
+    double bare = 0;
+    double bare_multi = 0;
+    int failed = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const auto start = Clock::now();
+        for (int i = 0; i < per_round; ++i) failed += call(url).ok ? 0 : 1;
+        ours += seconds_since(start);
+        bare += bare_curl_loop(url, per_round);
+        bare_multi += bare_multi_loop(url, per_round);
+    }
+    const auto per_call = [](double seconds) { return seconds / sequential_calls * 1e6; };
+    std::printf("overhead: %d sequential GETs of a small body, a fresh connection each\n",
+                sequential_calls);
+    std::printf("  api_request                 %.3f s (%.1f us/call), %d failed\n", ours,
+                per_call(ours), failed);
+    std::printf("  bare libcurl, easy_perform  %.3f s (%.1f us/call)\n", bare, per_call(bare));
+    std::printf("  bare libcurl, one multi     %.3f s (%.1f us/call)\n", bare_multi,
+                per_call(bare_multi));
+    std::printf("  ratio to easy_perform %.2fx (target within 1.3x), to one multi %.2fx\n",
+                ours / bare, ours / bare_multi);
 }
 
 void concurrency(const std::string& base) {
@@ -213,14 +257,13 @@ void large_body(const std::string& base) {
 
 int main() {
     signal(SIGPIPE, SIG_IGN);
-    int ports[2] = {0, 0};
+    int ports[3] = {0, 0, 0};
     const pid_t servers = start_servers(ports);
-    const std::string base = "http://127.0.0.1:" + std::to_string(ports[0]);
-    large_body(base);
-    overhead(base);
-    concurrency("http://127.0.0.1:" + std::to_string(ports[1]));
+    large_body("http://127.0.0.1:" + std::to_string(ports[0]));
+    overhead("http://127.0.0.1:" + std::to_string(ports[1]));
+    concurrency("http://127.0.0.1:" + std::to_string(ports[2]));
     // With a host name libcurl resolves on short-lived threads of its own.
-    concurrency("http://localhost:" + std::to_string(ports[1]));
+    concurrency("http://localhost:" + std::to_string(ports[2]));
     kill(servers, SIGTERM);
     waitpid(servers, nullptr, 0);
     return 0;

@@ -4,7 +4,10 @@
 
 namespace vintrel {
 
-CommandReply CommandReply::value(const nlohmann::json& value) { return {true, value.dump()}; }
+CommandReply CommandReply::value(const nlohmann::json& value) {
+    // Ill-formed UTF-8 in a text becomes U+FFFD rather than an exception on the way out.
+    return {true, value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)};
+}
 
 CommandReply CommandReply::value_text(std::string json_text) {
     return {true, std::move(json_text)};
