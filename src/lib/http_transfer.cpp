@@ -66,13 +66,14 @@ Result<bool> HttpTransfer::configure() {
     easy_ = curl_easy_init();
     if (easy_ == nullptr) return Failure{"builder error: the HTTP client could not be made"};
 
-    // Fields go out as given; a field with an empty value needs curl's "name;" form.
+    // Fields go out as given. libcurl drops "name:" with nothing but blanks after it, so
+    // an empty (or blank) value needs its "name;" form to go out as an empty field.
     const auto& headers = request_.headers;
     auto add_field = [this](const std::string& line) {
         fields_ = curl_slist_append(fields_, line.c_str());
     };
     for (const auto& [name, value] : headers)
-        add_field(value.empty() ? name + ";" : name + ": " + value);
+        add_field(trim(value).empty() ? name + ";" : name + ": " + value);
     if (!has_field(headers, "accept")) add_field("accept: */*");
     // libcurl's own additions that the page did not ask for.
     if (request_.body && !has_field(headers, "content-type")) add_field("Content-Type:");

@@ -7,7 +7,7 @@
 
 namespace vintrel {
 
-// A few threads for CPU work of the commands (reading arguments, decoding and
+// A few threads for CPU work of the commands (decoding and
 // escaping response bodies). Started on first use; lives for the process.
 class WorkerPool {
   public:

@@ -88,7 +88,8 @@ TEST(ApiRequest, TransportFailuresNameTheirCause) {
 TEST(ApiRequest, SendsTheRequestAsBuiltAndNothingMore) {
     RawHttpServer server(echo_handler);
     ASSERT_TRUE(
-        api_request(get(server.url("/a?b=1"), {{"X-Empty", ""}, {"x-dup", "1"}, {"X-Dup", "2"}}))
+        api_request(get(server.url("/a?b=1"),
+                        {{"X-Empty", ""}, {"X-Blank", "  "}, {"x-dup", "1"}, {"X-Dup", "2"}}))
             .ok);
     ASSERT_TRUE(
         api_request(
@@ -117,6 +118,7 @@ TEST(ApiRequest, SendsTheRequestAsBuiltAndNothingMore) {
     EXPECT_EQ(plain.target, "/a?b=1");
     EXPECT_EQ(plain.field("accept"), "*/*");
     EXPECT_TRUE(plain.head.find("\r\nX-Empty:") != std::string::npos) << plain.head;
+    EXPECT_TRUE(plain.head.find("\r\nX-Blank:") != std::string::npos) << plain.head;
     EXPECT_TRUE(plain.head.find("\r\nx-dup: 1\r\n") != std::string::npos) << plain.head;
     EXPECT_TRUE(plain.head.find("\r\nX-Dup: 2\r\n") != std::string::npos) << plain.head;
     EXPECT_FALSE(plain.has_field("Content-Length"));
