@@ -36,7 +36,11 @@ describe('CreateEhrView', () => {
       {
         method: 'POST',
         url: `${API}/ehr`,
-        headers: { Accept: 'application/json', Prefer: 'return=representation', Authorization: BASIC_ALICE },
+        headers: {
+          Accept: 'application/json',
+          Prefer: 'return=representation',
+          Authorization: BASIC_ALICE,
+        },
       },
     ]);
     expect(tab('Response')).toHaveAttribute('aria-selected', 'true');

@@ -1,6 +1,10 @@
 import { useRequestRunner } from '../requests/useRequestRunner';
 import { createEhrRequest } from './createEhrRequest';
-import { CREATE_EHR_STATUS_NOTE, CREATE_EHR_STATUS_PLACEHOLDER, EhrStatusEditor } from './EhrStatusEditor';
+import {
+  CREATE_EHR_STATUS_NOTE,
+  CREATE_EHR_STATUS_PLACEHOLDER,
+  EhrStatusEditor,
+} from './EhrStatusEditor';
 import { ehrStatusFormatField } from './ehrStatusFormat';
 import { CREATE_LABELS, ResourceView } from './ResourceView';
 import { useDocumentEditor } from './useDocumentEditor';

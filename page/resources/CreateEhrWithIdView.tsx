@@ -1,7 +1,11 @@
 import { apiPath } from '../requests/apiPath';
 import { useRequestRunner } from '../requests/useRequestRunner';
 import { createEhrRequest } from './createEhrRequest';
-import { CREATE_EHR_STATUS_NOTE, CREATE_EHR_STATUS_PLACEHOLDER, EhrStatusEditor } from './EhrStatusEditor';
+import {
+  CREATE_EHR_STATUS_NOTE,
+  CREATE_EHR_STATUS_PLACEHOLDER,
+  EhrStatusEditor,
+} from './EhrStatusEditor';
 import { ehrStatusFormatField } from './ehrStatusFormat';
 import { ehrIdField } from './fieldKinds';
 import { CREATE_LABELS, ResourceView } from './ResourceView';

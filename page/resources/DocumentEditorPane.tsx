@@ -25,7 +25,13 @@ const CARD =
   'flex min-h-0 flex-1 flex-col gap-3 rounded-xl border border-gray-200 bg-white p-6 shadow-sm ' +
   'dark:border-gray-800 dark:bg-gray-950';
 
-export function DocumentEditorPane({ editor, label, language, placeholder, runner }: DocumentEditorPaneProps) {
+export function DocumentEditorPane({
+  editor,
+  label,
+  language,
+  placeholder,
+  runner,
+}: DocumentEditorPaneProps) {
   const tabs: { id: EditorTab; label: string }[] = [
     { id: 'document', label: label.text },
     { id: 'response', label: 'Response' },
@@ -76,12 +82,19 @@ export function DocumentEditorPane({ editor, label, language, placeholder, runne
               data-testid="editor-file-input"
               onChange={(event) => void editor.handleFileChange(event)}
             />
-            <Button variant="secondary" className="shrink-0" onClick={() => editor.fileInputRef.current?.click()}>
+            <Button
+              variant="secondary"
+              className="shrink-0"
+              onClick={() => editor.fileInputRef.current?.click()}
+            >
               <FileUp className="size-4" />
               Choose file...
             </Button>
             {editor.fileName !== null && (
-              <span className="min-w-0 truncate text-sm text-gray-500 dark:text-gray-400" title={editor.fileName}>
+              <span
+                className="min-w-0 truncate text-sm text-gray-500 dark:text-gray-400"
+                title={editor.fileName}
+              >
                 Loaded {editor.fileName}
               </span>
             )}

@@ -12,7 +12,10 @@ export interface DocumentTabsProps<T extends string> {
 /** Tabs in a row over a rule; the current one underlined in the accent colour. */
 export function DocumentTabs<T extends string>({ tabs, current, onChange }: DocumentTabsProps<T>) {
   return (
-    <div role="tablist" className="flex shrink-0 gap-6 border-b border-gray-200 dark:border-gray-700">
+    <div
+      role="tablist"
+      className="flex shrink-0 gap-6 border-b border-gray-200 dark:border-gray-700"
+    >
       {tabs.map((tab) => {
         const selected = tab.id === current;
         return (

@@ -27,7 +27,10 @@ describe('EHR_STATUS editor', () => {
     expect(screen.getByRole('heading')).toHaveTextContent(
       'EHR_STATUS (optional — leave empty for a default EHR_STATUS)',
     );
-    expect(fileInput()).toHaveAttribute('accept', '.json,.xml,application/json,application/xml,text/xml');
+    expect(fileInput()).toHaveAttribute(
+      'accept',
+      '.json,.xml,application/json,application/xml,text/xml',
+    );
   });
 
   it('formats JSON, and keeps text that is no JSON with a message', async () => {
@@ -41,7 +44,9 @@ describe('EHR_STATUS editor', () => {
     await user.clear(editorBox());
     await user.paste('{"a":');
     await user.click(button('Format'));
-    expect(screen.getByText('Could not format: the content is not valid JSON.')).toBeInTheDocument();
+    expect(
+      screen.getByText('Could not format: the content is not valid JSON.'),
+    ).toBeInTheDocument();
     expect(editorBox()).toHaveValue('{"a":');
 
     await user.clear(editorBox());
@@ -102,6 +107,18 @@ describe('EHR_STATUS editor', () => {
     expect(text).not.toHaveBeenCalled();
     expect(editorBox()).toHaveValue('kept');
     expect(screen.queryByText(/^Loaded/)).not.toBeInTheDocument();
+  });
+
+  it('reports a file it cannot read and keeps what the editor held', async () => {
+    const user = setup();
+    await user.type(editorBox(), 'kept');
+    const broken = new File(['x'], 'broken.json', { type: 'application/json' });
+    vi.spyOn(broken, 'text').mockRejectedValue(new Error('permission denied'));
+    fireEvent.change(fileInput(), { target: { files: [broken] } });
+    expect(
+      await screen.findByText('Could not read the file "broken.json": permission denied'),
+    ).toBeInTheDocument();
+    expect(editorBox()).toHaveValue('kept');
   });
 
   it('keeps its content across the tabs', async () => {

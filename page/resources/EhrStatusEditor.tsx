@@ -17,7 +17,13 @@ export interface EhrStatusEditorProps {
   note?: string;
 }
 
-export function EhrStatusEditor({ editor, format, runner, placeholder, note }: EhrStatusEditorProps) {
+export function EhrStatusEditor({
+  editor,
+  format,
+  runner,
+  placeholder,
+  note,
+}: EhrStatusEditorProps) {
   return (
     <DocumentEditorPane
       editor={editor}

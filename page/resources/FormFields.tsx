@@ -33,7 +33,15 @@ export function FormFields<F extends FieldSpecs>({ form, names }: FormFieldsProp
           />
         );
       case 'select':
-        return <SelectField key={name} label={label} value={value} onChange={onChange} options={[...spec.options]} />;
+        return (
+          <SelectField
+            key={name}
+            label={label}
+            value={value}
+            onChange={onChange}
+            options={[...spec.options]}
+          />
+        );
       case 'datetime':
         return <DateTimeField key={name} label={label} value={value} onChange={onChange} />;
     }

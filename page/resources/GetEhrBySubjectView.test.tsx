@@ -53,7 +53,13 @@ describe('GetEhrBySubjectView', () => {
 
   it('clears its refusal with the next request that is sent', async () => {
     const user = userEvent.setup();
-    render(<GetEhrBySubjectView initialSubjectId=" " initialSubjectNamespace="ns" onGetEhrStatus={vi.fn()} />);
+    render(
+      <GetEhrBySubjectView
+        initialSubjectId=" "
+        initialSubjectNamespace="ns"
+        onGetEhrStatus={vi.fn()}
+      />,
+    );
     await screen.findByText(SUBJECT_REQUIRED_MESSAGE);
     await user.type(screen.getByLabelText('Subject Id'), 'id{Enter}');
     await screen.findByText('200');

@@ -28,7 +28,8 @@ export function GetEhrBySubjectView({
     initial: { subjectId: initialSubjectId, subjectNamespace: initialSubjectNamespace },
     runAtMountWhen: ['subjectId', 'subjectNamespace'],
     request: ({ subjectId, subjectNamespace, accept }) => {
-      if (subjectId.trim() === '' || subjectNamespace.trim() === '') return refuse(SUBJECT_REQUIRED_MESSAGE);
+      if (subjectId.trim() === '' || subjectNamespace.trim() === '')
+        return refuse(SUBJECT_REQUIRED_MESSAGE);
       // Sent as typed: blanks around a subject id may be part of it.
       return {
         method: 'GET',

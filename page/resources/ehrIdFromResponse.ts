@@ -21,6 +21,9 @@ export function ehrIdFromResponse(response: string | null, status: number | null
 }
 
 /** The EHR id a lookup resolved, following the runner's last response. */
-export function useEhrIdFromResponse(response: string | null, status: number | null): string | null {
+export function useEhrIdFromResponse(
+  response: string | null,
+  status: number | null,
+): string | null {
   return useMemo(() => ehrIdFromResponse(response, status), [response, status]);
 }

@@ -14,7 +14,11 @@ afterEach(() => host.uninstall());
 describe('EHR views in the router', () => {
   it.each([
     ['get-ehr-by-id', { ehrId: 'e1' }, `${API}/ehr/e1`],
-    ['get-ehr-by-subject', { subjectId: 's', subjectNamespace: 'ns' }, `${API}/ehr?subject_id=s&subject_namespace=ns`],
+    [
+      'get-ehr-by-subject',
+      { subjectId: 's', subjectNamespace: 'ns' },
+      `${API}/ehr?subject_id=s&subject_namespace=ns`,
+    ],
   ] as const)('%s runs at once from its navigation parameters', async (id, params, url) => {
     host.reply(200, '{"ehr_id":{"value":"resolved"}}');
     const navigate = vi.fn();

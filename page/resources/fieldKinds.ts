@@ -50,7 +50,10 @@ export function selectField(text: string, values: readonly [string, ...string[]]
 }
 
 export function ehrIdField(options: { required?: boolean } = {}): FieldSpec {
-  return textField('EHR Id', { placeholder: EHR_ID_PLACEHOLDER, required: options.required ?? true });
+  return textField('EHR Id', {
+    placeholder: EHR_ID_PLACEHOLDER,
+    required: options.required ?? true,
+  });
 }
 
 export function compositionUidField(): FieldSpec {

@@ -29,7 +29,9 @@ export function installResourceHost(options: { cdrUrl?: string } = {}): Resource
     localStorage.setItem(
       CONNECTIONS_KEY,
       JSON.stringify({
-        connections: [{ id: 'c', name: 'Local', cdrUrl, authType: 'basic', username: 'alice', password: 'pw' }],
+        connections: [
+          { id: 'c', name: 'Local', cdrUrl, authType: 'basic', username: 'alice', password: 'pw' },
+        ],
         activeId: 'c',
       }),
     );

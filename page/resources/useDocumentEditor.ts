@@ -64,7 +64,9 @@ export function useDocumentEditor(setFormError: (message: string | null) => void
       setContent(language === 'xml' ? formatXml(trimmed) : formatJson(trimmed));
       setFormError(null);
     } catch {
-      setFormError(`Could not format: the content is not valid ${language === 'xml' ? 'XML' : 'JSON'}.`);
+      setFormError(
+        `Could not format: the content is not valid ${language === 'xml' ? 'XML' : 'JSON'}.`,
+      );
     }
   };
 

@@ -1,7 +1,11 @@
 // The state and submission of a resource view's form: its values, its runner, its own checks
 // and the one run at mount when the view was opened with its initial values.
 import { useEffect, useEffectEvent, useRef, useState, type FormEvent } from 'react';
-import { useRequestRunner, type RequestRunner, type RunOptions } from '../requests/useRequestRunner';
+import {
+  useRequestRunner,
+  type RequestRunner,
+  type RunOptions,
+} from '../requests/useRequestRunner';
 import { initialValues, type FieldSpecs, type FormValues } from './fieldKinds';
 
 /** What a view's request function answers when one of its checks fails: nothing is sent. */
@@ -40,7 +44,9 @@ function isRefusal(prepared: RunOptions | FormRefusal): prepared is FormRefusal 
   return 'formError' in prepared;
 }
 
-export function useResourceForm<F extends FieldSpecs>(options: ResourceFormOptions<F>): ResourceForm<F> {
+export function useResourceForm<F extends FieldSpecs>(
+  options: ResourceFormOptions<F>,
+): ResourceForm<F> {
   const { fields, initial, runAtMountWhen, request, onRun } = options;
   const ownRunner = useRequestRunner();
   const runner = options.runner ?? ownRunner;

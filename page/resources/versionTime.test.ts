@@ -39,6 +39,8 @@ describe('toLocalDateTimeInput', () => {
   });
 
   it('gives back the same instant, to the second, through the field', () => {
-    expect(toVersionAtTime(toLocalDateTimeInput('2024-03-01T10:30:00.123Z'))).toBe('2024-03-01T10:30:00.000Z');
+    expect(toVersionAtTime(toLocalDateTimeInput('2024-03-01T10:30:00.123Z'))).toBe(
+      '2024-03-01T10:30:00.000Z',
+    );
   });
 });
