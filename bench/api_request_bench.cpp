@@ -14,6 +14,7 @@
 #include <fstream>
 #include <future>
 #include <mutex>
+#include <numeric>
 #include <string>
 #include <thread>
 #include <vector>
@@ -101,80 +102,99 @@ vintrel::CommandReply call(const std::string& url) {
     return reply.get();
 }
 
-std::size_t discard(char*, std::size_t size, std::size_t count, void* sink) {
-    static_cast<std::string*>(sink)->append(size * count, '\0');
-    return size * count;
+std::size_t discard(char*, std::size_t size, std::size_t count, void*) { return size * count; }
+
+// One GET through curl_easy_perform, a fresh connection each time.
+void bare_easy_call(const std::string& url) {
+    CURL* easy = curl_easy_init();
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &discard);
+    curl_easy_perform(easy);
+    curl_easy_cleanup(easy);
 }
 
-double bare_curl_loop(const std::string& url, int calls) {
-    const auto start = Clock::now();
-    for (int i = 0; i < calls; ++i) {
-        std::string body;
-        CURL* easy = curl_easy_init();
-        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
-        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &discard);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
-        curl_easy_perform(easy);
-        curl_easy_cleanup(easy);
+// The same through a multi handle kept across calls, as api_request's I/O thread does.
+void bare_multi_call(CURLM* multi, const std::string& url) {
+    CURL* easy = curl_easy_init();
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &discard);
+    curl_multi_add_handle(multi, easy);
+    int running = 1;
+    while (running > 0) {
+        curl_multi_perform(multi, &running);
+        if (running > 0) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
+    curl_multi_remove_handle(multi, easy);
+    curl_easy_cleanup(easy);
+}
+
+// The body kept in memory as api_request keeps it, to compare the large call against.
+double bare_download(const std::string& url) {
+    std::string body;
+    const auto start = Clock::now();
+    CURL* easy = curl_easy_init();
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(
+        easy, CURLOPT_WRITEFUNCTION,
+        +[](char* data, std::size_t size, std::size_t count, void* sink) {
+            static_cast<std::string*>(sink)->append(data, size * count);
+            return size * count;
+        });
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+    curl_easy_perform(easy);
+    curl_easy_cleanup(easy);
     return seconds_since(start);
 }
 
-// The same through one multi handle kept for the loop, as api_request's I/O thread does.
-double bare_multi_loop(const std::string& url, int calls) {
-    CURLM* multi = curl_multi_init();
-    const auto start = Clock::now();
-    for (int i = 0; i < calls; ++i) {
-        std::string body;
-        CURL* easy = curl_easy_init();
-        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
-        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &discard);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
-        curl_multi_add_handle(multi, easy);
-        int running = 1;
-        while (running > 0) {
-            curl_multi_perform(multi, &running);
-            if (running > 0) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
-        }
-        curl_multi_remove_handle(multi, easy);
-        curl_easy_cleanup(easy);
+struct Timings {
+    std::vector<double> micros;
+    double total() const { return std::accumulate(micros.begin(), micros.end(), 0.0) / 1e6; }
+    double median() const {
+        std::vector<double> sorted = micros;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
     }
-    const double elapsed = seconds_since(start);
-    curl_multi_cleanup(multi);
-    return elapsed;
+};
+
+template <class Call>
+void timed(Timings& timings, Call&& call) {
+    const auto start = Clock::now();
+    call();
+    timings.micros.push_back(
+        std::chrono::duration<double, std::micro>(Clock::now() - start).count());
 }
 
 void overhead(const std::string& base) {
-    // Interleaved in rounds, so that a change of load on the machine touches all three alike.
-    constexpr int rounds = 10;
-    constexpr int per_round = sequential_calls / rounds;
+    // Interleaved call by call, so that a change of load on the machine touches all alike.
     const std::string url = base + "/small";
     call(url);  // starts the I/O thread
-    double ours = 0;
-    double bare = 0;
-    double bare_multi = 0;
+    CURLM* multi = curl_multi_init();
+    Timings ours;
+    Timings easy;
+    Timings multi_loop;
     int failed = 0;
-    for (int round = 0; round < rounds; ++round) {
-        const auto start = Clock::now();
-        for (int i = 0; i < per_round; ++i) failed += call(url).ok ? 0 : 1;
-        ours += seconds_since(start);
-        bare += bare_curl_loop(url, per_round);
-        bare_multi += bare_multi_loop(url, per_round);
+    for (int i = 0; i < sequential_calls; ++i) {
+        timed(ours, [&] { failed += call(url).ok ? 0 : 1; });
+        timed(easy, [&] { bare_easy_call(url); });
+        timed(multi_loop, [&] { bare_multi_call(multi, url); });
     }
-    const auto per_call = [](double seconds) { return seconds / sequential_calls * 1e6; };
-    std::printf("overhead: %d sequential GETs of a small body, a fresh connection each\n",
+    curl_multi_cleanup(multi);
+    std::printf("overhead: %d sequential GETs of a small body each, a fresh connection each\n",
                 sequential_calls);
-    std::printf("  api_request                 %.3f s (%.1f us/call), %d failed\n", ours,
-                per_call(ours), failed);
-    std::printf("  bare libcurl, easy_perform  %.3f s (%.1f us/call)\n", bare, per_call(bare));
-    std::printf("  bare libcurl, one multi     %.3f s (%.1f us/call)\n", bare_multi,
-                per_call(bare_multi));
-    std::printf("  ratio to easy_perform %.2fx (target within 1.3x), to one multi %.2fx\n",
-                ours / bare, ours / bare_multi);
+    const auto line = [](const char* name, const Timings& timings) {
+        std::printf("  %-27s %.3f s in all, median %.1f us/call\n", name, timings.total(),
+                    timings.median());
+    };
+    line("api_request", ours);
+    line("bare libcurl, easy_perform", easy);
+    line("bare libcurl, one multi", multi_loop);
+    std::printf(
+        "  ratio to easy_perform: %.2fx in all, %.2fx by median (target within 1.3x); %d failed\n",
+        ours.total() / easy.total(), ours.median() / easy.median(), failed);
 }
 
 void concurrency(const std::string& base) {
@@ -232,7 +252,7 @@ void large_body(const std::string& base) {
     const double total = seconds_since(start);
     const long peak = status_field("VmHWM");
     const std::size_t reply_size = reply.json.size();
-    const double bare = bare_curl_loop(base + "/large", 1);
+    const double bare = bare_download(base + "/large");
 
     // The part after the response has ended, timed on its own with the same steps.
     std::string body = large_json();
@@ -246,9 +266,11 @@ void large_body(const std::string& base) {
     const double peak_mb = static_cast<double>(peak - rss_before) / 1024.0;
     std::printf("large body: one %.0f MB JSON body (reply %.1f MB, %s)\n", body_mb,
                 static_cast<double>(reply_size) / (1024.0 * 1024.0), reply.ok ? "ok" : "failed");
-    std::printf("  response end to reply written  %.3f s (decode + escape; text %zu bytes)\n",
-                after, text.size());
-    std::printf("  whole call %.3f s, bare libcurl transfer %.3f s\n", total, bare);
+    std::printf("  response end to reply written  %.3f s (decode + escape of the body alone)\n",
+                after);
+    std::printf(
+        "  whole call %.3f s, bare libcurl download into memory %.3f s, difference %.3f s\n", total,
+        bare, total - bare);
     std::printf("  peak memory above start        %.1f MB = %.2fx the body (target under 4x)\n",
                 peak_mb, peak_mb / body_mb);
 }
