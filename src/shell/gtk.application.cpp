@@ -2,7 +2,10 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <list>
+#include <utility>
 
 #include "gtk.window.hpp"
 #include "identity.hpp"
@@ -71,6 +74,29 @@ void open_window(Application::Impl& impl, const WindowSettings& settings) {
     present_window(open.window, settings);
 }
 
+bool has_child_processes() {
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream children(task.path() / "children");
+        std::string pid;
+        if (children >> pid) return true;
+    }
+    return false;
+}
+
+// Lets WebKit end its own processes in order before the program ends: the
+// network process writes the page's last local-storage changes to disk only
+// then. Exiting at once loses writes made just before the window closed.
+void let_web_processes_finish(WebKitWebContext*& context) {
+    if (context) g_object_unref(std::exchange(context, nullptr));
+    const gint64 until = g_get_monotonic_time() + 2 * G_USEC_PER_SEC;
+    while (has_child_processes() && g_get_monotonic_time() < until) {
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+        g_usleep(10'000);
+    }
+}
+
 }  // namespace
 
 Application::Application(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -80,6 +106,7 @@ Application::~Application() = default;
 
 void Application::run() {
     gtk_main();
+    let_web_processes_finish(impl_->web_context);
     std::exit(0);
 }
 
