@@ -14,7 +14,8 @@ import { startXvfb, stop, userFolders, VINTREL_BINARY } from '../tests/e2e/harne
 
 const RUNS = Number(process.argv[2] ?? 10);
 const PAGE_DIST = resolve(process.env.VINTREL_PAGE_DIST ?? 'build/page-dist');
-const MINIBROWSER = process.env.MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+const MINIBROWSER =
+  process.env.MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 
 const TYPES: Record<string, string> = {
   '.html': 'text/html',
@@ -58,7 +59,8 @@ function memoryBelow(rootPid: number): { rss: number; pss: number; processes: nu
     }
   }
   const below = (pid: number): boolean => {
-    for (let p = parent.get(pid), hops = 0; p && hops < 64; p = parent.get(p), hops++) if (p === rootPid) return true;
+    for (let p = parent.get(pid), hops = 0; p && hops < 64; p = parent.get(p), hops++)
+      if (p === rootPid) return true;
     return false;
   };
   let rss = 0;
@@ -89,18 +91,31 @@ const work = mkdtempSync(join(tmpdir(), 'vintrel-bench-'));
 const PROBE = join(work, 'startup_paint_probe');
 execFileSync('g++', ['-O2', '-o', PROBE, resolve('bench/startup_paint_probe.cpp'), '-lX11']);
 
-async function measure(program: string, args: string[], env: Record<string, string> = {}): Promise<Sample> {
+async function measure(
+  program: string,
+  args: string[],
+  env: Record<string, string> = {},
+): Promise<Sample> {
   const screen = await startXvfb(10_000);
   const dataDir = mkdtempSync(join(work, 'data-'));
   const probe = spawn(PROBE, [program, ...args], {
-    env: { ...process.env, ...userFolders(dataDir), DISPLAY: screen.display, NO_AT_BRIDGE: '1', ...env },
+    env: {
+      ...process.env,
+      ...userFolders(dataDir),
+      DISPLAY: screen.display,
+      NO_AT_BRIDGE: '1',
+      ...env,
+    },
     stdio: ['ignore', 'pipe', 'ignore'],
     detached: true,
   });
   try {
     const paint = await new Promise<number>((done, fail) => {
       let out = '';
-      const timer = setTimeout(() => fail(new Error(`${program} showed nothing within 60 s`)), 60_000);
+      const timer = setTimeout(
+        () => fail(new Error(`${program} showed nothing within 60 s`)),
+        60_000,
+      );
       probe.stdout?.on('data', (chunk: Buffer) => {
         out += chunk.toString();
         const match = /paint ([\d.]+)/.exec(out);
@@ -112,7 +127,12 @@ async function measure(program: string, args: string[], env: Record<string, stri
     });
     await new Promise((done) => setTimeout(done, 2000)); // the page loads its script and settles
     const memory = memoryBelow(probe.pid ?? 0);
-    return { firstPaintMs: paint, rssKiB: memory.rss, pssKiB: memory.pss, processes: memory.processes };
+    return {
+      firstPaintMs: paint,
+      rssKiB: memory.rss,
+      pssKiB: memory.pss,
+      processes: memory.processes,
+    };
   } finally {
     await stop(probe);
     await stop(screen.process);
@@ -146,11 +166,15 @@ async function series(label: string, run: () => Promise<Sample>) {
 const server = await serve(PAGE_DIST);
 try {
   console.log(`startup benchmark: ${RUNS} starts each, page from ${PAGE_DIST}`);
-  const ours = await series('vintrel (embedded page, no GPU compositing)', () => measure(VINTREL_BINARY, []));
+  const ours = await series('vintrel (embedded page, no GPU compositing)', () =>
+    measure(VINTREL_BINARY, []),
+  );
   const floor = await series('MiniBrowser (HTTP page, compositing off)', () =>
     measure(MINIBROWSER, [server.url], { WEBKIT_DISABLE_COMPOSITING_MODE: '1' }),
   );
-  await series('MiniBrowser (HTTP page, default settings)', () => measure(MINIBROWSER, [server.url]));
+  await series('MiniBrowser (HTTP page, default settings)', () =>
+    measure(MINIBROWSER, [server.url]),
+  );
   console.log(
     `first paint: vintrel ${ours.firstPaintMedianMs} ms vs floor ${floor.firstPaintMedianMs} ms = ` +
       `${(ours.firstPaintMedianMs / floor.firstPaintMedianMs).toFixed(2)}x (target <= 1.2x)`,

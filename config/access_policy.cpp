@@ -31,7 +31,8 @@ Admission admit_command(const AccessTables& tables, std::string_view command,
     const bool own_page = is_own_page(page_url);
     if (!is_platform_command(command)) return own_page ? Admission::to_handler : Admission::refused;
     if (!own_page || !glob_match(tables.window_pattern, window_label)) return Admission::refused;
-    const bool granted = std::ranges::binary_search(tables.granted_commands, command, std::less<>{});
+    const bool granted =
+        std::ranges::binary_search(tables.granted_commands, command, std::less<>{});
     return granted ? Admission::admitted : Admission::refused;
 }
 
@@ -49,7 +50,8 @@ std::optional<std::string> check_opener_scope(const AccessTables& tables, std::s
     auto colon = normalized.find(':');
     if (colon != std::string::npos) {
         for (std::size_t i = 0; i < colon; ++i)
-            normalized[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(normalized[i])));
+            normalized[i] =
+                static_cast<char>(std::tolower(static_cast<unsigned char>(normalized[i])));
     }
     for (const auto& pattern : tables.opener_url_scope)
         if (glob_match(pattern, normalized)) return std::nullopt;

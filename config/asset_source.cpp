@@ -57,7 +57,8 @@ std::optional<std::vector<unsigned char>> brotli_decode(std::span<const unsigned
 
 namespace {
 
-bool starts_with_bytes(std::span<const unsigned char> bytes, std::string_view magic, std::size_t at = 0) {
+bool starts_with_bytes(std::span<const unsigned char> bytes, std::string_view magic,
+                       std::size_t at = 0) {
     if (bytes.size() < at + magic.size()) return false;
     return std::equal(magic.begin(), magic.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at),
                       [](char m, unsigned char b) { return static_cast<unsigned char>(m) == b; });
@@ -67,8 +68,10 @@ std::string_view image_type_of(std::span<const unsigned char> bytes) {
     using namespace std::string_view_literals;
     if (starts_with_bytes(bytes, "\x89PNG\r\n\x1a\n"sv)) return "image/png";
     if (starts_with_bytes(bytes, "\xff\xd8\xff"sv)) return "image/jpeg";
-    if (starts_with_bytes(bytes, "GIF87a"sv) || starts_with_bytes(bytes, "GIF89a"sv)) return "image/gif";
-    if (starts_with_bytes(bytes, "RIFF"sv) && starts_with_bytes(bytes, "WEBP"sv, 8)) return "image/webp";
+    if (starts_with_bytes(bytes, "GIF87a"sv) || starts_with_bytes(bytes, "GIF89a"sv))
+        return "image/gif";
+    if (starts_with_bytes(bytes, "RIFF"sv) && starts_with_bytes(bytes, "WEBP"sv, 8))
+        return "image/webp";
     if (starts_with_bytes(bytes, "\0\0\1\0"sv)) return "image/x-icon";
     return {};
 }
@@ -90,12 +93,12 @@ std::string_view content_type_for(std::string_view path, std::span<const unsigne
         std::string_view type;
     };
     static constexpr Kind kinds[] = {
-        {"html", "text/html"},        {"js", "text/javascript"},  {"mjs", "text/javascript"},
-        {"css", "text/css"},          {"json", "application/json"}, {"svg", "image/svg+xml"},
-        {"png", "image/png"},         {"jpg", "image/jpeg"},      {"jpeg", "image/jpeg"},
-        {"gif", "image/gif"},         {"webp", "image/webp"},     {"ico", "image/x-icon"},
-        {"woff2", "font/woff2"},      {"woff", "font/woff"},      {"ttf", "font/ttf"},
-        {"txt", "text/plain"},        {"wasm", "application/wasm"},
+        {"html", "text/html"},   {"js", "text/javascript"},    {"mjs", "text/javascript"},
+        {"css", "text/css"},     {"json", "application/json"}, {"svg", "image/svg+xml"},
+        {"png", "image/png"},    {"jpg", "image/jpeg"},        {"jpeg", "image/jpeg"},
+        {"gif", "image/gif"},    {"webp", "image/webp"},       {"ico", "image/x-icon"},
+        {"woff2", "font/woff2"}, {"woff", "font/woff"},        {"ttf", "font/ttf"},
+        {"txt", "text/plain"},   {"wasm", "application/wasm"},
     };
     auto extension = extension_of(path);
     for (const auto& kind : kinds)

@@ -21,7 +21,7 @@ struct AssetDescriptor {
 
 // Serves the embedded page: every get decompresses afresh, nothing is cached.
 class AssetSource {
-public:
+  public:
     explicit AssetSource(AssetDescriptor descriptor) : descriptor_(descriptor) {}
 
     // The plain bytes of the entry whose path is exactly `path`; nothing when
@@ -29,7 +29,7 @@ public:
     std::optional<std::vector<unsigned char>> get(std::string_view path) const;
     std::span<const AssetEntry> list() const { return descriptor_.entries; }
 
-private:
+  private:
     AssetDescriptor descriptor_;
 };
 

@@ -39,19 +39,23 @@ SemanticVersion parse_version(std::string_view text) {
 AppContext create_app_context(AssetDescriptor assets) {
     AppContext context;
     auto& configuration = context.configuration;
-    configuration.identity = {std::string(product_name), std::string(app_version), std::string(app_identifier)};
+    configuration.identity = {std::string(product_name), std::string(app_version),
+                              std::string(app_identifier)};
     configuration.windows.push_back(main_window_settings());
-    configuration.build = {"http://localhost:1420/", "../dist",
+    configuration.build = {"http://localhost:1420/",
+                           "../dist",
                            {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
                             "icons/icon.icns", "icons/icon.ico"}};
 
     context.asset_source = std::make_unique<AssetSource>(assets);
 
-    context.package = {std::string(product_name), parse_version(app_version), std::string(maker_name),
-                       "Desktop client for an openEHR clinical data repository", std::string(program_name)};
+    context.package = {
+        std::string(product_name), parse_version(app_version), std::string(maker_name),
+        "Desktop client for an openEHR clinical data repository", std::string(program_name)};
 
     context.access_tables = build_access_tables();
-    context.window_icon = {icons::window_icon_rgba(), icons::window_icon_width, icons::window_icon_height};
+    context.window_icon = {icons::window_icon_rgba(), icons::window_icon_width,
+                           icons::window_icon_height};
     return context;
 }
 

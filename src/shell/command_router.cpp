@@ -2,9 +2,12 @@
 
 namespace vintrel {
 
-CommandRouter::CommandRouter(const AppContext& context, std::vector<Plugin> plugins, std::vector<Plugin> services,
-                             CommandHandler handler)
-    : context_(context), plugins_(std::move(plugins)), services_(std::move(services)), handler_(std::move(handler)) {}
+CommandRouter::CommandRouter(const AppContext& context, std::vector<Plugin> plugins,
+                             std::vector<Plugin> services, CommandHandler handler)
+    : context_(context),
+      plugins_(std::move(plugins)),
+      services_(std::move(services)),
+      handler_(std::move(handler)) {}
 
 Plugin* CommandRouter::find_plugin(std::string_view name) {
     for (auto* list : {&plugins_, &services_})
@@ -13,7 +16,8 @@ Plugin* CommandRouter::find_plugin(std::string_view name) {
     return nullptr;
 }
 
-void CommandRouter::route(std::string name, nlohmann::json args, const CommandOrigin& origin, CommandAnswer answer) {
+void CommandRouter::route(std::string name, nlohmann::json args, const CommandOrigin& origin,
+                          CommandAnswer answer) {
     switch (admit_command(context_.access_tables, name, origin.window_label, origin.page_url)) {
         case Admission::refused:
             answer.reject(refusal_text(name));
@@ -34,7 +38,8 @@ void CommandRouter::route(std::string name, nlohmann::json args, const CommandOr
         answer.reject(not_found_text(name));
         return;
     }
-    PluginCall call{std::string(rest.substr(bar + 1)), std::move(args), &context_, origin.window, std::move(answer)};
+    PluginCall call{std::string(rest.substr(bar + 1)), std::move(args), &context_, origin.window,
+                    std::move(answer)};
     if (!plugin->handle(call)) call.answer.reject(not_found_text(name));
 }
 
@@ -44,7 +49,8 @@ std::optional<ChannelMessage> read_channel_message(std::string_view json_text) {
     auto cmd = message.find("cmd");
     if (cmd == message.end() || !cmd->is_string()) return std::nullopt;
     auto args = message.find("args");
-    return ChannelMessage{cmd->get<std::string>(), args == message.end() ? nlohmann::json::object() : *args};
+    return ChannelMessage{cmd->get<std::string>(),
+                          args == message.end() ? nlohmann::json::object() : *args};
 }
 
 std::string reply_envelope(const CommandReply& reply) {

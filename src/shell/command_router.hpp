@@ -1,11 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "app_context.hpp"
 #include "command_answer.hpp"
@@ -26,13 +25,14 @@ struct CommandOrigin {
 // Admits each page command by the access tables and hands it to a plugin, a
 // service or the program's handler; every command is answered exactly once.
 class CommandRouter {
-public:
-    CommandRouter(const AppContext& context, std::vector<Plugin> plugins, std::vector<Plugin> services,
-                  CommandHandler handler);
+  public:
+    CommandRouter(const AppContext& context, std::vector<Plugin> plugins,
+                  std::vector<Plugin> services, CommandHandler handler);
 
-    void route(std::string name, nlohmann::json args, const CommandOrigin& origin, CommandAnswer answer);
+    void route(std::string name, nlohmann::json args, const CommandOrigin& origin,
+               CommandAnswer answer);
 
-private:
+  private:
     Plugin* find_plugin(std::string_view name);
 
     const AppContext& context_;

@@ -35,13 +35,15 @@ void* run_work(void* data) {
 
 }  // namespace
 
-ContextThreadOutcome create_context_on_thread(const std::function<AppContext()>& work, int simulated_start_error) {
+ContextThreadOutcome create_context_on_thread(const std::function<AppContext()>& work,
+                                              int simulated_start_error) {
     ThreadWork job{&work, std::nullopt};
     pthread_attr_t attr;
     pthread_attr_init(&attr);
     pthread_attr_setstacksize(&attr, context_thread_stack);
     pthread_t thread{};
-    int rc = simulated_start_error ? simulated_start_error : pthread_create(&thread, &attr, run_work, &job);
+    int rc = simulated_start_error ? simulated_start_error
+                                   : pthread_create(&thread, &attr, run_work, &job);
     pthread_attr_destroy(&attr);
     if (rc != 0) return {rc, std::nullopt};
     pthread_setname_np(thread, context_thread_name);

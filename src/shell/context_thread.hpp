@@ -21,7 +21,8 @@ struct ContextThreadOutcome {
 
 // Runs `work` on a new thread with an 8 MiB stack and waits for it at once.
 // A non-zero `simulated_start_error` stands in for a failed pthread_create (test builds).
-ContextThreadOutcome create_context_on_thread(const std::function<AppContext()>& work, int simulated_start_error = 0);
+ContextThreadOutcome create_context_on_thread(const std::function<AppContext()>& work,
+                                              int simulated_start_error = 0);
 
 // Writes a fatal-error report for the current thread and ends the process with 101.
 [[noreturn]] void fatal_exit(const std::string& text);

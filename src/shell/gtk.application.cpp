@@ -30,8 +30,11 @@ struct Application::Impl {
     std::list<OpenWindow> windows;  // stable addresses: the channels point into it
 
     Impl(AppContext ctx, ShellOptions opts, std::vector<Plugin> plugin_list, CommandHandler handler)
-        : context(std::move(ctx)), options(opts), plugins(plugin_list),
-          router(context, std::move(plugin_list), {window_service_init(), app_service_init()}, std::move(handler)) {}
+        : context(std::move(ctx)),
+          options(opts),
+          plugins(plugin_list),
+          router(context, std::move(plugin_list), {window_service_init(), app_service_init()},
+                 std::move(handler)) {}
 };
 
 namespace {
@@ -51,7 +54,8 @@ WebKitWebView* on_automation_create_view(WebKitAutomationSession*, gpointer data
 void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
     auto* impl = static_cast<Application::Impl*>(data);
     WebKitApplicationInfo* info = webkit_application_info_new();
-    webkit_application_info_set_name(info, impl->context.configuration.identity.product_name.c_str());
+    webkit_application_info_set_name(info,
+                                     impl->context.configuration.identity.product_name.c_str());
     const auto& version = impl->context.package.version;
     webkit_application_info_set_version(info, version.major, version.minor, version.patch);
     webkit_automation_session_set_application_info(session, info);
@@ -65,7 +69,8 @@ void open_window(Application::Impl& impl, const WindowSettings& settings) {
     open.channel.router = &impl.router;
     open.channel.window_label = settings.label;
     open.channel.window = reinterpret_cast<NativeWindow*>(open.window);
-    open.view = create_web_view({impl.web_context, &settings, &impl.plugins, &open.channel, impl.options.automation});
+    open.view = create_web_view(
+        {impl.web_context, &settings, &impl.plugins, &open.channel, impl.options.automation});
     attach_download_saving(open.view);
     gtk_container_add(GTK_CONTAINER(open.window), GTK_WIDGET(open.view));
     g_signal_connect(open.window, "destroy", G_CALLBACK(on_window_destroyed), nullptr);
@@ -117,11 +122,12 @@ Result<Application> ShellBuilder::build(AppContext context) && {
         const char* display = gdk_get_display_arg_name();
         return Failure{std::string("cannot open display: ") + (display ? display : "(none)")};
     }
-    auto impl = std::make_unique<Application::Impl>(std::move(context), options_, std::move(plugins_),
-                                                    std::move(handler_));
+    auto impl = std::make_unique<Application::Impl>(std::move(context), options_,
+                                                    std::move(plugins_), std::move(handler_));
     impl->web_context = create_web_context(*impl->context.asset_source, options_.automation);
     if (options_.automation)
-        g_signal_connect(impl->web_context, "automation-started", G_CALLBACK(on_automation_started), impl.get());
+        g_signal_connect(impl->web_context, "automation-started", G_CALLBACK(on_automation_started),
+                         impl.get());
     for (const auto& settings : impl->context.configuration.windows)
         if (settings.create) open_window(*impl, settings);
     return Application(std::move(impl));

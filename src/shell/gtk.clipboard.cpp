@@ -9,7 +9,8 @@ Plugin clipboard_plugin_init() {
                 if (call.command != "write_text") return false;
                 auto text = call.args.is_object() ? call.args.find("text") : call.args.end();
                 if (!call.args.is_object() || text == call.args.end() || !text->is_string()) {
-                    call.answer.reject("invalid args `text` for command `write_text`: expected a string");
+                    call.answer.reject(
+                        "invalid args `text` for command `write_text`: expected a string");
                     return true;
                 }
                 const auto value = text->get<std::string>();

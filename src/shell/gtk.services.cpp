@@ -34,22 +34,41 @@ bool has_state(GtkWindow* window, GdkWindowState state) {
 // Read-only queries of the calling window; nothing here changes it.
 const std::map<std::string, Query, std::less<>>& window_queries() {
     static const std::map<std::string, Query, std::less<>> queries = {
-        {"title", [](GtkWindow* w) -> nlohmann::json { return gtk_window_get_title(w) ? gtk_window_get_title(w) : ""; }},
+        {"title",
+         [](GtkWindow* w) -> nlohmann::json {
+             return gtk_window_get_title(w) ? gtk_window_get_title(w) : "";
+         }},
         {"inner_size", [](GtkWindow* w) { return physical_size(w, false); }},
         {"outer_size", [](GtkWindow* w) { return physical_size(w, true); }},
-        {"scale_factor", [](GtkWindow* w) -> nlohmann::json { return gtk_widget_get_scale_factor(GTK_WIDGET(w)); }},
-        {"is_resizable", [](GtkWindow* w) -> nlohmann::json { return gtk_window_get_resizable(w) != FALSE; }},
-        {"is_decorated", [](GtkWindow* w) -> nlohmann::json { return gtk_window_get_decorated(w) != FALSE; }},
-        {"is_closable", [](GtkWindow* w) -> nlohmann::json { return gtk_window_get_deletable(w) != FALSE; }},
-        {"is_visible", [](GtkWindow* w) -> nlohmann::json { return gtk_widget_get_visible(GTK_WIDGET(w)) != FALSE; }},
-        {"is_focused", [](GtkWindow* w) -> nlohmann::json { return gtk_window_is_active(w) != FALSE; }},
-        {"is_enabled", [](GtkWindow* w) -> nlohmann::json { return gtk_widget_get_sensitive(GTK_WIDGET(w)) != FALSE; }},
-        {"is_maximizable", [](GtkWindow* w) -> nlohmann::json { return gtk_window_get_resizable(w) != FALSE; }},
+        {"scale_factor",
+         [](GtkWindow* w) -> nlohmann::json { return gtk_widget_get_scale_factor(GTK_WIDGET(w)); }},
+        {"is_resizable",
+         [](GtkWindow* w) -> nlohmann::json { return gtk_window_get_resizable(w) != FALSE; }},
+        {"is_decorated",
+         [](GtkWindow* w) -> nlohmann::json { return gtk_window_get_decorated(w) != FALSE; }},
+        {"is_closable",
+         [](GtkWindow* w) -> nlohmann::json { return gtk_window_get_deletable(w) != FALSE; }},
+        {"is_visible",
+         [](GtkWindow* w) -> nlohmann::json {
+             return gtk_widget_get_visible(GTK_WIDGET(w)) != FALSE;
+         }},
+        {"is_focused",
+         [](GtkWindow* w) -> nlohmann::json { return gtk_window_is_active(w) != FALSE; }},
+        {"is_enabled",
+         [](GtkWindow* w) -> nlohmann::json {
+             return gtk_widget_get_sensitive(GTK_WIDGET(w)) != FALSE;
+         }},
+        {"is_maximizable",
+         [](GtkWindow* w) -> nlohmann::json { return gtk_window_get_resizable(w) != FALSE; }},
         {"is_minimizable", [](GtkWindow*) -> nlohmann::json { return true; }},
-        {"is_maximized", [](GtkWindow* w) -> nlohmann::json { return gtk_window_is_maximized(w) != FALSE; }},
-        {"is_minimized", [](GtkWindow* w) -> nlohmann::json { return has_state(w, GDK_WINDOW_STATE_ICONIFIED); }},
-        {"is_fullscreen", [](GtkWindow* w) -> nlohmann::json { return has_state(w, GDK_WINDOW_STATE_FULLSCREEN); }},
-        {"is_always_on_top", [](GtkWindow* w) -> nlohmann::json { return has_state(w, GDK_WINDOW_STATE_ABOVE); }},
+        {"is_maximized",
+         [](GtkWindow* w) -> nlohmann::json { return gtk_window_is_maximized(w) != FALSE; }},
+        {"is_minimized",
+         [](GtkWindow* w) -> nlohmann::json { return has_state(w, GDK_WINDOW_STATE_ICONIFIED); }},
+        {"is_fullscreen",
+         [](GtkWindow* w) -> nlohmann::json { return has_state(w, GDK_WINDOW_STATE_FULLSCREEN); }},
+        {"is_always_on_top",
+         [](GtkWindow* w) -> nlohmann::json { return has_state(w, GDK_WINDOW_STATE_ABOVE); }},
     };
     return queries;
 }
@@ -69,10 +88,14 @@ Plugin window_service_init() {
 Plugin app_service_init() {
     return {"app", "", [](PluginCall& call) {
                 const auto& identity = call.context->configuration.identity;
-                if (call.command == "name") call.answer.resolve(identity.product_name);
-                else if (call.command == "version") call.answer.resolve(identity.version);
-                else if (call.command == "identifier") call.answer.resolve(identity.identifier);
-                else return false;
+                if (call.command == "name")
+                    call.answer.resolve(identity.product_name);
+                else if (call.command == "version")
+                    call.answer.resolve(identity.version);
+                else if (call.command == "identifier")
+                    call.answer.resolve(identity.identifier);
+                else
+                    return false;
                 return true;
             }};
 }

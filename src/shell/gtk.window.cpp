@@ -18,14 +18,17 @@ void apply_size_limits(GtkWindow* window, const WindowSettings& settings) {
         geometry.max_height = settings.max_height.value_or(G_MAXSHORT);
         hints |= GDK_HINT_MAX_SIZE;
     }
-    if (hints) gtk_window_set_geometry_hints(window, nullptr, &geometry, static_cast<GdkWindowHints>(hints));
+    if (hints)
+        gtk_window_set_geometry_hints(window, nullptr, &geometry,
+                                      static_cast<GdkWindowHints>(hints));
 }
 
 void apply_icon(GtkWindow* window, const Icon& icon) {
     if (icon.rgba.size() != static_cast<std::size_t>(icon.width) * icon.height * 4) return;
     // The pixels are constant data that outlive the window, so they are borrowed.
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
-                                                 icon.height, icon.width * 4, nullptr, nullptr);
+    GdkPixbuf* pixbuf =
+        gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
+                                 icon.height, icon.width * 4, nullptr, nullptr);
     gtk_window_set_icon(window, pixbuf);
     g_object_unref(pixbuf);
 }

@@ -26,7 +26,9 @@ bool fault_injected(const char* step) {
 constexpr bool fault_injected(const char*) { return false; }
 #endif
 
-std::string os_error_text(int code) { return std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")"; }
+std::string os_error_text(int code) {
+    return std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")";
+}
 
 }  // namespace
 
@@ -40,18 +42,22 @@ void run_app(std::span<char* const> args) {
     const AssetDescriptor assets = page_asset_descriptor();
     auto outcome = create_context_on_thread(
         [assets] {
-            if (fault_injected("context")) throw std::runtime_error("context creation failed on purpose (test build)");
+            if (fault_injected("context"))
+                throw std::runtime_error("context creation failed on purpose (test build)");
             return create_app_context(assets);
         },
         fault_injected("thread") ? EAGAIN : 0);
-    if (outcome.start_error) fatal_exit("unable to create thread with 8MiB stack: " + os_error_text(outcome.start_error));
+    if (outcome.start_error)
+        fatal_exit("unable to create thread with 8MiB stack: " +
+                   os_error_text(outcome.start_error));
     if (!outcome.context) {
         std::fputs("generated application context panicked during creation\n", stderr);
         std::exit(101);
     }
 
     auto application = std::move(builder).build(std::move(*outcome.context));
-    if (!application.ok()) fatal_exit("failure while running the application: " + application.error());
+    if (!application.ok())
+        fatal_exit("failure while running the application: " + application.error());
     application.value().run();
 }
 

@@ -21,7 +21,7 @@ struct ShellOptions {
 ShellOptions read_shell_options(std::span<char* const> args);
 
 class Application {
-public:
+  public:
     struct Impl;
     explicit Application(std::unique_ptr<Impl> impl);
     Application(Application&&) noexcept;
@@ -31,13 +31,13 @@ public:
     // Runs the event loop; the process ends when it does.
     [[noreturn]] void run();
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 
 // Collects plugins and the command handler, then builds the application.
 class ShellBuilder {
-public:
+  public:
     explicit ShellBuilder(ShellOptions options) : options_(options) {}
 
     void add_plugin(Plugin plugin) { plugins_.push_back(std::move(plugin)); }
@@ -49,7 +49,7 @@ public:
     // Opens the display and creates the windows; fails with the shell's reason.
     Result<Application> build(AppContext context) &&;
 
-private:
+  private:
     ShellOptions options_;
     std::vector<Plugin> plugins_;
     CommandHandler handler_;

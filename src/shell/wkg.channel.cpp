@@ -13,9 +13,10 @@ namespace {
 // The page's pending call: answered once, on the UI thread, whichever thread
 // finished the command. A command dropped unanswered still settles the call.
 class PendingReply {
-public:
+  public:
     PendingReply(WebKitScriptMessageReply* reply, JSCContext* js, std::string command)
-        : reply_(webkit_script_message_reply_ref(reply)), js_(JSC_CONTEXT(g_object_ref(js))),
+        : reply_(webkit_script_message_reply_ref(reply)),
+          js_(JSC_CONTEXT(g_object_ref(js))),
           command_(std::move(command)) {}
     PendingReply(const PendingReply&) = delete;
     PendingReply& operator=(const PendingReply&) = delete;
@@ -37,13 +38,14 @@ public:
         });
     }
 
-private:
+  private:
     WebKitScriptMessageReply* reply_;
     JSCContext* js_;
     std::string command_;
 };
 
-gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
+gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                    gpointer data) {
     auto* binding = static_cast<ChannelBinding*>(data);
     gchar_ptr json(jsc_value_to_json(value, 0));
     auto message = read_channel_message(json ? json.get() : "");
@@ -56,8 +58,9 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     // The address of the page that sent the message: the view's current document.
     const char* uri = webkit_web_view_get_uri(binding->view);
     CommandOrigin origin{binding->window_label, uri ? uri : "", binding->window};
-    binding->router->route(std::move(message->cmd), std::move(message->args), origin,
-                           CommandAnswer([pending](CommandReply answer) { pending->send(answer); }));
+    binding->router->route(
+        std::move(message->cmd), std::move(message->args), origin,
+        CommandAnswer([pending](CommandReply answer) { pending->send(answer); }));
     return TRUE;
 }
 
@@ -65,8 +68,10 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
 
 void attach_command_channel(WebKitUserContentManager* content, ChannelBinding* binding) {
     // Connect before registering, so no message arrives unheard.
-    g_signal_connect(content, "script-message-with-reply-received::vintrel", G_CALLBACK(on_message), binding);
-    webkit_user_content_manager_register_script_message_handler_with_reply(content, command_channel_name, nullptr);
+    g_signal_connect(content, "script-message-with-reply-received::vintrel", G_CALLBACK(on_message),
+                     binding);
+    webkit_user_content_manager_register_script_message_handler_with_reply(
+        content, command_channel_name, nullptr);
 }
 
 }  // namespace vintrel

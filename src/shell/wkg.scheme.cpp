@@ -11,13 +11,13 @@ namespace vintrel {
 
 namespace {
 
-void finish(WebKitURISchemeRequest* request, std::vector<unsigned char> body, guint status, const char* reason,
-            std::string_view content_type) {
+void finish(WebKitURISchemeRequest* request, std::vector<unsigned char> body, guint status,
+            const char* reason, std::string_view content_type) {
     const auto size = static_cast<gint64>(body.size());
     auto* owned = new std::vector<unsigned char>(std::move(body));
-    GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                               [](gpointer data) { delete static_cast<std::vector<unsigned char>*>(data); },
-                                               owned);
+    GBytes* bytes = g_bytes_new_with_free_func(
+        owned->data(), owned->size(),
+        [](gpointer data) { delete static_cast<std::vector<unsigned char>*>(data); }, owned);
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
     g_bytes_unref(bytes);
 
@@ -36,12 +36,15 @@ void finish(WebKitURISchemeRequest* request, std::vector<unsigned char> body, gu
 
 void serve(WebKitURISchemeRequest* request, gpointer data) {
     const auto* assets = static_cast<const AssetSource*>(data);
-    std::string path = webkit_uri_scheme_request_get_path(request) ? webkit_uri_scheme_request_get_path(request) : "";
+    std::string path = webkit_uri_scheme_request_get_path(request)
+                           ? webkit_uri_scheme_request_get_path(request)
+                           : "";
     if (path.empty() || path == "/") path = "/index.html";
     auto plain = assets->get(path);
     if (!plain) {
         static constexpr std::string_view text = "Not Found";
-        finish(request, std::vector<unsigned char>(text.begin(), text.end()), 404, "Not Found", "text/plain");
+        finish(request, std::vector<unsigned char>(text.begin(), text.end()), 404, "Not Found",
+               "text/plain");
         return;
     }
     auto type = content_type_for(path, *plain);
@@ -52,7 +55,8 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
 
 void register_page_scheme(WebKitWebContext* context, const AssetSource& assets) {
     const std::string scheme(page_scheme);
-    webkit_web_context_register_uri_scheme(context, scheme.c_str(), serve, const_cast<AssetSource*>(&assets), nullptr);
+    webkit_web_context_register_uri_scheme(context, scheme.c_str(), serve,
+                                           const_cast<AssetSource*>(&assets), nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
     // Secure: the page gets the secure-context APIs (crypto.subtle, randomUUID).
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());

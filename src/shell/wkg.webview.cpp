@@ -18,7 +18,8 @@ std::string user_folder(const char* base) {
 void apply_settings(WebKitSettings* web, const WindowSettings& settings) {
     // No GPU compositing: what "--disable-gpu-compositing" asks of the engine.
     if (settings.additional_browser_args.find("--disable-gpu-compositing") != std::string::npos)
-        webkit_settings_set_hardware_acceleration_policy(web, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+        webkit_settings_set_hardware_acceleration_policy(web,
+                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     webkit_settings_set_enable_javascript(web, !settings.javascript_disabled);
     webkit_settings_set_enable_developer_extras(web, settings.devtools.value_or(false));
     webkit_settings_set_javascript_can_access_clipboard(web, FALSE);
@@ -28,9 +29,9 @@ void apply_settings(WebKitSettings* web, const WindowSettings& settings) {
 void add_page_scripts(WebKitUserContentManager* content, const std::vector<Plugin>& plugins) {
     for (const auto& plugin : plugins) {
         if (plugin.page_script.empty()) continue;
-        WebKitUserScript* script = webkit_user_script_new(
-            plugin.page_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        WebKitUserScript* script =
+            webkit_user_script_new(plugin.page_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
         webkit_user_content_manager_add_script(content, script);
         webkit_user_script_unref(script);
     }
@@ -49,7 +50,9 @@ WebKitWebContext* create_web_context(const AssetSource& assets, bool automation)
     return context;
 }
 
-std::string page_url(const WindowSettings& settings) { return std::string(page_origin) + "/" + settings.page; }
+std::string page_url(const WindowSettings& settings) {
+    return std::string(page_origin) + "/" + settings.page;
+}
 
 WebKitWebView* create_web_view(const WebViewSetup& setup) {
     gobject_ptr<WebKitUserContentManager> content(webkit_user_content_manager_new());
@@ -59,10 +62,10 @@ WebKitWebView* create_web_view(const WebViewSetup& setup) {
     gobject_ptr<WebKitSettings> web(webkit_settings_new());
     apply_settings(web.get(), *setup.settings);
 
-    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,                          //
-                                              "web-context", setup.context,                 //
-                                              "user-content-manager", content.get(),        //
-                                              "settings", web.get(),                        //
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,                             //
+                                              "web-context", setup.context,                     //
+                                              "user-content-manager", content.get(),            //
+                                              "settings", web.get(),                            //
                                               "is-controlled-by-automation", setup.automation,  //
                                               nullptr));
     setup.channel->view = view;

@@ -79,10 +79,14 @@ function freePort(): Promise<number> {
 /** Starts Xvfb on a display it picks itself (-displayfd), so parallel runs never clash. */
 export function startXvfb(timeoutMs: number): Promise<{ display: string; process: ChildProcess }> {
   return new Promise((done, fail) => {
-    const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x800x24', '-nolisten', 'tcp'], {
-      stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
-      detached: true,
-    });
+    const xvfb = spawn(
+      'Xvfb',
+      ['-displayfd', '3', '-screen', '0', '1280x800x24', '-nolisten', 'tcp'],
+      {
+        stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
+        detached: true,
+      },
+    );
     let output = '';
     let errors = '';
     const timer = setTimeout(() => {
@@ -117,14 +121,23 @@ export async function stop(child: ChildProcess | undefined, graceMs = 3000) {
   if (!child?.pid || child.exitCode !== null || child.signalCode !== null) return;
   const exited = new Promise<void>((done) => child.once('exit', () => done()));
   kill(child, 'SIGTERM');
-  const result = await Promise.race([exited.then(() => 'exited'), sleep(graceMs).then(() => 'timeout')]);
+  const result = await Promise.race([
+    exited.then(() => 'exited'),
+    sleep(graceMs).then(() => 'timeout'),
+  ]);
   if (result === 'timeout') {
     kill(child, 'SIGKILL');
     await Promise.race([exited, sleep(graceMs)]);
   }
 }
 
-async function request(base: string, method: string, path: string, body: unknown, timeoutMs: number) {
+async function request(
+  base: string,
+  method: string,
+  path: string,
+  body: unknown,
+  timeoutMs: number,
+) {
   const response = await fetch(base + path, {
     method,
     headers: body === undefined ? {} : { 'content-type': 'application/json; charset=utf-8' },
@@ -135,12 +148,19 @@ async function request(base: string, method: string, path: string, body: unknown
   const parsed = text ? (JSON.parse(text) as { value?: unknown }) : {};
   const value = parsed.value as { error?: string; message?: string } | undefined;
   if (!response.ok) {
-    throw new Error(`WebDriver ${method} ${path} failed (${response.status}): ${value?.error}: ${value?.message}`);
+    throw new Error(
+      `WebDriver ${method} ${path} failed (${response.status}): ${value?.error}: ${value?.message}`,
+    );
   }
   return parsed.value;
 }
 
-function runCapture(command: string, args: string[], env: NodeJS.ProcessEnv, timeoutMs: number): Promise<string> {
+function runCapture(
+  command: string,
+  args: string[],
+  env: NodeJS.ProcessEnv,
+  timeoutMs: number,
+): Promise<string> {
   return new Promise((done, fail) => {
     const child = spawn(command, args, { env, stdio: ['ignore', 'pipe', 'pipe'] });
     let out = '';
@@ -188,15 +208,16 @@ export async function launchVintrel(options: LaunchOptions = {}): Promise<Vintre
   let driver: ChildProcess | undefined;
   let base = '';
   let sessionId = '';
-  let display = '';
-  let startedAt = 0;
+  const started = { display: '', at: 0 };
   let closed = false;
 
   const cleanup = async () => {
     if (closed) return;
     closed = true;
     if (sessionId) {
-      await request(base, 'DELETE', `/session/${sessionId}`, undefined, 10_000).catch(() => undefined);
+      await request(base, 'DELETE', `/session/${sessionId}`, undefined, 10_000).catch(
+        () => undefined,
+      );
     }
     await stop(driver);
     await stop(xvfb);
@@ -206,7 +227,7 @@ export async function launchVintrel(options: LaunchOptions = {}): Promise<Vintre
   try {
     const screen = await startXvfb(timeoutMs);
     xvfb = screen.process;
-    display = screen.display;
+    started.display = screen.display;
     const env: NodeJS.ProcessEnv = {
       ...process.env,
       ...userFolders(dataDir),
@@ -243,7 +264,7 @@ export async function launchVintrel(options: LaunchOptions = {}): Promise<Vintre
       await sleep(50);
     }
 
-    startedAt = Date.now();
+    started.at = Date.now();
     const created = (await request(
       base,
       'POST',
@@ -269,12 +290,12 @@ export async function launchVintrel(options: LaunchOptions = {}): Promise<Vintre
   const call = (method: string, path: string, body?: unknown) =>
     request(base, method, `/session/${sessionId}${path}`, body, timeoutMs);
   const elementOf = (value: unknown) => (value as Record<string, string>)[ELEMENT_KEY] as string;
-  const x11Env = { ...process.env, DISPLAY: display };
+  const x11Env = { ...process.env, DISPLAY: started.display };
 
   const session: VintrelSession = {
     dataDir,
-    display,
-    startedAt,
+    display: started.display,
+    startedAt: started.at,
     driverPid: driver?.pid ?? 0,
     executeScript: async <T>(script: string, args: unknown[] = []) =>
       (await call('POST', '/execute/sync', { script, args })) as T,
@@ -287,9 +308,12 @@ export async function launchVintrel(options: LaunchOptions = {}): Promise<Vintre
            .then(done, (e) => done({ ok: false, error: 'channel rejected: ' + String(e) }));`,
         [cmd, args],
       ),
-    findElement: async (css) => elementOf(await call('POST', '/element', { using: 'css selector', value: css })),
+    findElement: async (css) =>
+      elementOf(await call('POST', '/element', { using: 'css selector', value: css })),
     findElements: async (css) =>
-      ((await call('POST', '/elements', { using: 'css selector', value: css })) as unknown[]).map(elementOf),
+      ((await call('POST', '/elements', { using: 'css selector', value: css })) as unknown[]).map(
+        elementOf,
+      ),
     waitForElement: async (css, wait = 10_000) => {
       const until = Date.now() + wait;
       for (;;) {
@@ -300,10 +324,12 @@ export async function launchVintrel(options: LaunchOptions = {}): Promise<Vintre
       }
     },
     click: async (element) => void (await call('POST', `/element/${element}/click`, {})),
-    sendKeys: async (element, text) => void (await call('POST', `/element/${element}/value`, { text })),
+    sendKeys: async (element, text) =>
+      void (await call('POST', `/element/${element}/value`, { text })),
     clear: async (element) => void (await call('POST', `/element/${element}/clear`, {})),
     text: async (element) => (await call('GET', `/element/${element}/text`)) as string,
-    attribute: async (element, name) => (await call('GET', `/element/${element}/attribute/${name}`)) as string | null,
+    attribute: async (element, name) =>
+      (await call('GET', `/element/${element}/attribute/${name}`)) as string | null,
     title: async () => (await call('GET', '/title')) as string,
     url: async () => (await call('GET', '/url')) as string,
     navigate: async (url) => void (await call('POST', '/url', { url })),
@@ -318,7 +344,8 @@ export async function launchVintrel(options: LaunchOptions = {}): Promise<Vintre
       }
     },
     // The whole X screen: the web view's own snapshot never completes without GPU compositing.
-    screenshot: async (path) => void (await runCapture('import', ['-window', 'root', path], x11Env, 20_000)),
+    screenshot: async (path) =>
+      void (await runCapture('import', ['-window', 'root', path], x11Env, 20_000)),
     x11: (command, args) => runCapture(command, args, x11Env, 10_000),
     close: cleanup,
   };

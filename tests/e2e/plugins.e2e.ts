@@ -4,7 +4,8 @@ import { after, before, describe, it } from 'node:test';
 
 import { launchVintrel, type VintrelSession } from './harness.ts';
 
-const PAGE_READY = 'return document.readyState === "complete" && document.getElementById("root").children.length > 0';
+const PAGE_READY =
+  'return document.readyState === "complete" && document.getElementById("root").children.length > 0';
 
 describe('the platform plugins', () => {
   let app: VintrelSession;
@@ -61,15 +62,23 @@ describe('the platform plugins', () => {
     );
     cases.forEach((c, i) => {
       const result = results[i]!;
-      const expected = c.sent ? [{ cmd: 'plugin:opener|open_url', args: { url: new URL(c.href).href } }] : [];
+      const expected = c.sent
+        ? [{ cmd: 'plugin:opener|open_url', args: { url: new URL(c.href).href } }]
+        : [];
       assert.deepEqual(result.sent, expected, `${c.href} ${JSON.stringify(c.init)}`);
-      assert.equal(result.prevented, c.sent || c.cancelled === true, 'only a sent link is kept from the web view');
+      assert.equal(
+        result.prevented,
+        c.sent || c.cancelled === true,
+        'only a sent link is kept from the web view',
+      );
     });
   });
 
   it('answers the save dialog with the chosen path, and null when cancelled', async () => {
     const ask = (defaultPath: string) =>
-      app.invoke('plugin:dialog|save', { options: { defaultPath, filters: [{ name: 'CSV', extensions: ['csv'] }] } });
+      app.invoke('plugin:dialog|save', {
+        options: { defaultPath, filters: [{ name: 'CSV', extensions: ['csv'] }] },
+      });
     const pressInDialog = async (key: string) => {
       // The dialog is a window of its own; wait for it, focus it, press the key.
       for (let i = 0; i < 50; i++) {

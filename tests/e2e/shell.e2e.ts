@@ -7,7 +7,8 @@ import { after, before, describe, it } from 'node:test';
 import { launchVintrel, makeDataDir, type VintrelSession } from './harness.ts';
 
 const ARTIFACTS = 'tests/e2e/artifacts';
-const PAGE_READY = 'return document.readyState === "complete" && document.getElementById("root").children.length > 0';
+const PAGE_READY =
+  'return document.readyState === "complete" && document.getElementById("root").children.length > 0';
 
 describe('the window and its page', () => {
   let app: VintrelSession;
@@ -30,11 +31,19 @@ describe('the window and its page', () => {
   });
 
   it('opens at 1000 x 600', async () => {
-    assert.deepEqual(await app.invoke('plugin:window|inner_size'), { ok: true, value: { width: 1000, height: 600 } });
+    assert.deepEqual(await app.invoke('plugin:window|inner_size'), {
+      ok: true,
+      value: { width: 1000, height: 600 },
+    });
   });
 
   it('loads its module script and style sheet from the embedded assets', async () => {
-    const page = await app.executeAsyncScript<{ script: string; style: string; rules: number; types: string[] }>(
+    const page = await app.executeAsyncScript<{
+      script: string;
+      style: string;
+      rules: number;
+      types: string[];
+    }>(
       `const done = arguments[0];
        const script = document.querySelector('script[type="module"]').src;
        const style = document.querySelector('link[rel="stylesheet"]').href;
@@ -64,7 +73,10 @@ describe('the window and its page', () => {
 
   it('answers an unknown command name with "not found"', async () => {
     for (const name of ['no_such_command', 'Greet', 'greet ']) {
-      assert.deepEqual(await app.invoke(name, { name: 'x' }), { ok: false, error: `Command ${name} not found` });
+      assert.deepEqual(await app.invoke(name, { name: 'x' }), {
+        ok: false,
+        error: `Command ${name} not found`,
+      });
     }
   });
 
@@ -78,7 +90,10 @@ describe('the window and its page', () => {
       'plugin:webview|create_webview_window',
     ];
     for (const name of refused) {
-      assert.deepEqual(await app.invoke(name, {}), { ok: false, error: `Command ${name} not allowed by ACL` });
+      assert.deepEqual(await app.invoke(name, {}), {
+        ok: false,
+        error: `Command ${name} not allowed by ACL`,
+      });
     }
   });
 
@@ -93,7 +108,10 @@ describe('the window and its page', () => {
 
   it('writes text to the system clipboard', async () => {
     const text = 'Vintrel clipboard ✓ 1';
-    assert.deepEqual(await app.invoke('plugin:clipboard-manager|write_text', { text }), { ok: true, value: null });
+    assert.deepEqual(await app.invoke('plugin:clipboard-manager|write_text', { text }), {
+      ok: true,
+      value: null,
+    });
     assert.equal(await app.x11('xclip', ['-o', '-selection', 'clipboard']), text);
   });
 });
@@ -113,7 +131,10 @@ describe('local storage', () => {
     const second = await launchVintrel({ dataDir });
     try {
       await second.waitFor(PAGE_READY, 20_000);
-      assert.equal(await second.executeScript('return localStorage.getItem("vintrel-e2e")'), 'kept across runs');
+      assert.equal(
+        await second.executeScript('return localStorage.getItem("vintrel-e2e")'),
+        'kept across runs',
+      );
     } finally {
       await second.close();
     }

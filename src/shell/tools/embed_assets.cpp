@@ -26,8 +26,8 @@ std::string read_file(const fs::path& path) {
 std::string compress(const std::string& plain) {
     std::string out(BrotliEncoderMaxCompressedSize(plain.size()) + 16, '\0');
     std::size_t size = out.size();
-    if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, plain.size(),
-                               reinterpret_cast<const uint8_t*>(plain.data()), &size,
+    if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC,
+                               plain.size(), reinterpret_cast<const uint8_t*>(plain.data()), &size,
                                reinterpret_cast<uint8_t*>(out.data()))) {
         throw std::runtime_error("brotli compression failed");
     }
@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
             if (relative.starts_with('.') || relative.find("/.") != std::string::npos) continue;
             files.emplace("/" + relative, item.path());
         }
-        if (!files.contains("/index.html")) throw std::runtime_error("no index.html in " + root.string());
+        if (!files.contains("/index.html"))
+            throw std::runtime_error("no index.html in " + root.string());
 
         std::ostringstream src;
         src << "// Generated from the built page by embed_assets; do not edit.\n"
@@ -80,7 +81,8 @@ int main(int argc, char** argv) {
                 src << "constexpr unsigned char blob" << blob_sizes.size() << "[] = {";
                 for (std::size_t i = 0; i < stored.size(); ++i) {
                     if (i % 24 == 0) src << "\n   ";
-                    src << ' ' << static_cast<unsigned>(static_cast<unsigned char>(stored[i])) << ',';
+                    src << ' ' << static_cast<unsigned>(static_cast<unsigned char>(stored[i]))
+                        << ',';
                 }
                 src << "\n};\n";
                 blob_sizes.push_back(stored.size());
@@ -89,8 +91,10 @@ int main(int argc, char** argv) {
         }
         src << "\nconstexpr AssetEntry entries[] = {\n";
         for (const auto& [path, blob] : entries)
-            src << "    {" << c_string(path) << ", {blob" << blob << ", " << blob_sizes[blob] << "}},\n";
-        src << "};\n\n}  // namespace\n\nAssetDescriptor page_asset_descriptor() { return {entries}; }\n\n"
+            src << "    {" << c_string(path) << ", {blob" << blob << ", " << blob_sizes[blob]
+                << "}},\n";
+        src << "};\n\n}  // namespace\n\nAssetDescriptor page_asset_descriptor() { return "
+               "{entries}; }\n\n"
                "}  // namespace vintrel\n";
 
         auto text = src.str();

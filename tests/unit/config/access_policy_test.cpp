@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "access_policy.hpp"
+
+#include <gtest/gtest.h>
 
 namespace vintrel {
 namespace {
@@ -59,12 +59,14 @@ TEST(AccessPolicy, RefusalTextsNameTheCommand) {
 
 TEST(AccessPolicy, OpenerScopeAdmitsFourSchemesOnly) {
     const auto tables = build_access_tables();
-    for (const char* url : {"https://example.com/docs?q=1#x", "http://127.0.0.1:8080/", "mailto:someone@example.com",
-                            "tel:+15551234", "HTTPS://EXAMPLE.COM/"})
+    for (const char* url : {"https://example.com/docs?q=1#x", "http://127.0.0.1:8080/",
+                            "mailto:someone@example.com", "tel:+15551234", "HTTPS://EXAMPLE.COM/"})
         EXPECT_EQ(check_opener_scope(tables, url), std::nullopt) << url;
-    for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "ftp://example.com/", "vintrel://localhost/",
-                            "http:/one-slash", "https", "", " https://leading.space/"})
-        EXPECT_EQ(check_opener_scope(tables, url), std::string("Not allowed to open url ") + url) << url;
+    for (const char* url :
+         {"file:///etc/passwd", "javascript:alert(1)", "ftp://example.com/", "vintrel://localhost/",
+          "http:/one-slash", "https", "", " https://leading.space/"})
+        EXPECT_EQ(check_opener_scope(tables, url), std::string("Not allowed to open url ") + url)
+            << url;
 }
 
 TEST(AccessPolicy, GlobMatchesStarsAndSingleCharacters) {

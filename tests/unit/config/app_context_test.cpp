@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "app_context.hpp"
+
+#include <gtest/gtest.h>
 
 namespace vintrel {
 namespace {
@@ -17,7 +17,8 @@ TEST(AppContext, DescribesTheOneWindowMain) {
     EXPECT_EQ(main->min_width, 1000);
     EXPECT_EQ(main->min_height, std::nullopt);  // the height stays free
     EXPECT_EQ(main->max_width, std::nullopt);
-    EXPECT_TRUE(main->resizable && main->decorations && main->visible && main->focus && main->create);
+    EXPECT_TRUE(main->resizable && main->decorations && main->visible && main->focus &&
+                main->create);
     EXPECT_FALSE(main->incognito || main->always_on_top || main->fullscreen);
     EXPECT_EQ(main->additional_browser_args, "--disable-gpu-compositing");
 }

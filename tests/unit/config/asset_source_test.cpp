@@ -1,10 +1,10 @@
+#include "asset_source.hpp"
+
 #include <brotli/encode.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "asset_source.hpp"
 
 namespace vintrel {
 namespace {
@@ -13,12 +13,15 @@ std::vector<unsigned char> compress(const std::string& plain) {
     std::vector<unsigned char> out(BrotliEncoderMaxCompressedSize(plain.size()) + 16);
     std::size_t size = out.size();
     EXPECT_TRUE(BrotliEncoderCompress(5, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, plain.size(),
-                                      reinterpret_cast<const uint8_t*>(plain.data()), &size, out.data()));
+                                      reinterpret_cast<const uint8_t*>(plain.data()), &size,
+                                      out.data()));
     out.resize(size);
     return out;
 }
 
-std::string as_text(const std::vector<unsigned char>& bytes) { return {bytes.begin(), bytes.end()}; }
+std::string as_text(const std::vector<unsigned char>& bytes) {
+    return {bytes.begin(), bytes.end()};
+}
 
 // Larger than several 4 KiB working buffers, compressed and not: random-ish bytes.
 std::string big_text() {
@@ -32,7 +35,7 @@ std::string big_text() {
 }
 
 class AssetSourceTest : public ::testing::Test {
-protected:
+  protected:
     std::string big = big_text();
     std::vector<unsigned char> index = compress("<!doctype html><title>Vintrel</title>");
     std::vector<unsigned char> script = compress(big);
@@ -54,14 +57,15 @@ TEST_F(AssetSourceTest, GetDecompressesTheEntryWithExactlyThatPath) {
 }
 
 TEST_F(AssetSourceTest, GetAnswersNothingForAnyOtherPath) {
-    for (const char* path : {"/INDEX.HTML", "/Index.html", "index.html", "/index.html/", "/", "", "/assets/app.js.map",
-                             "/assets/app"})
+    for (const char* path : {"/INDEX.HTML", "/Index.html", "index.html", "/index.html/", "/", "",
+                             "/assets/app.js.map", "/assets/app"})
         EXPECT_EQ(source.get(path), std::nullopt) << path;
 }
 
 TEST(BrotliDecode, RejectsStreamsThatDoNotDecodeCompletely) {
     auto good = compress(big_text());
-    auto truncated = std::vector<unsigned char>(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
+    auto truncated =
+        std::vector<unsigned char>(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
     auto trailing = good;
     trailing.push_back(0x00);
     auto corrupt = good;

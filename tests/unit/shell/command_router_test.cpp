@@ -1,10 +1,11 @@
+#include "command_router.hpp"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "command_router.hpp"
 #include "shell_builder.hpp"
 
 namespace vintrel {
@@ -14,10 +15,10 @@ constexpr const char* own_page = "vintrel://localhost/index.html";
 
 // Routes commands through the real policy to recording fakes.
 class RouterTest : public ::testing::Test {
-protected:
+  protected:
     AppContext context = create_app_context({});
-    std::vector<std::string> handled;          // names the program's handler saw
-    std::vector<std::string> plugin_calls;     // "<plugin>|<command>" the plugins saw
+    std::vector<std::string> handled;       // names the program's handler saw
+    std::vector<std::string> plugin_calls;  // "<plugin>|<command>" the plugins saw
 
     Plugin fake_plugin(std::string name, std::string takes) {
         return {name, "", [this, name, takes](PluginCall& call) {
@@ -38,7 +39,8 @@ protected:
                              return true;
                          }};
 
-    CommandReply route(const std::string& name, const std::string& page = own_page, const std::string& window = "main") {
+    CommandReply route(const std::string& name, const std::string& page = own_page,
+                       const std::string& window = "main") {
         std::optional<CommandReply> reply;
         router.route(name, nlohmann::json{{"k", 1}}, CommandOrigin{window, page, nullptr},
                      CommandAnswer([&reply](CommandReply r) { reply = std::move(r); }));
@@ -78,8 +80,10 @@ TEST_F(RouterTest, AGrantedCommandThatNoPluginOffersIsNotFound) {
 }
 
 TEST_F(RouterTest, RefusedCommandsReachNobody) {
-    EXPECT_EQ(route("plugin:dialog|open").parsed(), "Command plugin:dialog|open not allowed by ACL");
-    EXPECT_EQ(route("plugin:dialog|save", own_page, "second").parsed(), "Command plugin:dialog|save not allowed by ACL");
+    EXPECT_EQ(route("plugin:dialog|open").parsed(),
+              "Command plugin:dialog|open not allowed by ACL");
+    EXPECT_EQ(route("plugin:dialog|save", own_page, "second").parsed(),
+              "Command plugin:dialog|save not allowed by ACL");
     EXPECT_EQ(route("plugin:dialog|save", "https://example.com/").parsed(),
               "Command plugin:dialog|save not allowed by ACL");
     EXPECT_EQ(route("greet", "https://example.com/").parsed(), "Command greet not allowed by ACL");
@@ -98,7 +102,8 @@ TEST(ChannelMessage, ReadsCommandAndArguments) {
 }
 
 TEST(ChannelMessage, EnvelopesCarryTheReplyUnchanged) {
-    EXPECT_EQ(reply_envelope(CommandReply::value(nlohmann::json{{"a", 1}})), R"({"ok":true,"value":{"a":1}})");
+    EXPECT_EQ(reply_envelope(CommandReply::value(nlohmann::json{{"a", 1}})),
+              R"({"ok":true,"value":{"a":1}})");
     EXPECT_EQ(reply_envelope(CommandReply::value(nullptr)), R"({"ok":true,"value":null})");
     EXPECT_EQ(reply_envelope(CommandReply::failure("Failed to write \"x\"")),
               R"({"ok":false,"error":"Failed to write \"x\""})");

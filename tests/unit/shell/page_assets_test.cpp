@@ -1,3 +1,5 @@
+#include "page_assets.hpp"
+
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -5,7 +7,6 @@
 #include <string>
 
 #include "asset_source.hpp"
-#include "page_assets.hpp"
 
 namespace vintrel {
 namespace {

@@ -1,8 +1,8 @@
 // The three fatal start-up failures, seen from outside: exit status 101 and the
 // report on standard error, with no window shown.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,7 +64,8 @@ Outcome run(const char* program, const std::vector<std::string>& extra_env) {
 TEST(StartupFailure, ContextThreadCannotStart) {
     auto outcome = run(VINTREL_STARTUP_PROBE, {"VINTREL_STARTUP_FAULT=thread"});
     EXPECT_EQ(outcome.status, 101);
-    EXPECT_NE(outcome.err.find("unable to create thread with 8MiB stack: Resource temporarily unavailable (os error 11)"),
+    EXPECT_NE(outcome.err.find("unable to create thread with 8MiB stack: Resource temporarily "
+                               "unavailable (os error 11)"),
               std::string::npos)
         << outcome.err;
 }
@@ -75,7 +76,8 @@ TEST(StartupFailure, ContextCreationFailsFatally) {
     const std::string line = "generated application context panicked during creation\n";
     ASSERT_EQ(line.size(), 55u);  // 54 characters and the line end
     // The thread's own report first, then the fixed line last.
-    EXPECT_NE(outcome.err.find("thread 'gen-app-context' failed fatally"), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("thread 'gen-app-context' failed fatally"), std::string::npos)
+        << outcome.err;
     EXPECT_TRUE(outcome.err.ends_with(line)) << outcome.err;
     EXPECT_LT(outcome.err.find("gen-app-context"), outcome.err.find(line));
 }
