@@ -78,9 +78,9 @@ Result<ApiRequest> read_api_request_array(json array) {
 }
 
 Result<ApiRequest> read_api_request(PageCommand& command) {
-    auto argument = ipc_get_argument(command, "request");
+    auto argument = ipc_take_argument(command, "request");
     if (!argument.ok()) return Failure{argument.error()};
-    json value = std::move(const_cast<json&>(*argument.value()));  // the task owns its payload
+    json value = std::move(argument.value());
     auto request =
         value.is_object() ? read_api_request_object(std::move(value))
         : value.is_array()

@@ -14,7 +14,7 @@
 namespace vintrel {
 namespace {
 
-constexpr std::size_t inline_body_limit = 64 * 1024;
+constexpr std::size_t inline_body_limit = std::size_t{64} * 1024;
 
 // Runs once the exchange has ended (on the I/O thread for a small body, else on a worker):
 // status, fields and body become the reply.

@@ -137,6 +137,13 @@ Result<const nlohmann::json*> ipc_get_argument(const PageCommand& command, std::
     return Failure{argument_failure_text(command.name, key, reason)};
 }
 
+Result<nlohmann::json> ipc_take_argument(PageCommand& command, std::string_view key) {
+    auto found = ipc_get_argument(command, key);
+    if (!found.ok()) return Failure{found.error()};
+    auto& payload = std::get<nlohmann::json>(command.payload);
+    return std::move(payload.find(key).value());
+}
+
 Result<std::string> ipc_text_argument(const PageCommand& command, std::string_view key,
                                       std::string_view expected) {
     auto value = ipc_get_argument(command, key);

@@ -22,6 +22,9 @@ std::string argument_failure_text(std::string_view command, std::string_view key
 // The payload object's member `key`. Failures are whole argument-failure texts.
 Result<const nlohmann::json*> ipc_get_argument(const PageCommand& command, std::string_view key);
 
+// The member `key` moved out of the payload, for a command that owns it.
+Result<nlohmann::json> ipc_take_argument(PageCommand& command, std::string_view key);
+
 // The member `key`, which must be a JSON string; `expected` names the wanted type.
 Result<std::string> ipc_text_argument(const PageCommand& command, std::string_view key,
                                       std::string_view expected = "a string");
