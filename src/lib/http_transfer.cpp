@@ -15,7 +15,7 @@ namespace vintrel {
 namespace {
 
 constexpr std::size_t max_header_name = 65535;
-constexpr curl_off_t max_reserve = curl_off_t{1} << 30;
+constexpr curl_off_t max_reserve = curl_off_t{256} << 20;
 
 std::string lower(std::string_view text) {
     std::string out(text);

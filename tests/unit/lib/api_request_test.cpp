@@ -202,13 +202,18 @@ TEST(ApiRequest, FollowsTenRedirectsButNotEleven) {
 }
 
 TEST(ApiRequest, BodyCutShortFailsWhileReadingTheBody) {
-    RawHttpServer server([](const RawRequest&) {
-        return std::string(
-            "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\nonly ten..");
+    // The second announces far more than any machine holds; it must fail the call only.
+    RawHttpServer server([](const RawRequest& request) {
+        const std::string length = request.target == "/huge" ? "1000000000000000" : "100";
+        return "HTTP/1.1 200 OK\r\nContent-Length: " + length +
+               "\r\nConnection: close\r\n\r\nonly ten..";
     });
-    const std::string text = failure_text(api_request(get(server.url())));
-    EXPECT_TRUE(text.starts_with("Failed to read response body: error decoding response body: "))
-        << text;
+    for (const char* path : {"/short", "/huge"}) {
+        const std::string text = failure_text(api_request(get(server.url(path))));
+        EXPECT_TRUE(
+            text.starts_with("Failed to read response body: error decoding response body: "))
+            << text;
+    }
 }
 
 TEST(ApiRequest, AnswersInTheOrderCallsFinish) {
