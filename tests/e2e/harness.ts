@@ -1,7 +1,7 @@
 // Starts the real program under Xvfb through WebKitWebDriver and drives it with
 // plain WebDriver HTTP. Every wait is bounded; close() ends what launch started.
 import { spawn, type ChildProcess } from 'node:child_process';
-import { mkdtempSync, mkdirSync, rmSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -79,13 +79,11 @@ function freePort(): Promise<number> {
 /** Starts Xvfb on a display it picks itself (-displayfd), so parallel runs never clash. */
 export function startXvfb(timeoutMs: number): Promise<{ display: string; process: ChildProcess }> {
   return new Promise((done, fail) => {
-    const xvfb = spawn(
-      'Xvfb',
-      ['-displayfd', '3', '-screen', '0', '1280x800x24', '-nolisten', 'tcp'],
-      {
+    const xvfb = track(
+      spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x800x24', '-nolisten', 'tcp'], {
         stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
         detached: true,
-      },
+      }),
     );
     let output = '';
     let errors = '';
@@ -106,6 +104,33 @@ export function startXvfb(timeoutMs: number): Promise<{ display: string; process
       fail(new Error(`Xvfb exited with ${code}: ${errors}`));
     });
   });
+}
+
+// Everything launch started, so that nothing outlives the test process even when it dies early.
+const running = new Set<ChildProcess>();
+function track(child: ChildProcess): ChildProcess {
+  running.add(child);
+  child.once('exit', () => running.delete(child));
+  return child;
+}
+process.once('exit', () => {
+  for (const child of running) kill(child, 'SIGKILL');
+});
+
+/** Processes of a process group other than its leader (the driver's program and its helpers). */
+function othersInGroup(leader: number): number {
+  let count = 0;
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name) || Number(name) === leader) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      if (Number(fields[2]) === leader && fields[0] !== 'Z') count++;
+    } catch {
+      /* gone meanwhile */
+    }
+  }
+  return count;
 }
 
 function kill(child: ChildProcess | undefined, signal: NodeJS.Signals = 'SIGTERM') {
@@ -218,6 +243,9 @@ export async function launchVintrel(options: LaunchOptions = {}): Promise<Vintre
       await request(base, 'DELETE', `/session/${sessionId}`, undefined, 10_000).catch(
         () => undefined,
       );
+      // The program ends by itself once its window is closed; give it time to store its data.
+      const until = Date.now() + 5000;
+      while (driver?.pid && othersInGroup(driver.pid) > 0 && Date.now() < until) await sleep(50);
     }
     await stop(driver);
     await stop(xvfb);
@@ -244,11 +272,13 @@ export async function launchVintrel(options: LaunchOptions = {}): Promise<Vintre
     const port = await freePort();
     base = `http://127.0.0.1:${port}`;
     let driverLog = '';
-    driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], {
-      env,
-      stdio: ['ignore', 'pipe', 'pipe'],
-      detached: true,
-    });
+    driver = track(
+      spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], {
+        env,
+        stdio: ['ignore', 'pipe', 'pipe'],
+        detached: true,
+      }),
+    );
     driver.stdout?.on('data', (c: Buffer) => (driverLog += c.toString()));
     driver.stderr?.on('data', (c: Buffer) => (driverLog += c.toString()));
 
