@@ -58,6 +58,12 @@ std::optional<std::string> check_opener_scope(const AccessTables& tables, std::s
     return "Not allowed to open url " + std::string(url);
 }
 
+bool may_navigate_to(std::string_view url) {
+    std::string scheme(url.substr(0, std::min(url.find(':'), url.size())));
+    for (auto& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return scheme != "file";
+}
+
 bool glob_match(std::string_view pattern, std::string_view text) {
     std::size_t p = 0, t = 0, star = std::string_view::npos, resume = 0;
     while (t < text.size()) {

@@ -36,6 +36,10 @@ std::string not_found_text(std::string_view command);
 // Nothing when the opener may open the URL; else the failure text.
 std::optional<std::string> check_opener_scope(const AccessTables& tables, std::string_view url);
 
+// Whether the window may show a document from this address. Local files are
+// never shown: a file dropped onto the window would otherwise replace the page.
+bool may_navigate_to(std::string_view url);
+
 // '*' matches any run of characters, '?' one character; the rest literally.
 bool glob_match(std::string_view pattern, std::string_view text);
 

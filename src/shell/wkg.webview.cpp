@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "access_policy.hpp"
 #include "gobject_ptr.hpp"
 #include "identity.hpp"
 #include "wkg.scheme.hpp"
@@ -37,6 +38,19 @@ void add_page_scripts(WebKitUserContentManager* content, const std::vector<Plugi
     }
 }
 
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                          WebKitPolicyDecisionType type, gpointer) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+        type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+        return FALSE;
+    auto* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (uri && may_navigate_to(uri)) return FALSE;
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+}
+
 }  // namespace
 
 WebKitWebContext* create_web_context(const AssetSource& assets, bool automation) {
@@ -68,6 +82,7 @@ WebKitWebView* create_web_view(const WebViewSetup& setup) {
                                               "settings", web.get(),                            //
                                               "is-controlled-by-automation", setup.automation,  //
                                               nullptr));
+    g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     setup.channel->view = view;
     return view;
 }

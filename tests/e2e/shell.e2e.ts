@@ -106,6 +106,15 @@ describe('the window and its page', () => {
     }
   });
 
+  it('never replaces its page with a local file', async () => {
+    // From the page, and from outside as a dropped file arrives.
+    await app.executeScript('location.href = "file:///etc/hosts"');
+    await app.navigate('file:///etc/hosts').catch(() => undefined);
+    await new Promise((done) => setTimeout(done, 500));
+    assert.equal(await app.url(), 'vintrel://localhost/index.html');
+    assert.equal(await app.title(), 'Vintrel');
+  });
+
   it('writes text to the system clipboard', async () => {
     const text = 'Vintrel clipboard ✓ 1';
     assert.deepEqual(await app.invoke('plugin:clipboard-manager|write_text', { text }), {

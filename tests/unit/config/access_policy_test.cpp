@@ -69,6 +69,14 @@ TEST(AccessPolicy, OpenerScopeAdmitsFourSchemesOnly) {
             << url;
 }
 
+TEST(AccessPolicy, TheWindowNeverShowsLocalFiles) {
+    for (const char* url : {"file:///home/user/report.csv", "FILE:///etc/hosts", "file:relative"})
+        EXPECT_FALSE(may_navigate_to(url)) << url;
+    for (const char* url :
+         {"vintrel://localhost/index.html", "https://example.com/", "about:blank", "profile"})
+        EXPECT_TRUE(may_navigate_to(url)) << url;
+}
+
 TEST(AccessPolicy, GlobMatchesStarsAndSingleCharacters) {
     EXPECT_TRUE(glob_match("main", "main"));
     EXPECT_FALSE(glob_match("main", "main2"));
