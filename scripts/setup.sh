@@ -12,7 +12,7 @@ PACKAGES=(
   nlohmann-json3-dev libbrotli-dev libsecret-1-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   webkit2gtk-driver xvfb xauth xclip xdotool dbus-x11 at-spi2-core
-  binutils-mingw-w64-x86-64 librsvg2-bin openssl libpng-dev imagemagick
+  binutils-mingw-w64-x86-64 librsvg2-bin openssl libpng-dev imagemagick x11-utils
   clang-format clang-tidy
 )
 
