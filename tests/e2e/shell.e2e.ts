@@ -30,6 +30,17 @@ describe('the window and its page', () => {
     await app.screenshot(join(ARTIFACTS, 'shell-window.png'));
   });
 
+  it('keeps the window at least 1000 wide, any height, with the 32-pixel icon', async () => {
+    const id = (await app.x11('xdotool', ['search', '--onlyvisible', '--name', '^Vintrel$']))
+      .trim()
+      .split('\n')[0]!;
+    const hints = await app.x11('xprop', ['-id', id, 'WM_NORMAL_HINTS']);
+    assert.match(hints, /program specified minimum size: 1000 by 1\b/);
+    assert.doesNotMatch(hints, /maximum size/);
+    const icon = await app.x11('xprop', ['-id', id, '_NET_WM_ICON']);
+    assert.match(icon, /Icon \(32 x 32\)/);
+  });
+
   it('opens at 1000 x 600', async () => {
     assert.deepEqual(await app.invoke('plugin:window|inner_size'), {
       ok: true,
