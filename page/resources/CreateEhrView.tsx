@@ -1,37 +1,8 @@
-import { useRequestRunner } from '../requests/useRequestRunner';
-import { createEhrRequest } from './createEhrRequest';
-import {
-  CREATE_EHR_STATUS_NOTE,
-  CREATE_EHR_STATUS_PLACEHOLDER,
-  EhrStatusEditor,
-} from './EhrStatusEditor';
+import { CreateEhrForm } from './CreateEhrForm';
 import { ehrStatusFormatField } from './ehrStatusFormat';
-import { CREATE_LABELS, ResourceView } from './ResourceView';
-import { useDocumentEditor } from './useDocumentEditor';
-import { useResourceForm } from './useResourceForm';
 
 const FIELDS = { format: ehrStatusFormatField() };
 
 export function CreateEhrView() {
-  const runner = useRequestRunner();
-  const editor = useDocumentEditor(runner.setFormError);
-  const form = useResourceForm({
-    fields: FIELDS,
-    runner,
-    request: ({ format }) => createEhrRequest('POST', '/ehr', format, editor.content),
-    onRun: (sent) => {
-      if (sent) editor.setTab('response');
-    },
-  });
-  return (
-    <ResourceView form={form} labels={CREATE_LABELS}>
-      <EhrStatusEditor
-        editor={editor}
-        format={form.values.format}
-        runner={runner}
-        placeholder={CREATE_EHR_STATUS_PLACEHOLDER}
-        note={CREATE_EHR_STATUS_NOTE}
-      />
-    </ResourceView>
-  );
+  return <CreateEhrForm fields={FIELDS} method="POST" path={() => '/ehr'} />;
 }
