@@ -3,7 +3,7 @@
 // Needs an X display: run under `xvfb-run -a`. Every wait is bounded.
 import { spawn, type ChildProcess } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { createServer as createHttpServer, type Server } from 'node:http';
+import { createServer as createHttpServer, request, type Server } from 'node:http';
 import { createServer as createNetServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve } from 'node:path';
@@ -16,6 +16,13 @@ export interface WebKitBenchOptions {
   plugins?: PluginOption[];
   /** Bound for the page's own run, in ms; default 120 s. */
   timeoutMs?: number;
+  /**
+   * Bound for one poll of the page, in ms; default 30 s. A page whose work holds its thread
+   * longer (a huge layout) needs more; a poll never outlasts the run's own bound.
+   */
+  pollTimeoutMs?: number;
+  /** Extra environment for the driver and the browser it starts. */
+  env?: Record<string, string>;
 }
 
 const CONTENT_TYPES: Record<string, string> = {
@@ -66,22 +73,55 @@ function serveFolder(folder: string): Promise<{ server: Server; url: string }> {
   );
 }
 
-async function webDriver(
-  base: string,
+class CallTimeout extends Error {
+  override name = 'CallTimeout';
+}
+
+// node:http rather than fetch: fetch gives up on a reply's headers after 300 s whatever the bound.
+function webDriver(
+  port: number,
   method: string,
   path: string,
   body?: unknown,
   timeoutMs = 30_000,
-) {
-  const response = await fetch(base + path, {
-    method,
-    headers: body === undefined ? {} : { 'content-type': 'application/json; charset=utf-8' },
-    body: body === undefined ? undefined : JSON.stringify(body),
-    signal: AbortSignal.timeout(timeoutMs),
+): Promise<unknown> {
+  const payload = body === undefined ? undefined : JSON.stringify(body);
+  return new Promise((done, fail) => {
+    const call = request(
+      {
+        host: '127.0.0.1',
+        port,
+        method,
+        path,
+        headers: payload === undefined ? {} : { 'content-type': 'application/json; charset=utf-8' },
+      },
+      (response) => {
+        let text = '';
+        response.on('data', (chunk: Buffer) => (text += chunk.toString()));
+        response.on('end', () => {
+          clearTimeout(timer);
+          try {
+            const value = (JSON.parse(text || '{}') as { value?: unknown }).value;
+            if ((response.statusCode ?? 500) >= 400)
+              fail(new Error(`WebDriver ${method} ${path}: ${JSON.stringify(value)}`));
+            else done(value);
+          } catch (error) {
+            fail(error);
+          }
+        });
+      },
+    );
+    const timer = setTimeout(
+      () =>
+        call.destroy(new CallTimeout(`WebDriver ${method} ${path}: no answer in ${timeoutMs} ms`)),
+      timeoutMs,
+    );
+    call.once('error', (error) => {
+      clearTimeout(timer);
+      fail(error);
+    });
+    call.end(payload);
   });
-  const parsed = (await response.json()) as { value?: unknown };
-  if (!response.ok) throw new Error(`WebDriver ${method} ${path}: ${JSON.stringify(parsed.value)}`);
-  return parsed.value;
 }
 
 async function stopGroup(child: ChildProcess) {
@@ -105,10 +145,11 @@ async function stopGroup(child: ChildProcess) {
 /** Builds, serves and runs one bench page in the web view engine; resolves with its result. */
 export async function runInWebKit<T = unknown>(options: WebKitBenchOptions): Promise<T> {
   const timeoutMs = options.timeoutMs ?? 120_000;
+  const pollTimeoutMs = options.pollTimeoutMs ?? 30_000;
   const outDir = mkdtempSync(join(tmpdir(), 'vintrel-bench-'));
   let served: { server: Server; url: string } | undefined;
   let driver: ChildProcess | undefined;
-  let base = '';
+  let port = 0;
   let sessionId = '';
   try {
     await build({
@@ -121,10 +162,10 @@ export async function runInWebKit<T = unknown>(options: WebKitBenchOptions): Pro
     });
     served = await serveFolder(outDir);
 
-    const port = await freePort();
-    base = `http://127.0.0.1:${port}`;
+    port = await freePort();
     let log = '';
     driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], {
+      env: { ...process.env, ...options.env },
       stdio: ['ignore', 'pipe', 'pipe'],
       detached: true,
     });
@@ -132,7 +173,7 @@ export async function runInWebKit<T = unknown>(options: WebKitBenchOptions): Pro
     driver.stderr?.on('data', (c: Buffer) => (log += c.toString()));
     const readyBy = Date.now() + 30_000;
     for (;;) {
-      const ready = await webDriver(base, 'GET', '/status', undefined, 1000).then(
+      const ready = await webDriver(port, 'GET', '/status', undefined, 1000).then(
         (v) => (v as { ready?: boolean }).ready === true,
         () => false,
       );
@@ -142,22 +183,28 @@ export async function runInWebKit<T = unknown>(options: WebKitBenchOptions): Pro
       await sleep(100);
     }
     // No browser binary named: the driver starts its default, MiniBrowser.
-    const session = (await webDriver(base, 'POST', '/session', { capabilities: {} })) as {
+    const session = (await webDriver(port, 'POST', '/session', { capabilities: {} })) as {
       sessionId: string;
     };
     sessionId = session.sessionId;
-    await webDriver(base, 'POST', `/session/${sessionId}/url`, { url: served.url });
+    await webDriver(port, 'POST', `/session/${sessionId}/url`, { url: served.url });
 
     const doneBy = Date.now() + timeoutMs;
     for (;;) {
       // While the page computes, its script call cannot answer; a timed-out poll just means "not yet".
-      const state = (await webDriver(base, 'POST', `/session/${sessionId}/execute/sync`, {
-        script:
-          'return { result: window.__benchResult ?? null, error: window.__benchError ?? null };',
-        args: [],
-      }).catch((error: unknown) => {
-        if (error instanceof Error && error.name === 'TimeoutError')
-          return { result: null, error: null };
+      const bound = Math.max(1000, Math.min(pollTimeoutMs, doneBy - Date.now()));
+      const state = (await webDriver(
+        port,
+        'POST',
+        `/session/${sessionId}/execute/sync`,
+        {
+          script:
+            'return { result: window.__benchResult ?? null, error: window.__benchError ?? null };',
+          args: [],
+        },
+        bound,
+      ).catch((error: unknown) => {
+        if (error instanceof CallTimeout) return { result: null, error: null };
         throw error;
       })) as { result: T | null; error: string | null };
       if (state.error !== null) throw new Error(`bench page failed: ${state.error}`);
@@ -168,7 +215,7 @@ export async function runInWebKit<T = unknown>(options: WebKitBenchOptions): Pro
     }
   } finally {
     if (sessionId)
-      await webDriver(base, 'DELETE', `/session/${sessionId}`, undefined, 10_000).catch(
+      await webDriver(port, 'DELETE', `/session/${sessionId}`, undefined, 10_000).catch(
         () => undefined,
       );
     if (driver) await stopGroup(driver);

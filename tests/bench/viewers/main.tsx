@@ -47,7 +47,8 @@ async function viewerBench(lines: number) {
   const jumpStart = performance.now();
   scroll.scrollTop = scroll.scrollHeight;
   // Bounded wait for the last line to be drawn.
-  for (let i = 0; i < 120 && !stage.querySelector(`[data-line-index="${lines - 1}"]`); i += 1) await frame();
+  for (let i = 0; i < 120 && !stage.querySelector(`[data-line-index="${lines - 1}"]`); i += 1)
+    await frame();
   const jumpMs = performance.now() - jumpStart;
   return {
     lines,
@@ -64,7 +65,13 @@ async function viewerBench(lines: number) {
 
 type Rows = readonly (readonly unknown[])[];
 
-function FilterableTable({ rows, onReady }: { rows: Rows; onReady: (set: (r: Rows) => void) => void }) {
+function FilterableTable({
+  rows,
+  onReady,
+}: {
+  rows: Rows;
+  onReady: (set: (r: Rows) => void) => void;
+}) {
   const [shown, setShown] = useState(rows);
   onReady(setShown);
   return <DataTable columns={TABLE_COLUMNS} rows={shown} />;
@@ -97,7 +104,9 @@ async function tableBench(count: number) {
     const view = box.getBoundingClientRect();
     const first = drawn[0]?.getBoundingClientRect();
     const last = drawn[drawn.length - 1]?.getBoundingClientRect();
-    viewportCovered.push(!!first && !!last && first.top <= view.top + header && last.bottom >= view.bottom - 1);
+    viewportCovered.push(
+      !!first && !!last && first.top <= view.top + header && last.bottom >= view.bottom - 1,
+    );
   }
   const filterStart = performance.now();
   const filtered = filterRowsByColumn({ columnLabels: TABLE_COLUMNS, rows }, 'name', 'vital');
@@ -145,21 +154,34 @@ async function plainTableBench(count: number) {
   stage.append(box);
   await painted();
   const firstScreenMs = performance.now() - start;
-  return { rows: count, firstScreenMs: round(firstScreenMs), rowsInDocument: table.rows.length - 1 };
+  return {
+    rows: count,
+    firstScreenMs: round(firstScreenMs),
+    rowsInDocument: table.rows.length - 1,
+  };
 }
 
-
+// Laps in ms by name, each from the end of the one before (or from a restart).
+function stopwatch() {
+  const times: Record<string, number> = {};
+  let at = performance.now();
+  return {
+    times,
+    lap(name: string) {
+      const now = performance.now();
+      times[name] = round(now - at);
+      at = now;
+    },
+    restart() {
+      at = performance.now();
+    },
+  };
+}
 
 // Where the time of the viewer's first screen goes, step by step.
 async function viewerSteps(lines: number) {
   const text = makeJsonLines(lines);
-  const times: Record<string, number> = {};
-  let at = performance.now();
-  const lap = (name: string) => {
-    const now = performance.now();
-    times[name] = round(now - at);
-    at = now;
-  };
+  const { times, lap } = stopwatch();
   let sum = 0;
   for (let i = 0; i < 1e7; i += 1) sum += i % 7;
   lap(`loop1e7(${sum % 2})`);
@@ -175,17 +197,11 @@ async function viewerSteps(lines: number) {
 }
 
 async function tableSteps(count: number) {
-  const times: Record<string, number> = {};
-  let at = performance.now();
-  const lap = (name: string) => {
-    const now = performance.now();
-    times[name] = round(now - at);
-    at = now;
-  };
+  const { times, lap, restart } = stopwatch();
   const rows = makeRows(count);
   lap('makeRows');
   await painted();
-  at = performance.now();
+  restart();
   await painted();
   lap('idleTwoFrames');
   buildDisplayList(TABLE_COLUMNS, rows, undefined, undefined, new Set());
@@ -205,7 +221,8 @@ declare const __BENCH_STEPS__: boolean;
 declare const __PLAIN_ROWS__: number;
 
 reportBench(async () => {
-  if (__BENCH_STEPS__) return { viewerSteps: await viewerSteps(100_000), tableSteps: await tableSteps(100_000) };
+  if (__BENCH_STEPS__)
+    return { viewerSteps: await viewerSteps(100_000), tableSteps: await tableSteps(100_000) };
   const viewer = await viewerBench(100_000);
   const table = await tableBench(100_000);
   const plain = await plainTableBench(__PLAIN_ROWS__);
