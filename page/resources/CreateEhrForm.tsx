@@ -7,18 +7,18 @@ import {
   CREATE_EHR_STATUS_PLACEHOLDER,
   EhrStatusEditor,
 } from './EhrStatusEditor';
-import type { FieldSpec, FieldSpecs, FormValues } from './fieldKinds';
+import type { FieldDef, FieldDefs, FormValues } from './fieldKinds';
 import { CREATE_LABELS, ResourceView } from './ResourceView';
 import { useDocumentEditor } from './useDocumentEditor';
 import { useResourceForm } from './useResourceForm';
 
-interface CreateEhrFormProps<F extends FieldSpecs & { format: FieldSpec }> {
+interface CreateEhrFormProps<F extends FieldDefs & { format: FieldDef }> {
   fields: F;
   method: 'POST' | 'PUT';
   path: (values: FormValues<F>) => string;
 }
 
-export function CreateEhrForm<F extends FieldSpecs & { format: FieldSpec }>({
+export function CreateEhrForm<F extends FieldDefs & { format: FieldDef }>({
   fields,
   method,
   path,

@@ -1,26 +1,26 @@
 import { DateTimeField } from '../components/DateTimeField';
 import { SelectField } from '../components/SelectField';
 import { TextField } from '../components/TextField';
-import type { FieldSpecs } from './fieldKinds';
+import type { FieldDefs } from './fieldKinds';
 import { FieldCaption } from './FieldCaption';
 import type { ResourceForm } from './useResourceForm';
 
-export interface FormFieldsProps<F extends FieldSpecs> {
+export interface FormFieldsProps<F extends FieldDefs> {
   form: ResourceForm<F>;
   /** The fields to show, in this order; all of them, in their declared order, when absent. */
   names?: readonly (keyof F & string)[];
 }
 
 /** The form's fields as its description gives them. */
-export function FormFields<F extends FieldSpecs>({ form, names }: FormFieldsProps<F>) {
+export function FormFields<F extends FieldDefs>({ form, names }: FormFieldsProps<F>) {
   const shown = names ?? (Object.keys(form.fields) as (keyof F & string)[]);
   return shown.map((name) => {
-    const spec = form.fields[name];
-    if (!spec) return null;
+    const field = form.fields[name];
+    if (!field) return null;
     const value = form.values[name];
     const onChange = (next: string) => form.setValue(name, next);
-    const label = <FieldCaption label={spec.label} />;
-    switch (spec.kind) {
+    const label = <FieldCaption label={field.label} />;
+    switch (field.kind) {
       case 'text':
         return (
           <TextField
@@ -28,8 +28,8 @@ export function FormFields<F extends FieldSpecs>({ form, names }: FormFieldsProp
             label={label}
             value={value}
             onChange={onChange}
-            placeholder={spec.placeholder}
-            required={spec.required}
+            placeholder={field.placeholder}
+            required={field.required}
           />
         );
       case 'select':
@@ -39,7 +39,7 @@ export function FormFields<F extends FieldSpecs>({ form, names }: FormFieldsProp
             label={label}
             value={value}
             onChange={onChange}
-            options={[...spec.options]}
+            options={[...field.options]}
           />
         );
       case 'datetime':

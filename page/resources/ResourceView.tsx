@@ -6,7 +6,7 @@ import { ErrorLine } from '../components/ErrorLine';
 import { FilterPanel } from '../components/FilterPanel';
 import { ResponsePanel } from '../components/ResponsePanel';
 import type { RequestRunner } from '../requests/useRequestRunner';
-import type { FieldSpecs } from './fieldKinds';
+import type { FieldDefs } from './fieldKinds';
 import { FormFields } from './FormFields';
 import type { ResourceForm } from './useResourceForm';
 
@@ -32,7 +32,7 @@ export function RunnerResponse({ runner }: { runner: RequestRunner }) {
   );
 }
 
-export interface ResourceViewProps<F extends FieldSpecs> {
+export interface ResourceViewProps<F extends FieldDefs> {
   form: ResourceForm<F>;
   labels: SubmitLabels;
   /** Shown above the fields, e.g. a heading. */
@@ -45,7 +45,7 @@ export interface ResourceViewProps<F extends FieldSpecs> {
   children?: ReactNode;
 }
 
-export function ResourceView<F extends FieldSpecs>({
+export function ResourceView<F extends FieldDefs>({
   form,
   labels,
   intro,

@@ -6,7 +6,7 @@ import {
   type RequestRunner,
   type RunOptions,
 } from '../requests/useRequestRunner';
-import { initialValues, type FieldSpecs, type FormValues } from './fieldKinds';
+import { initialValues, type FieldDefs, type FormValues } from './fieldKinds';
 
 /** What a view's request function answers when one of its checks fails: nothing is sent. */
 export interface FormRefusal {
@@ -17,7 +17,7 @@ export function refuse(formError: string): FormRefusal {
   return { formError };
 }
 
-export interface ResourceFormOptions<F extends FieldSpecs> {
+export interface ResourceFormOptions<F extends FieldDefs> {
   fields: F;
   /** Read once, when the view is created; later changes leave the fields alone. */
   initial?: Partial<Record<keyof F, string | undefined>>;
@@ -31,7 +31,7 @@ export interface ResourceFormOptions<F extends FieldSpecs> {
   runner?: RequestRunner;
 }
 
-export interface ResourceForm<F extends FieldSpecs> {
+export interface ResourceForm<F extends FieldDefs> {
   fields: F;
   values: FormValues<F>;
   setValue: (name: keyof F, value: string) => void;
@@ -44,7 +44,7 @@ function isRefusal(prepared: RunOptions | FormRefusal): prepared is FormRefusal 
   return 'formError' in prepared;
 }
 
-export function useResourceForm<F extends FieldSpecs>(
+export function useResourceForm<F extends FieldDefs>(
   options: ResourceFormOptions<F>,
 ): ResourceForm<F> {
   const { fields, initial, runAtMountWhen, request, onRun } = options;
