@@ -11,7 +11,7 @@ import { DiagnosticsPanel } from './DiagnosticsPanel';
 import type { RowRecord } from './displayList';
 import { downloadText } from './download';
 import { ResponseViewToggle, type ResponseViewMode } from './ResponseViewToggle';
-import { applyColumnOptions, extractTabularData, filterRowsByColumn, type ColumnFormatters } from './tabular';
+import { applyColumnOptions, extractTabularData, makeRowFilter, type ColumnFormatters } from './tabular';
 import type { CodeLanguage, RequestDiagnostics } from './types';
 import { sameList, sameMembers, useContentStable } from './useContentStable';
 import { useTimedFlag } from './useTimedFlag';
@@ -95,12 +95,13 @@ export function ResponsePanel({
     () => (tabular ? applyColumnOptions(tabular, hidden, formatters) : null),
     [tabular, hidden, formatters],
   );
+  const rowFilter = useMemo(() => (visible ? makeRowFilter(visible, filterColumn) : null), [visible, filterColumn]);
   const shownRows = useMemo(() => {
-    if (!visible) return [];
-    const passed = filterRowsByColumn(visible, filterColumn, filterText);
+    if (!visible || !rowFilter) return [];
+    const passed = rowFilter(filterText);
     // Any edit of the filter hands the table a new list, which takes it back to its top.
     return passed === visible.rows && filterText !== '' ? [...passed] : passed;
-  }, [visible, filterColumn, filterText]);
+  }, [visible, rowFilter, filterText]);
 
   const canDownload = status === 200 && !!response && !!downloadFileName;
   const canExport = enableCsvExport && status === 200 && visible !== null && visible.rows.length > 0;

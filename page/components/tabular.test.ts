@@ -1,5 +1,12 @@
 import { describe, expect, it } from 'vitest';
-import { applyColumnOptions, extractTabularData, filterRowsByColumn, type TabularData } from './tabular';
+import {
+  applyColumnOptions,
+  extractTabularData,
+  filterRowsByColumn,
+  makeRowFilter,
+  type TabularData,
+} from './tabular';
+import { cellToText } from './tableValues';
 
 describe('extractTabularData', () => {
   it.each([
@@ -116,5 +123,41 @@ describe('filterRowsByColumn', () => {
     ['no match', 'name', 'gamma', 0],
   ])('with %s keeps the right rows', (_name, column, text, count) => {
     expect(filterRowsByColumn(table, column, text)).toHaveLength(count);
+  });
+});
+
+describe('makeRowFilter', () => {
+  // The plain reading of the rule: every edit lower-cases the cells afresh.
+  const reference = (rows: readonly (readonly unknown[])[], position: number, text: string) =>
+    rows.filter((row) => cellToText(row[position]).toLowerCase().includes(text.trim().toLowerCase()));
+  const table = {
+    columnLabels: ['constructor', '__proto__', 'toString'],
+    rows: [
+      ['Alpha', { b: 'Beta' }, 1.5],
+      ['ALPHABET', null, -2],
+      [undefined, ['x', 'Y'], 1e21],
+      ['İstanbul', { constructor: 'ctor' }, true],
+      ['straße', 'STRASSE', 0],
+    ],
+  };
+
+  it.each([
+    ['constructor', ['al', 'ALPHA', 'a', 'i̇', 'ß', 'zz']],
+    ['__proto__', ['beta', '"b"', 'x', 'Y"]', 'ctor', 'strasse', 'null']],
+    ['toString', ['1', '-', 'e+21', 'TRUE', '0']],
+  ])('over %s gives the rows of a fresh filter at each edit, in order', (column, edits) => {
+    const filter = makeRowFilter(table, column);
+    const position = table.columnLabels.indexOf(column);
+    for (const text of edits) {
+      const rows = filter(text);
+      const expected = reference(table.rows, position, text);
+      expect(rows).toHaveLength(expected.length);
+      rows.forEach((row, index) => expect(row).toBe(expected[index]));
+    }
+    expect(filter('  ')).toBe(table.rows);
+  });
+
+  it('keeps every row for a label the table does not have, even an inherited name', () => {
+    expect(makeRowFilter(table, 'hasOwnProperty')('a')).toBe(table.rows);
   });
 });

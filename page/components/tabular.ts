@@ -98,13 +98,26 @@ export function applyColumnOptions(
   return { columnLabels: visible.map((column) => column.label), rows };
 }
 
+/** Filters a table's rows by one column's text; made once per table so each filter edit only compares. */
+export type RowFilter = (filterText: string) => TableRow[];
+
+export function makeRowFilter(table: VisibleTable, filterColumn: string | undefined): RowFilter {
+  const position = filterColumn === undefined ? -1 : table.columnLabels.indexOf(filterColumn);
+  // Lower-cased on the first non-empty filter, not before: most tables are never filtered.
+  let searchable: string[] | null = null;
+  return (filterText) => {
+    const needle = filterText.trim().toLowerCase();
+    if (position < 0 || needle === '') return table.rows;
+    searchable ??= table.rows.map((row) => cellToText(rowCells(row)[position]).toLowerCase());
+    const texts = searchable;
+    return table.rows.filter((_row, index) => (texts[index] as string).includes(needle));
+  };
+}
+
 export function filterRowsByColumn(
   table: VisibleTable,
   filterColumn: string | undefined,
   filterText: string,
 ): TableRow[] {
-  const position = filterColumn === undefined ? -1 : table.columnLabels.indexOf(filterColumn);
-  const needle = filterText.trim().toLowerCase();
-  if (position < 0 || needle === '') return table.rows;
-  return table.rows.filter((row) => cellToText(rowCells(row)[position]).toLowerCase().includes(needle));
+  return makeRowFilter(table, filterColumn)(filterText);
 }
