@@ -37,22 +37,66 @@ const COMPOSITION_AQL = [
 describe('AQL subset', () => {
   it.each([
     ['EHR count', { q: 'SELECT COUNT(e/ehr_id/value) FROM EHR e' }, [[3]]],
-    ['composition count', { q: 'SELECT COUNT(c/uid/value) FROM EHR e CONTAINS COMPOSITION c' }, [[3]]],
-    ['count with a condition', { q: `select count(c/uid/value) from EHR e contains COMPOSITION c where e/ehr_id/value = '${bob.ehrId}'` }, [[1]]],
+    [
+      'composition count',
+      { q: 'SELECT COUNT(c/uid/value) FROM EHR e CONTAINS COMPOSITION c' },
+      [[3]],
+    ],
+    [
+      'count with a condition',
+      {
+        q: `select count(c/uid/value) from EHR e contains COMPOSITION c where e/ehr_id/value = '${bob.ehrId}'`,
+      },
+      [[1]],
+    ],
     [
       'EHR list filtered by subject',
-      { q: `${EHR_AQL}\nWHERE e/ehr_status/subject/external_ref/id/value = '${alice.subjectId}'\nAND e/ehr_status/subject/external_ref/namespace = 'patients'`, fetch: 500 },
+      {
+        q: `${EHR_AQL}\nWHERE e/ehr_status/subject/external_ref/id/value = '${alice.subjectId}'\nAND e/ehr_status/subject/external_ref/namespace = 'patients'`,
+        fetch: 500,
+      },
       [[alice.ehrId, alice.subjectId, alice.subjectScheme, alice.namespace, alice.statusTimes[0]]],
     ],
-    ['an EHR without subject gives nulls', { q: `${EHR_AQL}\nWHERE e/ehr_id/value = $id`, query_parameters: { id: carol.ehrId } }, [[carol.ehrId, null, null, null, carol.statusTimes[0]]]],
+    [
+      'an EHR without subject gives nulls',
+      { q: `${EHR_AQL}\nWHERE e/ehr_id/value = $id`, query_parameters: { id: carol.ehrId } },
+      [[carol.ehrId, null, null, null, carol.statusTimes[0]]],
+    ],
     [
       'compositions by template and EHR',
-      { q: `${COMPOSITION_AQL}\nWHERE e/ehr_id/value = '${bob.ehrId}'\nAND c/archetype_details/template_id/value = '${SEED_TEMPLATE_ID}'`, fetch: 200 },
-      [[seedVersionUid(c.bobBloodPressure.uid, 2), SEED_TEMPLATE_ID, 'Vintrel Vital Signs', c.bobBloodPressure.times[1], 'Dr Seed', bob.ehrId]],
+      {
+        q: `${COMPOSITION_AQL}\nWHERE e/ehr_id/value = '${bob.ehrId}'\nAND c/archetype_details/template_id/value = '${SEED_TEMPLATE_ID}'`,
+        fetch: 200,
+      },
+      [
+        [
+          seedVersionUid(c.bobBloodPressure.uid, 2),
+          SEED_TEMPLATE_ID,
+          'Vintrel Vital Signs',
+          c.bobBloodPressure.times[1],
+          'Dr Seed',
+          bob.ehrId,
+        ],
+      ],
     ],
-    ['a value with a doubled quote matches nothing', { q: "SELECT e/ehr_id/value FROM EHR e WHERE e/ehr_id/value = 'it''s'" }, []],
-    ['fetch and offset page the rows', { q: 'SELECT e/ehr_id/value AS id FROM EHR e', fetch: 1, offset: 1 }, [[bob.ehrId]]],
-    ['an EHR predicate and a parameter', { q: 'SELECT e/ehr_id/value FROM EHR e[ehr_id/value=$x]', query_parameters: { x: alice.ehrId } }, [[alice.ehrId]]],
+    [
+      'a value with a doubled quote matches nothing',
+      { q: "SELECT e/ehr_id/value FROM EHR e WHERE e/ehr_id/value = 'it''s'" },
+      [],
+    ],
+    [
+      'fetch and offset page the rows',
+      { q: 'SELECT e/ehr_id/value AS id FROM EHR e', fetch: 1, offset: 1 },
+      [[bob.ehrId]],
+    ],
+    [
+      'an EHR predicate and a parameter',
+      {
+        q: 'SELECT e/ehr_id/value FROM EHR e[ehr_id/value=$x]',
+        query_parameters: { x: alice.ehrId },
+      },
+      [[alice.ehrId]],
+    ],
     [
       'a path through an archetype predicate',
       {
@@ -69,9 +113,20 @@ describe('AQL subset', () => {
   it('answers a RESULT_SET with meta, q and aliased columns', async () => {
     const r = (await aql(server, { q: EHR_AQL, fetch: 500 })).json();
     expect(Object.keys(r)).toEqual(['meta', 'q', 'columns', 'rows']);
-    expect(r.meta).toMatchObject({ _type: 'RESULTSET', _executed_aql: EHR_AQL, resultsize: 3, fetch: 500 });
+    expect(r.meta).toMatchObject({
+      _type: 'RESULTSET',
+      _executed_aql: EHR_AQL,
+      resultsize: 3,
+      fetch: 500,
+    });
     expect(r.q).toBe(EHR_AQL);
-    expect(r.columns.map((x: { name: string }) => x.name)).toEqual(['ehr_id', 'external_ref_id', 'external_ref_scheme', 'namespace', 'time_created']);
+    expect(r.columns.map((x: { name: string }) => x.name)).toEqual([
+      'ehr_id',
+      'external_ref_id',
+      'external_ref_scheme',
+      'namespace',
+      'time_created',
+    ]);
     expect(r.columns[0]).toEqual({ name: 'ehr_id', path: '/ehr_id/value' });
   });
 

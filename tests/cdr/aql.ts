@@ -17,7 +17,11 @@ export interface AqlRequest {
 type Binding = Record<string, unknown>;
 
 function matchesPredicate(v: unknown, predicate: string): boolean {
-  const id = predicate.split(',')[0]?.trim().replace(/^['"]|['"]$/g, '') ?? '';
+  const id =
+    predicate
+      .split(',')[0]
+      ?.trim()
+      .replace(/^['"]|['"]$/g, '') ?? '';
   return isObject(v) && (v.archetype_node_id === id || (isObject(v.name) && v.name.value === id));
 }
 
@@ -44,7 +48,14 @@ function evaluate(o: Operand, b: Binding, params: Record<string, unknown>): unkn
 }
 
 function compare(a: unknown, op: string, b: unknown): boolean {
-  if (a === null || a === undefined || b === null || b === undefined || typeof a === 'object' || typeof b === 'object') {
+  if (
+    a === null ||
+    a === undefined ||
+    b === null ||
+    b === undefined ||
+    typeof a === 'object' ||
+    typeof b === 'object'
+  ) {
     return op === '!=' ? a !== b : false;
   }
   const numeric = typeof a === 'number' || typeof b === 'number';
@@ -87,7 +98,8 @@ function bindings(store: CdrStore, query: AqlQuery): Binding[] {
     for (const vo of r.compositions.values()) {
       const v = latest(vo);
       if (!v || v.changeType === 'deleted') continue;
-      if (query.compositionArchetype && v.data.archetype_node_id !== query.compositionArchetype) continue;
+      if (query.compositionArchetype && v.data.archetype_node_id !== query.compositionArchetype)
+        continue;
       out.push({ [query.ehrVar]: e, [query.compositionVar]: v.data });
     }
   }
@@ -98,7 +110,9 @@ function substitute(q: string, params: Record<string, unknown>): string {
   return q.replace(/'(?:[^']|'')*'|\$([A-Za-z_]\w*)/g, (m, name: string | undefined) => {
     if (name === undefined) return m;
     const v = params[name];
-    return typeof v === 'number' || typeof v === 'boolean' ? String(v) : `'${String(v).replace(/'/g, "''")}'`;
+    return typeof v === 'number' || typeof v === 'boolean'
+      ? String(v)
+      : `'${String(v).replace(/'/g, "''")}'`;
   });
 }
 
@@ -106,17 +120,25 @@ function substitute(q: string, params: Record<string, unknown>): string {
 export function runAql(store: CdrStore, req: AqlRequest, href: string): Json {
   const query = parseAql(req.q);
   const params = req.queryParameters ?? {};
-  const used = [...query.conditions.flatMap((c) => [c.left, c.right])].filter((o) => o.kind === 'param');
+  const used = [...query.conditions.flatMap((c) => [c.left, c.right])].filter(
+    (o) => o.kind === 'param',
+  );
   for (const o of used) {
-    if (o.kind === 'param' && !(o.name in params)) throw new AqlError(`no value given for the parameter $${o.name}`);
+    if (o.kind === 'param' && !(o.name in params))
+      throw new AqlError(`no value given for the parameter $${o.name}`);
   }
   const vars = new Set([query.ehrVar, ...(query.compositionVar ? [query.compositionVar] : [])]);
   for (const it of [...query.items.map((i) => i.path), ...query.orderBy.map((o) => o.path)]) {
     if (!vars.has(it.variable)) throw new AqlError(`unknown variable "${it.variable}"`);
   }
-  let bs = bindings(store, query).filter((b) => query.conditions.every((c) => compare(evaluate(c.left, b, params), c.op, evaluate(c.right, b, params))));
+  let bs = bindings(store, query).filter((b) =>
+    query.conditions.every((c) =>
+      compare(evaluate(c.left, b, params), c.op, evaluate(c.right, b, params)),
+    ),
+  );
   const counting = query.items.some((i) => i.count);
-  if (counting && query.items.some((i) => !i.count)) throw new AqlError('COUNT cannot be mixed with plain columns');
+  if (counting && query.items.some((i) => !i.count))
+    throw new AqlError('COUNT cannot be mixed with plain columns');
   for (const o of query.orderBy) {
     bs = [...bs].sort((a, b) => {
       const x = String(evaluate(o.path, a, params) ?? '');
@@ -128,7 +150,9 @@ export function runAql(store: CdrStore, req: AqlRequest, href: string): Json {
   if (counting) {
     rows = [
       query.items.map((i) => {
-        const vals = bs.map((b) => evaluate(i.path, b, params)).filter((v) => v !== null && v !== undefined);
+        const vals = bs
+          .map((b) => evaluate(i.path, b, params))
+          .filter((v) => v !== null && v !== undefined);
         return i.distinct ? new Set(vals.map((v) => JSON.stringify(v))).size : vals.length;
       }),
     ];
@@ -156,7 +180,12 @@ export function runAql(store: CdrStore, req: AqlRequest, href: string): Json {
     q: req.q,
     columns: query.items.map((i, n) => ({
       name: i.alias ?? `#${n}`,
-      path: i.count ? i.text : '/' + i.path.segments.map((s) => s.name + (s.predicate !== undefined ? `[${s.predicate}]` : '')).join('/'),
+      path: i.count
+        ? i.text
+        : '/' +
+          i.path.segments
+            .map((s) => s.name + (s.predicate !== undefined ? `[${s.predicate}]` : ''))
+            .join('/'),
     })),
     rows,
   };

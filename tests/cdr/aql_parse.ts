@@ -126,7 +126,26 @@ function splitPath(text: string): { variable: string; segments: Segment[] } {
   return { variable: first.name, segments: rest };
 }
 
-const KEYWORDS = new Set(['SELECT', 'FROM', 'WHERE', 'AND', 'OR', 'NOT', 'CONTAINS', 'ORDER', 'BY', 'LIMIT', 'OFFSET', 'AS', 'TOP', 'DISTINCT', 'ASC', 'DESC', 'ASCENDING', 'DESCENDING']);
+const KEYWORDS = new Set([
+  'SELECT',
+  'FROM',
+  'WHERE',
+  'AND',
+  'OR',
+  'NOT',
+  'CONTAINS',
+  'ORDER',
+  'BY',
+  'LIMIT',
+  'OFFSET',
+  'AS',
+  'TOP',
+  'DISTINCT',
+  'ASC',
+  'DESC',
+  'ASCENDING',
+  'DESCENDING',
+]);
 
 export function parseAql(q: string): AqlQuery {
   const toks = tokenize(q);
@@ -134,16 +153,19 @@ export function parseAql(q: string): AqlQuery {
   const peek = (): Token | undefined => toks[p];
   const isKw = (kw: string): boolean => peek()?.t === 'word' && peek()?.v.toUpperCase() === kw;
   const expectKw = (kw: string): void => {
-    if (!isKw(kw)) throw new AqlError(`expected ${kw}${peek() ? ` but found "${peek()?.v}"` : ' at the end'}`);
+    if (!isKw(kw))
+      throw new AqlError(`expected ${kw}${peek() ? ` but found "${peek()?.v}"` : ' at the end'}`);
     p++;
   };
   const expectPunct = (v: string): void => {
-    if (peek()?.t !== 'punct' || peek()?.v !== v) throw new AqlError(`expected "${v}"${peek() ? ` but found "${peek()?.v}"` : ' at the end'}`);
+    if (peek()?.t !== 'punct' || peek()?.v !== v)
+      throw new AqlError(`expected "${v}"${peek() ? ` but found "${peek()?.v}"` : ' at the end'}`);
     p++;
   };
   const path = (): Extract<Operand, { kind: 'path' }> => {
     const t = peek();
-    if (t?.t !== 'word' || KEYWORDS.has(t.v.toUpperCase())) throw new AqlError(`expected a path${t ? ` but found "${t.v}"` : ' at the end'}`);
+    if (t?.t !== 'word' || KEYWORDS.has(t.v.toUpperCase()))
+      throw new AqlError(`expected a path${t ? ` but found "${t.v}"` : ' at the end'}`);
     p++;
     return { kind: 'path', ...splitPath(t.v), text: t.v };
   };
@@ -170,7 +192,8 @@ export function parseAql(q: string): AqlQuery {
   };
   const int = (what: string): number => {
     const t = peek();
-    if (t?.t !== 'number' || !/^\d+$/.test(t.v)) throw new AqlError(`expected a whole number after ${what}`);
+    if (t?.t !== 'number' || !/^\d+$/.test(t.v))
+      throw new AqlError(`expected a whole number after ${what}`);
     p++;
     return Number(t.v);
   };
@@ -203,7 +226,8 @@ export function parseAql(q: string): AqlQuery {
     if (isKw('AS')) {
       p++;
       const a = peek();
-      if (a?.t !== 'word' || !/^[A-Za-z_]\w*$/.test(a.v)) throw new AqlError('expected an alias after AS');
+      if (a?.t !== 'word' || !/^[A-Za-z_]\w*$/.test(a.v))
+        throw new AqlError('expected an alias after AS');
       item.alias = a.v;
       p++;
     }
@@ -225,7 +249,8 @@ export function parseAql(q: string): AqlQuery {
     p++;
     expectKw('COMPOSITION');
     const c = peek();
-    if (c?.t !== 'word' || KEYWORDS.has(c.v.toUpperCase())) throw new AqlError('expected a variable after COMPOSITION');
+    if (c?.t !== 'word' || KEYWORDS.has(c.v.toUpperCase()))
+      throw new AqlError('expected a variable after COMPOSITION');
     const m = /^([A-Za-z_]\w*)(\[(.*)\])?$/.exec(c.v);
     if (!m) throw new AqlError(`malformed COMPOSITION variable "${c.v}"`);
     query.compositionVar = m[1];
@@ -237,7 +262,8 @@ export function parseAql(q: string): AqlQuery {
     for (;;) {
       const left = operand();
       const op = peek();
-      if (op?.t !== 'punct' || !['=', '!=', '<>', '<', '<=', '>', '>='].includes(op.v)) throw new AqlError('expected a comparison operator');
+      if (op?.t !== 'punct' || !['=', '!=', '<>', '<', '<=', '>', '>='].includes(op.v))
+        throw new AqlError('expected a comparison operator');
       p++;
       query.conditions.push({ left, op: op.v === '<>' ? '!=' : op.v, right: operand() });
       if (isKw('AND')) p++;
@@ -275,6 +301,8 @@ export function parseAql(q: string): AqlQuery {
 
 /** A predicate such as ehr_id/value='x' on the EHR variable, as conditions. */
 function parsePredicate(text: string, variable: string): Condition[] {
-  const inner = parseAql(`SELECT ${variable} FROM EHR ${variable} WHERE ${text.replace(/^([A-Za-z_])/, `${variable}/$1`)}`);
+  const inner = parseAql(
+    `SELECT ${variable} FROM EHR ${variable} WHERE ${text.replace(/^([A-Za-z_])/, `${variable}/$1`)}`,
+  );
   return inner.conditions;
 }

@@ -8,7 +8,11 @@ export interface BuildOptions {
 }
 
 function coded(value: string, terminology: string, code: string): Json {
-  return { _type: 'DV_CODED_TEXT', value, defining_code: { terminology_id: { value: terminology }, code_string: code } };
+  return {
+    _type: 'DV_CODED_TEXT',
+    value,
+    defining_code: { terminology_id: { value: terminology }, code_string: code },
+  };
 }
 
 const language = (): Json => ({ terminology_id: { value: 'ISO_639-1' }, code_string: 'en' });
@@ -32,7 +36,12 @@ function dataValue(node: OptNode, counter: { n: number }): Json {
   }
 }
 
-function locatable(node: OptNode, t: TemplateRecord, o: BuildOptions, counter: { n: number }): Json {
+function locatable(
+  node: OptNode,
+  t: TemplateRecord,
+  o: BuildOptions,
+  counter: { n: number },
+): Json {
   const obj: Json = {
     _type: node.rmType,
     archetype_node_id: node.archetypeId ?? node.nodeId,
@@ -52,7 +61,10 @@ function locatable(node: OptNode, t: TemplateRecord, o: BuildOptions, counter: {
         territory: { terminology_id: { value: 'ISO_3166-1' }, code_string: 'GB' },
         category: coded('event', 'openehr', '433'),
         composer: { _type: 'PARTY_IDENTIFIED', name: o.composer },
-        context: { start_time: { _type: 'DV_DATE_TIME', value: o.time }, setting: coded('other care', 'openehr', '238') },
+        context: {
+          start_time: { _type: 'DV_DATE_TIME', value: o.time },
+          setting: coded('other care', 'openehr', '238'),
+        },
       });
       break;
     case 'OBSERVATION':
@@ -74,7 +86,9 @@ function locatable(node: OptNode, t: TemplateRecord, o: BuildOptions, counter: {
       break;
   }
   for (const a of node.attributes) {
-    const built = a.children.map((c) => (c.rmType.startsWith('DV_') ? dataValue(c, counter) : locatable(c, t, o, counter)));
+    const built = a.children.map((c) =>
+      c.rmType.startsWith('DV_') ? dataValue(c, counter) : locatable(c, t, o, counter),
+    );
     if (built.length === 0) continue;
     obj[a.name] = a.multiple ? built : built[0];
   }

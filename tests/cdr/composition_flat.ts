@@ -27,7 +27,10 @@ function codedEntries(path: string, v: Json, out: FlatEntry[]): void {
 function valueEntries(path: string, v: Json, out: FlatEntry[]): void {
   switch (v._type) {
     case 'DV_QUANTITY':
-      out.push({ key: `${path}|magnitude`, holder: v, field: 'magnitude' }, { key: `${path}|unit`, holder: v, field: 'units' });
+      out.push(
+        { key: `${path}|magnitude`, holder: v, field: 'magnitude' },
+        { key: `${path}|unit`, holder: v, field: 'units' },
+      );
       break;
     case 'DV_CODED_TEXT':
       codedEntries(path, v, out);
@@ -69,10 +72,17 @@ function flatEntries(comp: Json, rootId: string): FlatEntry[] {
   if (isObject(comp.uid)) out.push({ key: `${rootId}/_uid`, holder: comp.uid, field: 'value' });
   for (const m of ['language', 'territory']) {
     const v = obj(comp[m]);
-    out.push({ key: `${rootId}/${m}|code`, holder: v, field: 'code_string' }, { key: `${rootId}/${m}|terminology`, holder: obj(v.terminology_id), field: 'value' });
+    out.push(
+      { key: `${rootId}/${m}|code`, holder: v, field: 'code_string' },
+      { key: `${rootId}/${m}|terminology`, holder: obj(v.terminology_id), field: 'value' },
+    );
   }
   const context = obj(comp.context);
-  out.push({ key: `${rootId}/context/start_time`, holder: obj(context.start_time), field: 'value' });
+  out.push({
+    key: `${rootId}/context/start_time`,
+    holder: obj(context.start_time),
+    field: 'value',
+  });
   codedEntries(`${rootId}/context/setting`, obj(context.setting), out);
   codedEntries(`${rootId}/category`, obj(comp.category), out);
   out.push({ key: `${rootId}/composer|name`, holder: obj(comp.composer), field: 'name' });
@@ -82,7 +92,8 @@ function flatEntries(comp: Json, rootId: string): FlatEntry[] {
 
 export function toFlat(comp: Json, rootId: string): Record<string, unknown> {
   const flat: Record<string, unknown> = {};
-  for (const e of flatEntries(comp, rootId)) if (e.holder[e.field] !== undefined) flat[e.key] = e.holder[e.field];
+  for (const e of flatEntries(comp, rootId))
+    if (e.holder[e.field] !== undefined) flat[e.key] = e.holder[e.field];
   return flat;
 }
 
@@ -115,7 +126,10 @@ function fullyIndexed(key: string): string {
   const bar = key.indexOf('|');
   const path = bar < 0 ? key : key.slice(0, bar);
   const [first = '', ...segs] = path.split('/');
-  return [first, ...segs.map((s) => (s.includes(':') ? s : `${s}:0`))].join('/') + (bar < 0 ? '' : key.slice(bar));
+  return (
+    [first, ...segs.map((s) => (s.includes(':') ? s : `${s}:0`))].join('/') +
+    (bar < 0 ? '' : key.slice(bar))
+  );
 }
 
 const MAX_STRUCTURED_DEPTH = 100;
@@ -125,7 +139,8 @@ export function structuredToIndexedFlat(s: Json): Record<string, unknown> {
   const flat: Record<string, unknown> = {};
   const rec = (prefix: string, v: unknown, depth: number): void => {
     // no template is this deep; refusing early keeps the stack safe
-    if (depth > MAX_STRUCTURED_DEPTH) throw new HttpError(422, 'The STRUCTURED composition is nested deeper than any template.');
+    if (depth > MAX_STRUCTURED_DEPTH)
+      throw new HttpError(422, 'The STRUCTURED composition is nested deeper than any template.');
     if (Array.isArray(v)) v.forEach((x, i) => rec(`${prefix}:${i}`, x, depth + 1));
     else if (isObject(v)) {
       for (const [k, x] of Object.entries(v)) {
@@ -135,7 +150,11 @@ export function structuredToIndexedFlat(s: Json): Record<string, unknown> {
     } else flat[prefix] = v;
   };
   for (const [k, v] of Object.entries(s)) {
-    if (!isObject(v)) throw new HttpError(422, 'A STRUCTURED composition must hold one object under the template\'s root id.');
+    if (!isObject(v))
+      throw new HttpError(
+        422,
+        "A STRUCTURED composition must hold one object under the template's root id.",
+      );
     for (const [m, x] of Object.entries(v)) {
       if (m.startsWith('|')) flat[k + m] = x;
       else rec(`${k}/${m}`, x, 1);
@@ -152,22 +171,32 @@ const CTX_KEYS: Record<string, string> = {
 };
 
 /** Fills the example composition with the values of a flat composition; 422 for a path the template has not. */
-export function fromFlat(example: Json, rootId: string, flat: Record<string, unknown>, indexed = false): Json {
+export function fromFlat(
+  example: Json,
+  rootId: string,
+  flat: Record<string, unknown>,
+  indexed = false,
+): Json {
   const comp = structuredClone(example);
   const entries = new Map<string, FlatEntry>();
   for (const e of flatEntries(comp, rootId)) entries.set(indexed ? fullyIndexed(e.key) : e.key, e);
   for (const [rawKey, value] of Object.entries(flat)) {
     if (rawKey.startsWith('ctx/') && !(rawKey in CTX_KEYS)) continue;
-    const key = rawKey in CTX_KEYS ? (indexed ? fullyIndexed : (k: string) => k)(rootId + (CTX_KEYS[rawKey] ?? '')) : rawKey;
+    const key =
+      rawKey in CTX_KEYS
+        ? (indexed ? fullyIndexed : (k: string) => k)(rootId + (CTX_KEYS[rawKey] ?? ''))
+        : rawKey;
     if (key.endsWith('/_uid') || key.endsWith('/_uid:0')) continue;
     const e = entries.get(key);
     if (!e) throw new HttpError(422, `The template has no path ${rawKey}.`);
     if (typeof e.holder[e.field] === 'number') {
       const n = Number(value);
-      if (value === null || value === '' || !Number.isFinite(n)) throw new HttpError(422, `${rawKey} must be a number.`);
+      if (value === null || value === '' || !Number.isFinite(n))
+        throw new HttpError(422, `${rawKey} must be a number.`);
       e.holder[e.field] = n;
     } else {
-      if (typeof value === 'object' && value !== null) throw new HttpError(422, `${rawKey} must be a single value.`);
+      if (typeof value === 'object' && value !== null)
+        throw new HttpError(422, `${rawKey} must be a single value.`);
       e.holder[e.field] = String(value);
     }
   }

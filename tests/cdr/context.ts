@@ -31,7 +31,13 @@ export const OPENEHR_BASE = '/mostrand/rest/openehr/v1';
 export const ADMIN_BASE = '/mostrand/rest/admin';
 
 /** An RM object as JSON or as canonical XML, as the Accept header asks. */
-export function represent(ctx: Ctx, status: number, value: Json, rootName: string, headers: Record<string, string> = {}): Reply {
+export function represent(
+  ctx: Ctx,
+  status: number,
+  value: Json,
+  rootName: string,
+  headers: Record<string, string> = {},
+): Reply {
   if (wantsXml(ctx.headers.accept)) return xmlReply(status, jsonToXml(rootName, value), headers);
   return jsonReply(status, value, headers);
 }
@@ -47,8 +53,19 @@ export function enc(s: string): string {
 /** The If-Match value: 400 when it is missing or empty. */
 export function requireIfMatch(ctx: Ctx): string {
   const v = ctx.headers['if-match'];
-  const tag = v === undefined ? '' : v.trim().replace(/^W\//, '').replace(/^"(.*)"$/, '$1').trim();
-  if (tag === '') throw new HttpError(400, 'The If-Match header is required and must name the latest version uid.');
+  const tag =
+    v === undefined
+      ? ''
+      : v
+          .trim()
+          .replace(/^W\//, '')
+          .replace(/^"(.*)"$/, '$1')
+          .trim();
+  if (tag === '')
+    throw new HttpError(
+      400,
+      'The If-Match header is required and must name the latest version uid.',
+    );
   return tag;
 }
 
@@ -57,7 +74,8 @@ export function versionAtTime(ctx: Ctx, parse: (t: string) => number): number | 
   const t = ctx.query.get('version_at_time');
   if (t === null || t === '') return undefined;
   const n = parse(t);
-  if (Number.isNaN(n)) throw new HttpError(400, `version_at_time "${t}" is not a valid date and time.`);
+  if (Number.isNaN(n))
+    throw new HttpError(400, `version_at_time "${t}" is not a valid date and time.`);
   return n;
 }
 

@@ -15,7 +15,11 @@ beforeEach(() => server.reset());
 const T = '/definition/template/adl1.4';
 const upload = (body: string, prefer = true) =>
   call(server, 'POST', T, {
-    headers: { Accept: 'application/xml', 'Content-Type': 'application/xml', ...(prefer ? { Prefer: 'return=representation' } : {}) },
+    headers: {
+      Accept: 'application/xml',
+      'Content-Type': 'application/xml',
+      ...(prefer ? { Prefer: 'return=representation' } : {}),
+    },
     body,
   });
 
@@ -23,7 +27,12 @@ describe('templates', () => {
   it('lists the seeded template', async () => {
     const r = await call(server, 'GET', T);
     expect(r.json()).toEqual([
-      { template_id: SEED_TEMPLATE_ID, concept: 'Vintrel Vital Signs', archetype_id: 'openEHR-EHR-COMPOSITION.encounter.v1', created_timestamp: '2024-01-01T07:00:00.000Z' },
+      {
+        template_id: SEED_TEMPLATE_ID,
+        concept: 'Vintrel Vital Signs',
+        archetype_id: 'openEHR-EHR-COMPOSITION.encounter.v1',
+        created_timestamp: '2024-01-01T07:00:00.000Z',
+      },
     ]);
   });
 
@@ -33,11 +42,18 @@ describe('templates', () => {
     expect(r.status).toBe(201);
     expect(r.headers.get('content-type')).toBe('application/xml');
     expect(r.text).toBe(xml);
-    expect(r.headers.get('location')).toMatch(/\/definition\/template\/adl1\.4\/Blood%20Pressure%20%26%20More$/);
+    expect(r.headers.get('location')).toMatch(
+      /\/definition\/template\/adl1\.4\/Blood%20Pressure%20%26%20More$/,
+    );
     const list = (await call(server, 'GET', T)).json();
-    expect(list.map((t: { template_id: string }) => t.template_id)).toEqual([SEED_TEMPLATE_ID, 'Blood Pressure & More']);
+    expect(list.map((t: { template_id: string }) => t.template_id)).toEqual([
+      SEED_TEMPLATE_ID,
+      'Blood Pressure & More',
+    ]);
     expect(list[1].concept).toBe('Blood <Pressure>');
-    const byId = await call(server, 'GET', `${T}/${encodeURIComponent('Blood Pressure & More')}`, { headers: { Accept: 'application/xml' } });
+    const byId = await call(server, 'GET', `${T}/${encodeURIComponent('Blood Pressure & More')}`, {
+      headers: { Accept: 'application/xml' },
+    });
     expect(byId.text).toBe(xml);
     expect((await upload(xml)).status).toBe(409);
     const minimal = await upload(templateXml('other'), false);
@@ -48,7 +64,10 @@ describe('templates', () => {
   it.each([
     ['JSON', '{"template_id":"x"}'],
     ['XML that is no template', '<composition xmlns="http://schemas.openehr.org/v1"/>'],
-    ['a template without id', templateXml('x').replace(/<template_id><value>x<\/value><\/template_id>/g, '')],
+    [
+      'a template without id',
+      templateXml('x').replace(/<template_id><value>x<\/value><\/template_id>/g, ''),
+    ],
     ['broken XML', templateXml('x').slice(0, 300)],
     ['an empty body', ''],
   ])('refuses %s with 400', async (_n, body) => {
@@ -59,34 +78,63 @@ describe('templates', () => {
   });
 
   it('gives the template as OPT XML or as JSON by Accept, and 404 for an unknown id', async () => {
-    const xml = await call(server, 'GET', `${T}/${SEED_TEMPLATE_ID}`, { headers: { Accept: 'application/xml' } });
+    const xml = await call(server, 'GET', `${T}/${SEED_TEMPLATE_ID}`, {
+      headers: { Accept: 'application/xml' },
+    });
     expect(parseXml(xml.text).name).toBe('template');
     const json = await call(server, 'GET', `${T}/${SEED_TEMPLATE_ID}`);
-    expect(json.json()).toMatchObject({ templateId: SEED_TEMPLATE_ID, tree: { rmType: 'COMPOSITION', id: 'vintrel_vital_signs' } });
+    expect(json.json()).toMatchObject({
+      templateId: SEED_TEMPLATE_ID,
+      tree: { rmType: 'COMPOSITION', id: 'vintrel_vital_signs' },
+    });
     expect((await call(server, 'GET', `${T}/${encodeURIComponent('no such')}`)).status).toBe(404);
-    expect((await call(server, 'GET', `${T}/${encodeURIComponent('no such')}/example?format=JSON`)).status).toBe(404);
+    expect(
+      (await call(server, 'GET', `${T}/${encodeURIComponent('no such')}/example?format=JSON`))
+        .status,
+    ).toBe(404);
   });
 
   it.each([
-    ['JSON', 'application/json', (t: string) => expect(JSON.parse(t)).toMatchObject({ _type: 'COMPOSITION', archetype_details: { template_id: { value: SEED_TEMPLATE_ID } } })],
+    [
+      'JSON',
+      'application/json',
+      (t: string) =>
+        expect(JSON.parse(t)).toMatchObject({
+          _type: 'COMPOSITION',
+          archetype_details: { template_id: { value: SEED_TEMPLATE_ID } },
+        }),
+    ],
     ['XML', 'application/xml', (t: string) => expect(parseXml(t).name).toBe('composition')],
-    ['FLAT', 'application/json', (t: string) => expect(JSON.parse(t)['vintrel_vital_signs/composer|name']).toBeTruthy()],
-    ['STRUCTURED', 'application/json', (t: string) => expect(JSON.parse(t).vintrel_vital_signs.blood_pressure).toHaveLength(1)],
+    [
+      'FLAT',
+      'application/json',
+      (t: string) => expect(JSON.parse(t)['vintrel_vital_signs/composer|name']).toBeTruthy(),
+    ],
+    [
+      'STRUCTURED',
+      'application/json',
+      (t: string) => expect(JSON.parse(t).vintrel_vital_signs.blood_pressure).toHaveLength(1),
+    ],
   ])('gives an example composition as %s', async (format, type, check) => {
-    const r = await call(server, 'GET', `${T}/${SEED_TEMPLATE_ID}/example?format=${format}`, { headers: { Accept: type } });
+    const r = await call(server, 'GET', `${T}/${SEED_TEMPLATE_ID}/example?format=${format}`, {
+      headers: { Accept: type },
+    });
     expect(r.status).toBe(200);
     expect(r.headers.get('content-type')).toBe(type);
     check(r.text);
   });
 
   it('refuses an unknown example format', async () => {
-    expect((await call(server, 'GET', `${T}/${SEED_TEMPLATE_ID}/example?format=CSV`)).status).toBe(400);
+    expect((await call(server, 'GET', `${T}/${SEED_TEMPLATE_ID}/example?format=CSV`)).status).toBe(
+      400,
+    );
   });
 });
 
 describe('stored queries', () => {
   const Q = '/definition/query';
-  const put = (path: string, body: string) => call(server, 'PUT', `${Q}/${path}`, { headers: { 'Content-Type': 'text/plain' }, body });
+  const put = (path: string, body: string) =>
+    call(server, 'PUT', `${Q}/${path}`, { headers: { 'Content-Type': 'text/plain' }, body });
 
   it('lists every version with name, type, version, saved and q', async () => {
     const r = (await call(server, 'GET', Q)).json();
@@ -99,10 +147,14 @@ describe('stored queries', () => {
     const name = encodeURIComponent('org.vintrel::ehr_ids');
     const a = await put(name, 'SELECT e FROM EHR e');
     expect(a.status).toBe(200);
-    expect(a.headers.get('location')).toMatch(/\/definition\/query\/org\.vintrel%3A%3Aehr_ids\/2\.0\.1$/);
+    expect(a.headers.get('location')).toMatch(
+      /\/definition\/query\/org\.vintrel%3A%3Aehr_ids\/2\.0\.1$/,
+    );
     expect((await put(`${name}/3.1.0`, 'SELECT e FROM EHR e')).status).toBe(200);
     expect((await put(`${name}/3.1.0`, 'SELECT e FROM EHR e')).status).toBe(409);
-    expect((await put('brand.new', 'SELECT e FROM EHR e')).headers.get('location')).toMatch(/brand\.new\/1\.0\.0$/);
+    expect((await put('brand.new', 'SELECT e FROM EHR e')).headers.get('location')).toMatch(
+      /brand\.new\/1\.0\.0$/,
+    );
     expect((await call(server, 'GET', `${Q}/${name}/3`)).json().version).toBe('3.1.0');
     // a "+" in a path is a plus, not a blank
     await put('a+b/1.0.0', 'SELECT e FROM EHR e');
@@ -127,8 +179,12 @@ describe('stored queries', () => {
   it('deletes a version below the admin path only', async () => {
     const name = encodeURIComponent('org.vintrel::ehr_ids');
     expect((await call(server, 'DELETE', `${Q}/${name}/1.0.0`)).status).toBe(405);
-    expect((await call(server, 'DELETE', `/query/${name}/1.0.0`, { admin: true })).status).toBe(204);
-    expect((await call(server, 'DELETE', `/query/${name}/1.0.0`, { admin: true })).status).toBe(404);
+    expect((await call(server, 'DELETE', `/query/${name}/1.0.0`, { admin: true })).status).toBe(
+      204,
+    );
+    expect((await call(server, 'DELETE', `/query/${name}/1.0.0`, { admin: true })).status).toBe(
+      404,
+    );
     expect((await call(server, 'GET', `${Q}/${name}/1.0.0`)).status).toBe(404);
   });
 });

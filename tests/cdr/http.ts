@@ -21,11 +21,23 @@ export class HttpError extends Error {
   }
 }
 
-export function jsonReply(status: number, value: unknown, headers: Record<string, string> = {}): Reply {
-  return { status, headers: { 'Content-Type': JSON_TYPE, ...headers }, body: JSON.stringify(value, null, 2) };
+export function jsonReply(
+  status: number,
+  value: unknown,
+  headers: Record<string, string> = {},
+): Reply {
+  return {
+    status,
+    headers: { 'Content-Type': JSON_TYPE, ...headers },
+    body: JSON.stringify(value, null, 2),
+  };
 }
 
-export function xmlReply(status: number, text: string, headers: Record<string, string> = {}): Reply {
+export function xmlReply(
+  status: number,
+  text: string,
+  headers: Record<string, string> = {},
+): Reply {
   return { status, headers: { 'Content-Type': XML_TYPE, ...headers }, body: text };
 }
 
@@ -33,7 +45,11 @@ export function emptyReply(status: number, headers: Record<string, string> = {})
   return { status, headers };
 }
 
-export function errorReply(status: number, message: string, headers: Record<string, string> = {}): Reply {
+export function errorReply(
+  status: number,
+  message: string,
+  headers: Record<string, string> = {},
+): Reply {
   return jsonReply(status, { error: STATUS_CODES[status] ?? 'Error', message }, headers);
 }
 
@@ -51,7 +67,9 @@ export function wantsXml(accept: string | undefined): boolean {
 export function acceptsJsonOrXml(accept: string | undefined): boolean {
   if (accept === undefined || accept.trim() === '') return true;
   const a = accept.toLowerCase();
-  return a.includes('json') || a.includes('xml') || a.includes('*/*') || a.includes('application/*');
+  return (
+    a.includes('json') || a.includes('xml') || a.includes('*/*') || a.includes('application/*')
+  );
 }
 
 /** The entity tag without quotes and weak marker, as If-Match carries it. */
@@ -94,7 +112,8 @@ export function parseJsonBody(body: string): unknown {
   } catch (e) {
     throw new HttpError(400, `The request body is not valid JSON: ${(e as Error).message}`);
   }
-  if (deeperThan(v, MAX_JSON_DEPTH)) throw new HttpError(400, `The request body is nested deeper than ${MAX_JSON_DEPTH} levels.`);
+  if (deeperThan(v, MAX_JSON_DEPTH))
+    throw new HttpError(400, `The request body is nested deeper than ${MAX_JSON_DEPTH} levels.`);
   return v;
 }
 

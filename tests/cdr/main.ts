@@ -16,7 +16,11 @@ const server = await startCdrServer({ port }).catch((e: Error) => {
 console.log(`openEHR test server at ${server.url}`);
 console.log(`  user name: ${server.username}`);
 console.log(`  password:  ${server.password}`);
-console.log(`  EHRs: ${Object.values(SEED_EHRS).map((e) => e.ehrId).join(', ')}`);
+console.log(
+  `  EHRs: ${Object.values(SEED_EHRS)
+    .map((e) => e.ehrId)
+    .join(', ')}`,
+);
 console.log(`  template: ${SEED_TEMPLATE_ID}`);
 console.log('Press Ctrl+C to stop.');
 

@@ -36,7 +36,10 @@ export function subjectOf(status: Json): { id?: string; namespace?: string } {
   const ref = (status.subject as Json | undefined)?.external_ref as Json | undefined;
   const id = (ref?.id as Json | undefined)?.value;
   const ns = ref?.namespace;
-  return { id: typeof id === 'string' ? id : undefined, namespace: typeof ns === 'string' ? ns : undefined };
+  return {
+    id: typeof id === 'string' ? id : undefined,
+    namespace: typeof ns === 'string' ? ns : undefined,
+  };
 }
 
 /** Reads a request body as an RM object in JSON or XML (by content type); 400 when it is neither. */
@@ -44,15 +47,18 @@ export function readRmBody(body: string, xml: boolean, rootName: string): Json {
   if (xml) {
     try {
       const root = parseXml(body);
-      if (root.name !== rootName) throw new HttpError(400, `Expected a <${rootName}> element but found <${root.name}>.`);
+      if (root.name !== rootName)
+        throw new HttpError(400, `Expected a <${rootName}> element but found <${root.name}>.`);
       return { _type: rootName.toUpperCase(), ...xmlToJson(root) };
     } catch (e) {
-      if (e instanceof XmlError) throw new HttpError(400, `The request body is not valid XML: ${e.message}`);
+      if (e instanceof XmlError)
+        throw new HttpError(400, `The request body is not valid XML: ${e.message}`);
       throw e;
     }
   }
   const v = parseJsonBody(body);
-  if (!isObject(v)) throw new HttpError(400, `The request body is not a ${rootName.toUpperCase()} object.`);
+  if (!isObject(v))
+    throw new HttpError(400, `The request body is not a ${rootName.toUpperCase()} object.`);
   return v;
 }
 

@@ -15,7 +15,7 @@ const C = SEED_COMPOSITIONS.aliceBloodPressure;
 
 // Bodies that have broken parsers before: deep nesting, odd types, stray markup, binary noise.
 const BODIES = [
-  '[' .repeat(20000) + ']'.repeat(20000),
+  '['.repeat(20000) + ']'.repeat(20000),
   '{"a":'.repeat(5000) + '1' + '}'.repeat(5000),
   '<a>'.repeat(20000) + '</a>'.repeat(20000),
   '<composition>' + '<content>'.repeat(20000) + '</content>'.repeat(20000) + '</composition>',
@@ -32,7 +32,14 @@ const BODIES = [
 ];
 
 // ("..", plain or encoded, is folded away by the client's URL parser before it is sent)
-const SEGMENTS = ['%00', '%2F..%2F..', 'a%20b', '%F0%9F%92%A9', encodeURIComponent(`${C.uid}::x::y::z`), 'x'.repeat(3000)];
+const SEGMENTS = [
+  '%00',
+  '%2F..%2F..',
+  'a%20b',
+  '%F0%9F%92%A9',
+  encodeURIComponent(`${C.uid}::x::y::z`),
+  'x'.repeat(3000),
+];
 
 describe('hostile input', () => {
   it('no body on any route makes the server fail or answer 5xx', async () => {
@@ -46,11 +53,20 @@ describe('hostile input', () => {
             .replace(/\{(uid|versioned_object_uid)\}/, C.uid)
             .replace('{template_id}', SEED_TEMPLATE_ID)
             .replace(/\{[a-z_]+\}/g, 'x');
-          const r = await call(server, route.method, `${path}?format=${format}&templateId=${SEED_TEMPLATE_ID}`, {
-            headers: { 'Content-Type': type, 'If-Match': `${C.uid}::cdr.vintrel.test::3`, Prefer: 'return=representation' },
-            body: route.method === 'GET' || route.method === 'DELETE' ? undefined : body,
-            admin: route.base === 'admin',
-          });
+          const r = await call(
+            server,
+            route.method,
+            `${path}?format=${format}&templateId=${SEED_TEMPLATE_ID}`,
+            {
+              headers: {
+                'Content-Type': type,
+                'If-Match': `${C.uid}::cdr.vintrel.test::3`,
+                Prefer: 'return=representation',
+              },
+              body: route.method === 'GET' || route.method === 'DELETE' ? undefined : body,
+              admin: route.base === 'admin',
+            },
+          );
           sent++;
           expect(r.status, `${route.method} ${route.path} ${format} body #${i}`).toBeLessThan(500);
         }
@@ -60,15 +76,25 @@ describe('hostile input', () => {
     server.reset();
   }, 60_000);
 
-  it.each(SEGMENTS.map((s) => [s.slice(0, 40), s]))('a path segment %s gets a 4xx, not a failure', async (_label, seg) => {
-    for (const path of [`/ehr/${seg}`, `/ehr/${C.ehrId}/composition/${seg}`, `/definition/query/${seg}/${seg}`, `/definition/template/adl1.4/${seg}/example`]) {
-      const r = await call(server, 'GET', path);
-      expect(r.status).toBeGreaterThanOrEqual(400);
-      expect(r.status).toBeLessThan(500);
-    }
-  });
+  it.each(SEGMENTS.map((s) => [s.slice(0, 40), s]))(
+    'a path segment %s gets a 4xx, not a failure',
+    async (_label, seg) => {
+      for (const path of [
+        `/ehr/${seg}`,
+        `/ehr/${C.ehrId}/composition/${seg}`,
+        `/definition/query/${seg}/${seg}`,
+        `/definition/template/adl1.4/${seg}/example`,
+      ]) {
+        const r = await call(server, 'GET', path);
+        expect(r.status).toBeGreaterThanOrEqual(400);
+        expect(r.status).toBeLessThan(500);
+      }
+    },
+  );
 
   it('still answers afterwards', async () => {
-    expect((await aql(server, { q: 'SELECT COUNT(e/ehr_id/value) FROM EHR e' })).json().rows).toEqual([[3]]);
+    expect(
+      (await aql(server, { q: 'SELECT COUNT(e/ehr_id/value) FROM EHR e' })).json().rows,
+    ).toEqual([[3]]);
   });
 });

@@ -6,7 +6,12 @@ import { EHR_ROUTES } from './routes_ehr.ts';
 import { QUERY_ROUTES } from './routes_query.ts';
 import { HttpError } from './http.ts';
 
-export const ROUTES: Route[] = [...EHR_ROUTES, ...COMPOSITION_ROUTES, ...QUERY_ROUTES, ...DEFINITION_ROUTES];
+export const ROUTES: Route[] = [
+  ...EHR_ROUTES,
+  ...COMPOSITION_ROUTES,
+  ...QUERY_ROUTES,
+  ...DEFINITION_ROUTES,
+];
 
 export type RouteMatch = { route: Route; params: Record<string, string> };
 
@@ -61,6 +66,9 @@ export function findRoute(method: string, rawPath: string): RouteMatch {
     if (route.method === method) return { route, params };
     if (!allowed.includes(route.method)) allowed.push(route.method);
   }
-  if (allowed.length > 0) throw new HttpError(405, `Method ${method} is not allowed on ${rawPath}.`, { Allow: allowed.join(', ') });
+  if (allowed.length > 0)
+    throw new HttpError(405, `Method ${method} is not allowed on ${rawPath}.`, {
+      Allow: allowed.join(', '),
+    });
   throw new HttpError(404, `No resource at ${rawPath}.`);
 }

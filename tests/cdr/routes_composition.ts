@@ -1,6 +1,14 @@
 // COMPOSITION and VERSIONED_COMPOSITION.
 import { compositionReply, readComposition } from './composition_io.ts';
-import { enc, link, represent, requireIfMatch, versionAtTime, type Ctx, type Route } from './context.ts';
+import {
+  enc,
+  link,
+  represent,
+  requireIfMatch,
+  versionAtTime,
+  type Ctx,
+  type Route,
+} from './context.ts';
 import { emptyReply, HttpError, jsonReply, prefersRepresentation } from './http.ts';
 import type { Json } from './rm.ts';
 import {
@@ -43,12 +51,26 @@ function selectVersion(ctx: Ctx, vo: Versioned<Json>, uid: string): Version<Json
   }
   const at = versionAtTime(ctx, parseInstant);
   const v = at === undefined ? latest(vo) : atTime(vo, at);
-  if (!v) throw new HttpError(404, `Composition ${uid} did not exist at ${ctx.query.get('version_at_time')}.`);
+  if (!v)
+    throw new HttpError(
+      404,
+      `Composition ${uid} did not exist at ${ctx.query.get('version_at_time')}.`,
+    );
   return v;
 }
 
-function versionReply(ctx: Ctx, vo: Versioned<Json>, v: Version<Json>): ReturnType<Route['handle']> {
-  return represent(ctx, 200, originalVersionJson(vo, v, ctx.store.systemId, v.data), 'version', headersOf(ctx, vo.ownerId, v));
+function versionReply(
+  ctx: Ctx,
+  vo: Versioned<Json>,
+  v: Version<Json>,
+): ReturnType<Route['handle']> {
+  return represent(
+    ctx,
+    200,
+    originalVersionJson(vo, v, ctx.store.systemId, v.data),
+    'version',
+    headersOf(ctx, vo.ownerId, v),
+  );
 }
 
 export const COMPOSITION_ROUTES: Route[] = [
@@ -63,7 +85,9 @@ export const COMPOSITION_ROUTES: Route[] = [
       const vo = ctx.store.createComposition(ehr.ehrId, comp);
       const v = latest(vo) as Version<Json>;
       const headers = headersOf(ctx, ehr.ehrId, v);
-      return prefersRepresentation(ctx.headers.prefer) ? compositionReply(ctx, 201, v.data, template, headers) : emptyReply(201, headers);
+      return prefersRepresentation(ctx.headers.prefer)
+        ? compositionReply(ctx, 201, v.data, template, headers)
+        : emptyReply(201, headers);
     },
   },
   {
@@ -75,7 +99,13 @@ export const COMPOSITION_ROUTES: Route[] = [
       const vo = versioned(ctx, 'uid');
       const v = selectVersion(ctx, vo, ctx.params.uid ?? '');
       if (v.changeType === 'deleted') return emptyReply(204, headersOf(ctx, vo.ownerId, v));
-      return compositionReply(ctx, 200, v.data, templateOf(ctx, v.data), headersOf(ctx, vo.ownerId, v));
+      return compositionReply(
+        ctx,
+        200,
+        v.data,
+        templateOf(ctx, v.data),
+        headersOf(ctx, vo.ownerId, v),
+      );
     },
   },
   {
@@ -89,7 +119,9 @@ export const COMPOSITION_ROUTES: Route[] = [
       const { comp, template } = readComposition(ctx);
       const v = ctx.store.updateComposition(vo.ownerId, vo.uid, ifMatch, comp);
       const headers = headersOf(ctx, vo.ownerId, v);
-      return prefersRepresentation(ctx.headers.prefer) ? compositionReply(ctx, 200, v.data, template, headers) : emptyReply(204, headers);
+      return prefersRepresentation(ctx.headers.prefer)
+        ? compositionReply(ctx, 200, v.data, template, headers)
+        : emptyReply(204, headers);
     },
   },
   {
@@ -99,12 +131,20 @@ export const COMPOSITION_ROUTES: Route[] = [
     statuses: [204, 400, 404, 409],
     handle: (ctx) => {
       const uid = ctx.params.preceding_version_uid ?? '';
-      if (!uid.includes('::')) throw new HttpError(400, `"${uid}" is not a version uid; delete names the version it replaces.`);
+      if (!uid.includes('::'))
+        throw new HttpError(
+          400,
+          `"${uid}" is not a version uid; delete names the version it replaces.`,
+        );
       const vo = versioned(ctx, 'preceding_version_uid');
       const cur = latest(vo);
-      if (!cur || cur.changeType === 'deleted') throw new HttpError(404, `Composition ${vo.uid} is already deleted.`);
-      if (cur.uid !== uid) throw new HttpError(409, `${uid} is not the latest version; the latest is ${cur.uid}.`);
-      const v = ctx.store.updateComposition(vo.ownerId, vo.uid, uid, cur.data, { changeType: 'deleted' });
+      if (!cur || cur.changeType === 'deleted')
+        throw new HttpError(404, `Composition ${vo.uid} is already deleted.`);
+      if (cur.uid !== uid)
+        throw new HttpError(409, `${uid} is not the latest version; the latest is ${cur.uid}.`);
+      const v = ctx.store.updateComposition(vo.ownerId, vo.uid, uid, cur.data, {
+        changeType: 'deleted',
+      });
       return emptyReply(204, headersOf(ctx, vo.ownerId, v));
     },
   },
@@ -113,14 +153,24 @@ export const COMPOSITION_ROUTES: Route[] = [
     base: 'openehr',
     path: '/ehr/{ehr_id}/versioned_composition/{versioned_object_uid}',
     statuses: [200, 404],
-    handle: (ctx) => represent(ctx, 200, versionedObjectJson(versioned(ctx, 'versioned_object_uid'), 'VERSIONED_COMPOSITION'), 'versioned_composition'),
+    handle: (ctx) =>
+      represent(
+        ctx,
+        200,
+        versionedObjectJson(versioned(ctx, 'versioned_object_uid'), 'VERSIONED_COMPOSITION'),
+        'versioned_composition',
+      ),
   },
   {
     method: 'GET',
     base: 'openehr',
     path: '/ehr/{ehr_id}/versioned_composition/{versioned_object_uid}/revision_history',
     statuses: [200, 404],
-    handle: (ctx) => jsonReply(200, revisionHistoryJson(versioned(ctx, 'versioned_object_uid'), ctx.store.systemId)),
+    handle: (ctx) =>
+      jsonReply(
+        200,
+        revisionHistoryJson(versioned(ctx, 'versioned_object_uid'), ctx.store.systemId),
+      ),
   },
   {
     method: 'GET',
@@ -140,7 +190,11 @@ export const COMPOSITION_ROUTES: Route[] = [
     handle: (ctx) => {
       const vo = versioned(ctx, 'versioned_object_uid');
       const v = byUid(vo, ctx.params.version_uid ?? '');
-      if (!v) throw new HttpError(404, `Version ${ctx.params.version_uid} not found in composition ${vo.uid}.`);
+      if (!v)
+        throw new HttpError(
+          404,
+          `Version ${ctx.params.version_uid} not found in composition ${vo.uid}.`,
+        );
       return versionReply(ctx, vo, v);
     },
   },

@@ -1,5 +1,12 @@
 // ADL 1.4 templates and stored queries, and the administrative deletion of a stored query.
-import { emptyReply, HttpError, jsonReply, prefersRepresentation, wantsXml, xmlReply } from './http.ts';
+import {
+  emptyReply,
+  HttpError,
+  jsonReply,
+  prefersRepresentation,
+  wantsXml,
+  xmlReply,
+} from './http.ts';
 import { enc, link, type Ctx, type Route } from './context.ts';
 import { exampleReply } from './composition_io.ts';
 import { readTemplate, templateListEntry, webTemplate, type TemplateRecord } from './template.ts';
@@ -13,8 +20,15 @@ function template(ctx: Ctx): TemplateRecord {
   return t;
 }
 
-function templateReply(ctx: Ctx, status: number, t: TemplateRecord, headers: Record<string, string> = {}): ReturnType<Route['handle']> {
-  return wantsXml(ctx.headers.accept) ? xmlReply(status, t.xml, headers) : jsonReply(status, webTemplate(t), headers);
+function templateReply(
+  ctx: Ctx,
+  status: number,
+  t: TemplateRecord,
+  headers: Record<string, string> = {},
+): ReturnType<Route['handle']> {
+  return wantsXml(ctx.headers.accept)
+    ? xmlReply(status, t.xml, headers)
+    : jsonReply(status, webTemplate(t), headers);
 }
 
 function queryLink(ctx: Ctx, name: string, version: string): string {
@@ -24,14 +38,18 @@ function queryLink(ctx: Ctx, name: string, version: string): string {
 function storeQuery(ctx: Ctx, version: string | undefined): ReturnType<Route['handle']> {
   const name = ctx.params.name ?? '';
   if (name.trim() === '') throw new HttpError(400, 'The query name must not be empty.');
-  if (version !== undefined && !VERSION_RE.test(version)) throw new HttpError(400, `Version "${version}" is not of the form 1.0.0.`);
+  if (version !== undefined && !VERSION_RE.test(version))
+    throw new HttpError(400, `Version "${version}" is not of the form 1.0.0.`);
   const type = ctx.query.get('query_type') ?? 'AQL';
   if (type !== 'AQL') throw new HttpError(400, `Query type ${type} is not supported.`);
   const q = ctx.body.trim();
-  if (!/^select\b[\s\S]*\bfrom\b/i.test(q)) throw new HttpError(400, 'The request body must hold an AQL query (SELECT ... FROM ...).');
+  if (!/^select\b[\s\S]*\bfrom\b/i.test(q))
+    throw new HttpError(400, 'The request body must hold an AQL query (SELECT ... FROM ...).');
   const entry = ctx.store.storeQuery(name, version, q);
   const headers = { Location: queryLink(ctx, entry.name, entry.version) };
-  return prefersRepresentation(ctx.headers.prefer) ? jsonReply(200, entry, headers) : emptyReply(200, headers);
+  return prefersRepresentation(ctx.headers.prefer)
+    ? jsonReply(200, entry, headers)
+    : emptyReply(200, headers);
 }
 
 export const DEFINITION_ROUTES: Route[] = [
@@ -52,10 +70,13 @@ export const DEFINITION_ROUTES: Route[] = [
     statuses: [201, 400, 409],
     handle: (ctx) => {
       const t = readTemplate(ctx.body, ctx.store.now());
-      if (ctx.store.templates.has(t.templateId)) throw new HttpError(409, `Template with id ${t.templateId} already exists.`);
+      if (ctx.store.templates.has(t.templateId))
+        throw new HttpError(409, `Template with id ${t.templateId} already exists.`);
       ctx.store.templates.set(t.templateId, t);
       const headers = { Location: link(ctx, `/definition/template/adl1.4/${enc(t.templateId)}`) };
-      return prefersRepresentation(ctx.headers.prefer) ? templateReply(ctx, 201, t, headers) : emptyReply(201, headers);
+      return prefersRepresentation(ctx.headers.prefer)
+        ? templateReply(ctx, 201, t, headers)
+        : emptyReply(201, headers);
     },
   },
   {

@@ -1,6 +1,14 @@
 // EHR, EHR_STATUS and VERSIONED_EHR_STATUS.
 import { emptyReply, HttpError, isXmlType, jsonReply, prefersRepresentation } from './http.ts';
-import { enc, link, represent, requireIfMatch, versionAtTime, type Ctx, type Route } from './context.ts';
+import {
+  enc,
+  link,
+  represent,
+  requireIfMatch,
+  versionAtTime,
+  type Ctx,
+  type Route,
+} from './context.ts';
 import { checkEhrStatus, objectRef, readRmBody, type Json } from './rm.ts';
 import type { EhrRecord } from './store.ts';
 import {
@@ -26,7 +34,11 @@ export function ehrJson(ctx: Ctx, r: EhrRecord): Json {
 }
 
 function ehrHeaders(ctx: Ctx, r: EhrRecord): Record<string, string> {
-  return { Location: link(ctx, `/ehr/${enc(r.ehrId)}`), ETag: `"${r.ehrId}"`, 'Last-Modified': new Date(r.timeCreated).toUTCString() };
+  return {
+    Location: link(ctx, `/ehr/${enc(r.ehrId)}`),
+    ETag: `"${r.ehrId}"`,
+    'Last-Modified': new Date(r.timeCreated).toUTCString(),
+  };
 }
 
 function statusBody(ctx: Ctx): Json | undefined {
@@ -38,7 +50,9 @@ function statusBody(ctx: Ctx): Json | undefined {
 
 function created(ctx: Ctx, r: EhrRecord): ReturnType<Route['handle']> {
   const headers = ehrHeaders(ctx, r);
-  return prefersRepresentation(ctx.headers.prefer) ? represent(ctx, 201, ehrJson(ctx, r), 'ehr', headers) : emptyReply(201, headers);
+  return prefersRepresentation(ctx.headers.prefer)
+    ? represent(ctx, 201, ehrJson(ctx, r), 'ehr', headers)
+    : emptyReply(201, headers);
 }
 
 function statusHeaders(ctx: Ctx, r: EhrRecord, v: Version<Json>): Record<string, string> {
@@ -52,13 +66,21 @@ function statusHeaders(ctx: Ctx, r: EhrRecord, v: Version<Json>): Record<string,
 function statusVersion(ctx: Ctx, r: EhrRecord): Version<Json> {
   const at = versionAtTime(ctx, parseInstant);
   const v = at === undefined ? latest(r.status) : atTime(r.status, at);
-  if (!v) throw new HttpError(404, `No EHR_STATUS of EHR ${r.ehrId} existed at ${ctx.query.get('version_at_time')}.`);
+  if (!v)
+    throw new HttpError(
+      404,
+      `No EHR_STATUS of EHR ${r.ehrId} existed at ${ctx.query.get('version_at_time')}.`,
+    );
   return v;
 }
 
 function statusByUid(ctx: Ctx, r: EhrRecord): Version<Json> {
   const v = byUid(r.status, ctx.params.version_uid ?? '');
-  if (!v) throw new HttpError(404, `EHR_STATUS version ${ctx.params.version_uid} not found in EHR ${r.ehrId}.`);
+  if (!v)
+    throw new HttpError(
+      404,
+      `EHR_STATUS version ${ctx.params.version_uid} not found in EHR ${r.ehrId}.`,
+    );
   return v;
 }
 
@@ -78,7 +100,8 @@ export const EHR_ROUTES: Route[] = [
     handle: (ctx) => {
       const id = ctx.query.get('subject_id');
       const ns = ctx.query.get('subject_namespace');
-      if (id === null || ns === null) throw new HttpError(400, 'Both subject_id and subject_namespace are required.');
+      if (id === null || ns === null)
+        throw new HttpError(400, 'Both subject_id and subject_namespace are required.');
       const r = ctx.store.findEhrBySubject(id, ns);
       if (!r) throw new HttpError(404, `No EHR for subject ${id} in namespace ${ns}.`);
       return represent(ctx, 200, ehrJson(ctx, r), 'ehr');
@@ -89,7 +112,8 @@ export const EHR_ROUTES: Route[] = [
     base: 'openehr',
     path: '/ehr/{ehr_id}',
     statuses: [200, 404],
-    handle: (ctx) => represent(ctx, 200, ehrJson(ctx, ctx.store.ehr(ctx.params.ehr_id ?? '')), 'ehr'),
+    handle: (ctx) =>
+      represent(ctx, 200, ehrJson(ctx, ctx.store.ehr(ctx.params.ehr_id ?? '')), 'ehr'),
   },
   {
     method: 'PUT',
@@ -98,8 +122,12 @@ export const EHR_ROUTES: Route[] = [
     statuses: [201, 400, 409],
     handle: (ctx) => {
       const id = ctx.params.ehr_id ?? '';
-      if (!UUID_RE.test(id)) throw new HttpError(400, `"${id}" is not a valid EHR id (a UUID is expected).`);
-      return created(ctx, ctx.store.createEhr({ ehrId: id.toLowerCase(), status: statusBody(ctx) }));
+      if (!UUID_RE.test(id))
+        throw new HttpError(400, `"${id}" is not a valid EHR id (a UUID is expected).`);
+      return created(
+        ctx,
+        ctx.store.createEhr({ ehrId: id.toLowerCase(), status: statusBody(ctx) }),
+      );
     },
   },
   {
@@ -125,7 +153,9 @@ export const EHR_ROUTES: Route[] = [
       if (!body) throw new HttpError(400, 'The request body must hold the new EHR_STATUS.');
       const v = ctx.store.updateEhrStatus(r.ehrId, ifMatch, body);
       const headers = statusHeaders(ctx, r, v);
-      return prefersRepresentation(ctx.headers.prefer) ? represent(ctx, 200, v.data, 'ehr_status', headers) : emptyReply(204, headers);
+      return prefersRepresentation(ctx.headers.prefer)
+        ? represent(ctx, 200, v.data, 'ehr_status', headers)
+        : emptyReply(204, headers);
     },
   },
   {
@@ -144,14 +174,24 @@ export const EHR_ROUTES: Route[] = [
     base: 'openehr',
     path: '/ehr/{ehr_id}/versioned_ehr_status',
     statuses: [200, 404],
-    handle: (ctx) => represent(ctx, 200, versionedObjectJson(ctx.store.ehr(ctx.params.ehr_id ?? '').status, 'VERSIONED_EHR_STATUS'), 'versioned_ehr_status'),
+    handle: (ctx) =>
+      represent(
+        ctx,
+        200,
+        versionedObjectJson(ctx.store.ehr(ctx.params.ehr_id ?? '').status, 'VERSIONED_EHR_STATUS'),
+        'versioned_ehr_status',
+      ),
   },
   {
     method: 'GET',
     base: 'openehr',
     path: '/ehr/{ehr_id}/versioned_ehr_status/revision_history',
     statuses: [200, 404],
-    handle: (ctx) => jsonReply(200, revisionHistoryJson(ctx.store.ehr(ctx.params.ehr_id ?? '').status, ctx.store.systemId)),
+    handle: (ctx) =>
+      jsonReply(
+        200,
+        revisionHistoryJson(ctx.store.ehr(ctx.params.ehr_id ?? '').status, ctx.store.systemId),
+      ),
   },
   {
     method: 'GET',
@@ -161,7 +201,13 @@ export const EHR_ROUTES: Route[] = [
     handle: (ctx) => {
       const r = ctx.store.ehr(ctx.params.ehr_id ?? '');
       const v = statusVersion(ctx, r);
-      return represent(ctx, 200, originalVersionJson(r.status, v, ctx.store.systemId, v.data), 'version', statusHeaders(ctx, r, v));
+      return represent(
+        ctx,
+        200,
+        originalVersionJson(r.status, v, ctx.store.systemId, v.data),
+        'version',
+        statusHeaders(ctx, r, v),
+      );
     },
   },
   {
@@ -172,7 +218,13 @@ export const EHR_ROUTES: Route[] = [
     handle: (ctx) => {
       const r = ctx.store.ehr(ctx.params.ehr_id ?? '');
       const v = statusByUid(ctx, r);
-      return represent(ctx, 200, originalVersionJson(r.status, v, ctx.store.systemId, v.data), 'version', statusHeaders(ctx, r, v));
+      return represent(
+        ctx,
+        200,
+        originalVersionJson(r.status, v, ctx.store.systemId, v.data),
+        'version',
+        statusHeaders(ctx, r, v),
+      );
     },
   },
 ];

@@ -6,7 +6,8 @@ import { link, type Ctx, type Route } from './context.ts';
 function wholeNumber(v: unknown, name: string): number | undefined {
   if (v === undefined || v === null || v === '') return undefined;
   const n = typeof v === 'string' ? Number(v) : v;
-  if (typeof n !== 'number' || !Number.isInteger(n) || n < 0) throw new HttpError(400, `${name} must be a whole number of zero or more.`);
+  if (typeof n !== 'number' || !Number.isInteger(n) || n < 0)
+    throw new HttpError(400, `${name} must be a whole number of zero or more.`);
   return n;
 }
 
@@ -14,7 +15,8 @@ function answer(ctx: Ctx, req: AqlRequest): ReturnType<Route['handle']> {
   try {
     return jsonReply(200, runAql(ctx.store, req, link(ctx, '/query/aql')));
   } catch (e) {
-    if (e instanceof AqlError) throw new HttpError(400, `Could not process the AQL query: ${e.message}`);
+    if (e instanceof AqlError)
+      throw new HttpError(400, `Could not process the AQL query: ${e.message}`);
     throw e;
   }
 }
@@ -31,7 +33,8 @@ export const QUERY_ROUTES: Route[] = [
         throw new HttpError(400, 'The request body must be an object with the AQL text in "q".');
       }
       const params = body.query_parameters;
-      if (params !== undefined && params !== null && !isObject(params)) throw new HttpError(400, 'query_parameters must be an object.');
+      if (params !== undefined && params !== null && !isObject(params))
+        throw new HttpError(400, 'query_parameters must be an object.');
       return answer(ctx, {
         q: body.q,
         fetch: wholeNumber(body.fetch, 'fetch'),
@@ -47,7 +50,8 @@ export const QUERY_ROUTES: Route[] = [
     statuses: [200, 400],
     handle: (ctx) => {
       const q = ctx.query.get('q');
-      if (!q || q.trim() === '') throw new HttpError(400, 'The query parameter q with the AQL text is required.');
+      if (!q || q.trim() === '')
+        throw new HttpError(400, 'The query parameter q with the AQL text is required.');
       const params: Record<string, unknown> = {};
       const raw = ctx.query.get('query_parameters');
       if (raw) {

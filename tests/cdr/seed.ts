@@ -78,10 +78,30 @@ export const SEED_COMPOSITIONS = {
 export const SEED_COMPOSER = 'Dr Seed';
 
 export const SEED_QUERIES = [
-  { name: 'org.vintrel::ehr_ids', version: '1.0.0', saved: '2024-01-10T12:00:00.000Z', q: 'SELECT e/ehr_id/value AS ehr_id FROM EHR e' },
-  { name: 'org.vintrel::ehr_ids', version: '1.0.1', saved: '2024-01-11T12:00:00.000Z', q: 'SELECT e/ehr_id/value AS ehr_id, e/time_created/value AS time_created FROM EHR e' },
-  { name: 'org.vintrel::ehr_ids', version: '2.0.0', saved: '2024-01-12T12:00:00.000Z', q: "SELECT e/ehr_id/value AS ehr_id FROM EHR e WHERE e/ehr_status/subject/external_ref/namespace = $namespace" },
-  { name: 'org.vintrel::composition_count', version: '1.0.0', saved: '2024-01-13T12:00:00.000Z', q: 'SELECT COUNT(c/uid/value) FROM EHR e CONTAINS COMPOSITION c' },
+  {
+    name: 'org.vintrel::ehr_ids',
+    version: '1.0.0',
+    saved: '2024-01-10T12:00:00.000Z',
+    q: 'SELECT e/ehr_id/value AS ehr_id FROM EHR e',
+  },
+  {
+    name: 'org.vintrel::ehr_ids',
+    version: '1.0.1',
+    saved: '2024-01-11T12:00:00.000Z',
+    q: 'SELECT e/ehr_id/value AS ehr_id, e/time_created/value AS time_created FROM EHR e',
+  },
+  {
+    name: 'org.vintrel::ehr_ids',
+    version: '2.0.0',
+    saved: '2024-01-12T12:00:00.000Z',
+    q: 'SELECT e/ehr_id/value AS ehr_id FROM EHR e WHERE e/ehr_status/subject/external_ref/namespace = $namespace',
+  },
+  {
+    name: 'org.vintrel::composition_count',
+    version: '1.0.0',
+    saved: '2024-01-13T12:00:00.000Z',
+    q: 'SELECT COUNT(c/uid/value) FROM EHR e CONTAINS COMPOSITION c',
+  },
 ] as const;
 
 /** The version uid of a seeded object's version n (from 1). */
@@ -90,12 +110,24 @@ export function seedVersionUid(objectUid: string, n: number): string {
 }
 
 export function seedStore(store: CdrStore): void {
-  const t = readTemplate(templateXml(SEED_TEMPLATE_ID, SEED_TEMPLATE_CONCEPT), SEED_TEMPLATE_CREATED);
+  const t = readTemplate(
+    templateXml(SEED_TEMPLATE_ID, SEED_TEMPLATE_CONCEPT),
+    SEED_TEMPLATE_CREATED,
+  );
   store.templates.set(t.templateId, t);
   for (const e of Object.values(SEED_EHRS)) {
     const [first = '', ...later] = e.statusTimes;
-    const subject = e.subjectId && e.subjectScheme && e.namespace ? { id: e.subjectId, scheme: e.subjectScheme, namespace: e.namespace } : undefined;
-    store.createEhr({ ehrId: e.ehrId, statusUid: e.statusUid, accessUid: e.accessUid, time: first, status: later.length > 0 ? undefined : ehrStatusJson('', subject) });
+    const subject =
+      e.subjectId && e.subjectScheme && e.namespace
+        ? { id: e.subjectId, scheme: e.subjectScheme, namespace: e.namespace }
+        : undefined;
+    store.createEhr({
+      ehrId: e.ehrId,
+      statusUid: e.statusUid,
+      accessUid: e.accessUid,
+      time: first,
+      status: later.length > 0 ? undefined : ehrStatusJson('', subject),
+    });
     let preceding = seedVersionUid(e.statusUid, 1);
     later.forEach((time, i) => {
       store.updateEhrStatus(e.ehrId, preceding, ehrStatusJson('', subject), time);
@@ -110,10 +142,17 @@ export function seedStore(store: CdrStore): void {
       });
     const [s0 = 0, ...rest] = c.systolic;
     const [t0 = '', ...times] = c.times;
-    store.createComposition(c.ehrId, make(s0, t0), { uid: c.uid, time: t0, committer: SEED_COMPOSER });
+    store.createComposition(c.ehrId, make(s0, t0), {
+      uid: c.uid,
+      time: t0,
+      committer: SEED_COMPOSER,
+    });
     rest.forEach((s, i) => {
       const time = times[i] ?? t0;
-      store.updateComposition(c.ehrId, c.uid, seedVersionUid(c.uid, i + 1), make(s, time), { time, committer: SEED_COMPOSER });
+      store.updateComposition(c.ehrId, c.uid, seedVersionUid(c.uid, i + 1), make(s, time), {
+        time,
+        committer: SEED_COMPOSER,
+      });
     });
   }
   for (const q of SEED_QUERIES) store.storeQuery(q.name, q.version, q.q, q.saved);

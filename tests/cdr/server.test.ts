@@ -13,11 +13,22 @@ afterAll(() => server.stop());
 beforeEach(() => server.reset());
 
 /** A raw request over a socket, so that the test decides every header byte. */
-function raw(method: string, path: string, headers: [string, string][], body = ''): Promise<number> {
+function raw(
+  method: string,
+  path: string,
+  headers: [string, string][],
+  body = '',
+): Promise<number> {
   return new Promise((resolve, reject) => {
-    const lines = [`${method} ${path} HTTP/1.1`, `Host: 127.0.0.1:${server.port}`, ...headers.map(([k, v]) => `${k}: ${v}`)];
+    const lines = [
+      `${method} ${path} HTTP/1.1`,
+      `Host: 127.0.0.1:${server.port}`,
+      ...headers.map(([k, v]) => `${k}: ${v}`),
+    ];
     if (body !== '') lines.push(`Content-Length: ${Buffer.byteLength(body)}`);
-    const s = connect(server.port, '127.0.0.1', () => s.write(lines.join('\r\n') + '\r\nConnection: close\r\n\r\n' + body));
+    const s = connect(server.port, '127.0.0.1', () =>
+      s.write(lines.join('\r\n') + '\r\nConnection: close\r\n\r\n' + body),
+    );
     let got = '';
     s.on('data', (d) => (got += d.toString('latin1')));
     s.on('end', () => resolve(Number(/^HTTP\/1\.1 (\d+)/.exec(got)?.[1] ?? 0)));
@@ -43,7 +54,9 @@ describe('authorisation', () => {
   it('compares the credentials one byte per character', async () => {
     const s = await startCdrServer({ username: 'jörg', password: 'pässwörd', seed: false });
     try {
-      expect((await call(s, 'GET', '/definition/query', { auth: basic('jörg', 'pässwörd') })).status).toBe(200);
+      expect(
+        (await call(s, 'GET', '/definition/query', { auth: basic('jörg', 'pässwörd') })).status,
+      ).toBe(200);
       const utf8 = 'Basic ' + Buffer.from('jörg:pässwörd', 'utf8').toString('base64');
       expect((await call(s, 'GET', '/definition/query', { auth: utf8 })).status).toBe(401);
     } finally {
@@ -54,7 +67,9 @@ describe('authorisation', () => {
   it('lets everything through when no credentials are required', async () => {
     const s = await startCdrServer({ requireAuth: false });
     try {
-      expect((await call(s, 'GET', `/ehr/${SEED_EHRS.bob.ehrId}`, { auth: null })).status).toBe(200);
+      expect((await call(s, 'GET', `/ehr/${SEED_EHRS.bob.ehrId}`, { auth: null })).status).toBe(
+        200,
+      );
     } finally {
       await s.stop();
     }
@@ -77,7 +92,9 @@ describe('request log', () => {
   });
 
   it('records a body-less POST without Content-Type, and a URL without "?" as query null', async () => {
-    await raw('POST', '/mostrand/rest/openehr/v1/ehr', [['Authorization', basic(server.username, server.password)]]);
+    await raw('POST', '/mostrand/rest/openehr/v1/ehr', [
+      ['Authorization', basic(server.username, server.password)],
+    ]);
     const r = server.requests.at(-1);
     expect(r && server.header(r, 'content-type')).toBeUndefined();
     expect(r?.query).toBeNull();
@@ -101,7 +118,10 @@ describe('bad requests', () => {
     ['AQL outside the subset', 'POST', '/query/aql', '{"q":"SELECT x FROM PERSON p"}', 400],
     ['an unknown EHR', 'GET', '/ehr/00000000-0000-4000-8000-000000000000', undefined, 404],
   ])('%s answers a JSON error', async (_n, method, path, body, status) => {
-    const r = await call(server, method, path, { body, headers: body ? { 'Content-Type': 'application/json' } : {} });
+    const r = await call(server, method, path, {
+      body,
+      headers: body ? { 'Content-Type': 'application/json' } : {},
+    });
     expect(r.status).toBe(status);
     expect(r.headers.get('content-type')).toBe('application/json');
     expect(typeof r.json().message).toBe('string');
@@ -113,7 +133,13 @@ describe('bad requests', () => {
   });
 
   it('answers 406 to an Accept it cannot serve', async () => {
-    expect((await call(server, 'GET', `/ehr/${SEED_EHRS.bob.ehrId}`, { headers: { Accept: 'text/csv' } })).status).toBe(406);
+    expect(
+      (
+        await call(server, 'GET', `/ehr/${SEED_EHRS.bob.ehrId}`, {
+          headers: { Accept: 'text/csv' },
+        })
+      ).status,
+    ).toBe(406);
   });
 
   it('survives garbage on the wire', async () => {

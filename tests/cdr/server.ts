@@ -139,9 +139,19 @@ export async function startCdrServer(options: CdrServerOptions = {}): Promise<Cd
     pump();
   }
 
-  function route(method: string, rawPath: string, rawQuery: string | null, headers: Record<string, string | undefined>, body: string): Reply {
+  function route(
+    method: string,
+    rawPath: string,
+    rawQuery: string | null,
+    headers: Record<string, string | undefined>,
+    body: string,
+  ): Reply {
     const { route: r, params } = findRoute(method, rawPath);
-    if (!acceptsJsonOrXml(headers.accept)) throw new HttpError(406, `Cannot answer in ${headers.accept}; use application/json or application/xml.`);
+    if (!acceptsJsonOrXml(headers.accept))
+      throw new HttpError(
+        406,
+        `Cannot answer in ${headers.accept}; use application/json or application/xml.`,
+      );
     const ctx: Ctx = {
       method,
       params,
@@ -163,7 +173,8 @@ export async function startCdrServer(options: CdrServerOptions = {}): Promise<Cd
     const rawQuery = q < 0 ? null : rawUrl.slice(q + 1);
     const method = (req.method ?? 'GET').toUpperCase();
     const pairs: [string, string][] = [];
-    for (let i = 0; i + 1 < req.rawHeaders.length; i += 2) pairs.push([req.rawHeaders[i] ?? '', req.rawHeaders[i + 1] ?? '']);
+    for (let i = 0; i + 1 < req.rawHeaders.length; i += 2)
+      pairs.push([req.rawHeaders[i] ?? '', req.rawHeaders[i + 1] ?? '']);
     const { text, tooLarge } = await readBody(req);
     requests.push({ method, path: rawPath, query: rawQuery, headers: pairs, body: text });
     const headers = headerMap(req.rawHeaders);
@@ -171,19 +182,33 @@ export async function startCdrServer(options: CdrServerOptions = {}): Promise<Cd
     const on = applies(b, method, rawPath);
     if (on && b.delayMs) await delay(b.delayMs);
     if (requireAuth && !authorised(headers.authorization, username, password)) {
-      send(res, errorReply(401, 'Full authentication is required to access this resource.', { 'WWW-Authenticate': 'Basic realm="openEHR"' }), false);
+      send(
+        res,
+        errorReply(401, 'Full authentication is required to access this resource.', {
+          'WWW-Authenticate': 'Basic realm="openEHR"',
+        }),
+        false,
+      );
       return;
     }
     const cut = on && !!b.cutBody;
     if (on && b.redirect) {
       const target = new URL(b.redirect.location, origin);
       if (target.origin !== origin || target.pathname + target.search !== rawUrl) {
-        send(res, { status: b.redirect.status ?? 302, headers: { Location: b.redirect.location } }, false);
+        send(
+          res,
+          { status: b.redirect.status ?? 302, headers: { Location: b.redirect.location } },
+          false,
+        );
         return;
       }
     }
     if (on && b.respond) {
-      send(res, { status: b.respond.status, headers: b.respond.headers ?? {}, body: b.respond.body }, cut);
+      send(
+        res,
+        { status: b.respond.status, headers: b.respond.headers ?? {}, body: b.respond.body },
+        cut,
+      );
       return;
     }
     if (on && b.largeBodyBytes) {
@@ -195,7 +220,10 @@ export async function startCdrServer(options: CdrServerOptions = {}): Promise<Cd
       if (tooLarge) throw new HttpError(413, 'The request body is too large.');
       reply = route(method, rawPath, rawQuery, headers, text);
     } catch (e) {
-      reply = e instanceof HttpError ? errorReply(e.status, e.message, e.headers) : errorReply(500, `Internal error: ${(e as Error).message}`);
+      reply =
+        e instanceof HttpError
+          ? errorReply(e.status, e.message, e.headers)
+          : errorReply(500, `Internal error: ${(e as Error).message}`);
     }
     if (on && b.hostile) reply = makeHostile(reply);
     send(res, reply, cut);
@@ -203,7 +231,8 @@ export async function startCdrServer(options: CdrServerOptions = {}): Promise<Cd
 
   const server = createServer((req, res) => {
     handle(req, res).catch((e: unknown) => {
-      if (!res.headersSent) send(res, errorReply(500, `Internal error: ${(e as Error).message}`), false);
+      if (!res.headersSent)
+        send(res, errorReply(500, `Internal error: ${(e as Error).message}`), false);
       else res.destroy();
     });
   });
@@ -212,7 +241,8 @@ export async function startCdrServer(options: CdrServerOptions = {}): Promise<Cd
     s.on('close', () => sockets.delete(s));
   });
   server.on('clientError', (_e, socket: Socket) => {
-    if (socket.writable) socket.end('HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n');
+    if (socket.writable)
+      socket.end('HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n');
     else socket.destroy();
   });
 

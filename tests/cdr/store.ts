@@ -65,19 +65,47 @@ export class CdrStore {
   }
 
   /** Creates an EHR; status is a checked EHR_STATUS or none for the default one. */
-  createEhr(opts: { ehrId?: string; status?: Json; time?: string; statusUid?: string; accessUid?: string } = {}): EhrRecord {
+  createEhr(
+    opts: {
+      ehrId?: string;
+      status?: Json;
+      time?: string;
+      statusUid?: string;
+      accessUid?: string;
+    } = {},
+  ): EhrRecord {
     const ehrId = opts.ehrId ?? newUuid();
     if (this.ehrs.has(ehrId)) throw new HttpError(409, `EHR with id ${ehrId} already exists.`);
     if (opts.status) {
       const s = subjectOf(opts.status);
-      if (s.id !== undefined && s.namespace !== undefined && this.findEhrBySubject(s.id, s.namespace)) {
-        throw new HttpError(409, `An EHR for subject ${s.id} in namespace ${s.namespace} already exists.`);
+      if (
+        s.id !== undefined &&
+        s.namespace !== undefined &&
+        this.findEhrBySubject(s.id, s.namespace)
+      ) {
+        throw new HttpError(
+          409,
+          `An EHR for subject ${s.id} in namespace ${s.namespace} already exists.`,
+        );
       }
     }
     const time = opts.time ?? this.now();
     const status = createVersioned<Json>(opts.statusUid ?? newUuid(), ehrId, time);
-    commit(status, this.systemId, (uid) => withUid(opts.status ?? ehrStatusJson(uid), uid), 'creation', time, DEFAULT_COMMITTER);
-    const rec: EhrRecord = { ehrId, timeCreated: time, accessUid: versionUid(opts.accessUid ?? newUuid(), this.systemId, 1), status, compositions: new Map() };
+    commit(
+      status,
+      this.systemId,
+      (uid) => withUid(opts.status ?? ehrStatusJson(uid), uid),
+      'creation',
+      time,
+      DEFAULT_COMMITTER,
+    );
+    const rec: EhrRecord = {
+      ehrId,
+      timeCreated: time,
+      accessUid: versionUid(opts.accessUid ?? newUuid(), this.systemId, 1),
+      status,
+      compositions: new Map(),
+    };
     this.ehrs.set(ehrId, rec);
     return rec;
   }
@@ -86,21 +114,40 @@ export class CdrStore {
     const rec = this.ehr(ehrId);
     const cur = latest(rec.status);
     if (!cur || cur.uid !== ifMatch) throw preconditionFailed(cur?.uid);
-    return commit(rec.status, this.systemId, (uid) => withUid(status, uid), 'modification', time ?? this.now(), DEFAULT_COMMITTER);
+    return commit(
+      rec.status,
+      this.systemId,
+      (uid) => withUid(status, uid),
+      'modification',
+      time ?? this.now(),
+      DEFAULT_COMMITTER,
+    );
   }
 
-  createComposition(ehrId: string, comp: Json, opts: { uid?: string; time?: string; committer?: string } = {}): Versioned<Json> {
+  createComposition(
+    ehrId: string,
+    comp: Json,
+    opts: { uid?: string; time?: string; committer?: string } = {},
+  ): Versioned<Json> {
     const rec = this.ehr(ehrId);
     const time = opts.time ?? this.now();
     const vo = createVersioned<Json>(opts.uid ?? newUuid(), ehrId, time);
-    commit(vo, this.systemId, (uid) => withUid(comp, uid), 'creation', time, opts.committer ?? DEFAULT_COMMITTER);
+    commit(
+      vo,
+      this.systemId,
+      (uid) => withUid(comp, uid),
+      'creation',
+      time,
+      opts.committer ?? DEFAULT_COMMITTER,
+    );
     rec.compositions.set(vo.uid, vo);
     return vo;
   }
 
   composition(ehrId: string, objectUid: string): Versioned<Json> {
     const vo = this.ehr(ehrId).compositions.get(objectUid);
-    if (!vo) throw new HttpError(404, `Composition with uid ${objectUid} not found in EHR ${ehrId}.`);
+    if (!vo)
+      throw new HttpError(404, `Composition with uid ${objectUid} not found in EHR ${ehrId}.`);
     return vo;
   }
 
@@ -114,11 +161,20 @@ export class CdrStore {
     const vo = this.composition(ehrId, objectUid);
     const cur = latest(vo);
     if (!cur || cur.uid !== ifMatch) throw preconditionFailed(cur?.uid);
-    return commit(vo, this.systemId, (uid) => withUid(comp, uid), opts.changeType ?? 'modification', opts.time ?? this.now(), opts.committer ?? DEFAULT_COMMITTER);
+    return commit(
+      vo,
+      this.systemId,
+      (uid) => withUid(comp, uid),
+      opts.changeType ?? 'modification',
+      opts.time ?? this.now(),
+      opts.committer ?? DEFAULT_COMMITTER,
+    );
   }
 
   queryVersions(name: string): StoredQuery[] {
-    return this.storedQueries.filter((q) => q.name === name).sort((a, b) => compareVersions(a.version, b.version));
+    return this.storedQueries
+      .filter((q) => q.name === name)
+      .sort((a, b) => compareVersions(a.version, b.version));
   }
 
   /** Stores a query under a version, or under the next patch version when none is given. */
@@ -131,7 +187,8 @@ export class CdrStore {
       v = `${parts[0] ?? 0}.${parts[1] ?? 0}.${(parts[2] ?? 0) + 1}`;
       if (!last) v = '1.0.0';
     }
-    if (versions.some((x) => x.version === v)) throw new HttpError(409, `Query ${name} version ${v} already exists.`);
+    if (versions.some((x) => x.version === v))
+      throw new HttpError(409, `Query ${name} version ${v} already exists.`);
     const entry: StoredQuery = { name, type: 'AQL', version: v, saved: saved ?? this.now(), q };
     this.storedQueries.push(entry);
     return entry;
@@ -173,7 +230,11 @@ function preconditionFailed(current: string | undefined): HttpError {
 function withUid(obj: Json, uid: string): Json {
   const entries = Object.entries(structuredClone(obj)).filter(([k]) => k !== 'uid');
   // canonical member order: uid follows name and archetype_node_id
-  const at = Math.max(entries.findIndex(([k]) => k === 'name'), entries.findIndex(([k]) => k === 'archetype_node_id')) + 1;
+  const at =
+    Math.max(
+      entries.findIndex(([k]) => k === 'name'),
+      entries.findIndex(([k]) => k === 'archetype_node_id'),
+    ) + 1;
   entries.splice(at, 0, ['uid', { _type: 'OBJECT_VERSION_ID', value: uid }]);
   return Object.fromEntries(entries);
 }

@@ -18,9 +18,16 @@ const COUNT = { q: 'SELECT COUNT(e/ehr_id/value) FROM EHR e' };
 
 describe('switches', () => {
   it('respond answers the chosen status and body, only where match says', async () => {
-    server.setBehaviour({ respond: { status: 503, body: 'down for tea', headers: { 'Content-Type': 'text/plain' } }, match: { method: 'POST', path: '/query/aql' } });
+    server.setBehaviour({
+      respond: { status: 503, body: 'down for tea', headers: { 'Content-Type': 'text/plain' } },
+      match: { method: 'POST', path: '/query/aql' },
+    });
     const r = await aql(server, COUNT);
-    expect([r.status, r.text, r.headers.get('content-type')]).toEqual([503, 'down for tea', 'text/plain']);
+    expect([r.status, r.text, r.headers.get('content-type')]).toEqual([
+      503,
+      'down for tea',
+      'text/plain',
+    ]);
     expect((await call(server, 'GET', `/ehr/${SEED_EHRS.bob.ehrId}`)).status).toBe(200);
   });
 
@@ -41,7 +48,8 @@ describe('switches', () => {
       () => 'answered',
       (e: Error) => e.name,
     );
-    for (let i = 0; i < 200 && server.requests.length < 1; i++) await new Promise((r) => setTimeout(r, 10));
+    for (let i = 0; i < 200 && server.requests.length < 1; i++)
+      await new Promise((r) => setTimeout(r, 10));
     expect(server.requests).toHaveLength(1);
     expect((await aql(server, COUNT)).status).toBe(200);
     abort.abort();
@@ -62,7 +70,9 @@ describe('switches', () => {
     server.setBehaviour({ hostile: true });
     const json = (await call(server, 'GET', '/definition/template/adl1.4')).json();
     expect(json[0].concept).toBe('Vintrel Vital Signs' + HOSTILE_TEXT);
-    const xml = await call(server, 'GET', `/ehr/${SEED_EHRS.alice.ehrId}`, { headers: { Accept: 'application/xml' } });
+    const xml = await call(server, 'GET', `/ehr/${SEED_EHRS.alice.ehrId}`, {
+      headers: { Accept: 'application/xml' },
+    });
     expect(xml.text).not.toContain('<script>');
     expect(xml.text).toContain('&lt;script&gt;');
     expect(() => parseXml(xml.text)).not.toThrow();
@@ -80,7 +90,9 @@ describe('switches', () => {
     server.setBehaviour({ emptyTemplateList: true });
     const r = await call(server, 'GET', '/definition/template/adl1.4');
     expect([r.status, r.text, r.headers.get('content-type')]).toEqual([204, '', null]);
-    expect((await call(server, 'GET', `/definition/template/adl1.4/${SEED_TEMPLATE_ID}`)).status).toBe(200);
+    expect(
+      (await call(server, 'GET', `/definition/template/adl1.4/${SEED_TEMPLATE_ID}`)).status,
+    ).toBe(200);
   });
 
   it.each([

@@ -38,7 +38,10 @@ function readNode(el: XmlElement, terms: XmlElement[], concept: string): OptNode
     rmType: childText(el, 'rm_type_name') ?? '',
     nodeId,
     ...(archetypeId ? { archetypeId } : {}),
-    name: (archetypeId && el.name === 'definition' ? concept : undefined) ?? termText(ownTerms, nodeId || 'at0000') ?? '',
+    name:
+      (archetypeId && el.name === 'definition' ? concept : undefined) ??
+      termText(ownTerms, nodeId || 'at0000') ??
+      '',
     min: Number(childText(occ, 'lower') ?? '0'),
     max: upperUnbounded ? null : Number(childText(occ, 'upper') ?? '1'),
     attributes: [],
@@ -49,7 +52,9 @@ function readNode(el: XmlElement, terms: XmlElement[], concept: string): OptNode
     node.attributes.push({
       name: childText(a, 'rm_attribute_name') ?? '',
       multiple: (a.attrs['xsi:type'] ?? '').includes('MULTIPLE'),
-      children: a.children.filter((c) => c.name === 'children').map((c) => readNode(c, ownTerms, concept)),
+      children: a.children
+        .filter((c) => c.name === 'children')
+        .map((c) => readNode(c, ownTerms, concept)),
     });
   }
   return node;
@@ -61,16 +66,19 @@ export function readTemplate(xml: string, createdTimestamp: string): TemplateRec
   try {
     root = parseXml(xml);
   } catch (e) {
-    if (e instanceof XmlError) throw new HttpError(400, `The template is not valid XML: ${e.message}`);
+    if (e instanceof XmlError)
+      throw new HttpError(400, `The template is not valid XML: ${e.message}`);
     throw e;
   }
-  if (root.name !== 'template') throw new HttpError(400, `Expected an operational template but found <${root.name}>.`);
+  if (root.name !== 'template')
+    throw new HttpError(400, `Expected an operational template but found <${root.name}>.`);
   const templateId = childText(root, 'template_id', 'value');
   const concept = childText(root, 'concept');
   const definition = child(root, 'definition');
   const archetypeId = childText(definition, 'archetype_id', 'value');
   if (!templateId) throw new HttpError(400, 'The template has no template_id.');
-  if (!definition || !archetypeId) throw new HttpError(400, 'The template has no definition with an archetype_id.');
+  if (!definition || !archetypeId)
+    throw new HttpError(400, 'The template has no definition with an archetype_id.');
   return {
     templateId,
     concept: concept ?? templateId,
@@ -97,7 +105,11 @@ function webNode(node: OptNode, aqlPath: string): Record<string, unknown> {
     for (const c of a.children) {
       const pred = c.archetypeId ?? c.nodeId;
       const path = `${aqlPath}/${a.name}${pred ? `[${pred}]` : ''}`;
-      children.push(c.rmType.startsWith('DV_') ? { ...webNode(c, path), id: a.name, name: a.name } : webNode(c, path));
+      children.push(
+        c.rmType.startsWith('DV_')
+          ? { ...webNode(c, path), id: a.name, name: a.name }
+          : webNode(c, path),
+      );
     }
   }
   return {
@@ -109,7 +121,17 @@ function webNode(node: OptNode, aqlPath: string): Record<string, unknown> {
     min: node.min,
     max: node.max ?? -1,
     aqlPath: aqlPath === '' ? '/' : aqlPath,
-    ...(node.units ? { inputs: [{ suffix: 'unit', type: 'CODED_TEXT', list: [{ value: node.units, label: node.units }] }] } : {}),
+    ...(node.units
+      ? {
+          inputs: [
+            {
+              suffix: 'unit',
+              type: 'CODED_TEXT',
+              list: [{ value: node.units, label: node.units }],
+            },
+          ],
+        }
+      : {}),
     ...(children.length > 0 ? { children } : {}),
   };
 }
@@ -126,5 +148,10 @@ export function webTemplate(t: TemplateRecord): Record<string, unknown> {
 }
 
 export function templateListEntry(t: TemplateRecord): Record<string, unknown> {
-  return { template_id: t.templateId, concept: t.concept, archetype_id: t.archetypeId, created_timestamp: t.createdTimestamp };
+  return {
+    template_id: t.templateId,
+    concept: t.concept,
+    archetype_id: t.archetypeId,
+    created_timestamp: t.createdTimestamp,
+  };
 }

@@ -18,7 +18,12 @@ export async function call(
   server: CdrServer,
   method: string,
   path: string,
-  opts: { headers?: Record<string, string>; body?: string; admin?: boolean; auth?: string | null } = {},
+  opts: {
+    headers?: Record<string, string>;
+    body?: string;
+    admin?: boolean;
+    auth?: string | null;
+  } = {},
 ): Promise<Answer> {
   const headers: Record<string, string> = { Accept: 'application/json', ...opts.headers };
   const auth = opts.auth === undefined ? basic(server.username, server.password) : opts.auth;
@@ -34,4 +39,7 @@ export async function call(
 }
 
 export const aql = (server: CdrServer, body: Record<string, unknown>): Promise<Answer> =>
-  call(server, 'POST', '/query/aql', { headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(body) });
+  call(server, 'POST', '/query/aql', {
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify(body),
+  });

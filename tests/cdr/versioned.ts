@@ -3,7 +3,11 @@ import { randomUUID } from 'node:crypto';
 
 export type ChangeType = 'creation' | 'modification' | 'deleted';
 
-const CHANGE_CODES: Record<ChangeType, string> = { creation: '249', modification: '251', deleted: '523' };
+const CHANGE_CODES: Record<ChangeType, string> = {
+  creation: '249',
+  modification: '251',
+  deleted: '523',
+};
 
 export interface Version<T> {
   uid: string;
@@ -51,7 +55,15 @@ export function commit<T>(
 ): Version<T> {
   const number = vo.versions.length + 1;
   const uid = versionUid(vo.uid, systemId, number);
-  const v: Version<T> = { uid, number, data: make(uid), changeType, timeCommitted: time, committer, contributionUid: newUuid() };
+  const v: Version<T> = {
+    uid,
+    number,
+    data: make(uid),
+    changeType,
+    timeCommitted: time,
+    committer,
+    contributionUid: newUuid(),
+  };
   vo.versions.push(v);
   return v;
 }
@@ -73,12 +85,16 @@ export function atTime<T>(vo: Versioned<T>, instant: number): Version<T> | undef
 
 /** A time text that clients send as version_at_time; NaN when it is none. */
 export function parseInstant(text: string): number {
-  if (!/^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}(:\d{2}(\.\d+)?)?(Z|[+-]\d{2}:?\d{2})?$/.test(text)) return NaN;
+  if (!/^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}(:\d{2}(\.\d+)?)?(Z|[+-]\d{2}:?\d{2})?$/.test(text))
+    return NaN;
   return Date.parse(text);
 }
 
 function changeTypeJson(t: ChangeType): Record<string, unknown> {
-  return { value: t, defining_code: { terminology_id: { value: 'openehr' }, code_string: CHANGE_CODES[t] } };
+  return {
+    value: t,
+    defining_code: { terminology_id: { value: 'openehr' }, code_string: CHANGE_CODES[t] },
+  };
 }
 
 function auditJson(v: Version<unknown>, systemId: string): Record<string, unknown> {
@@ -91,9 +107,15 @@ function auditJson(v: Version<unknown>, systemId: string): Record<string, unknow
   };
 }
 
-export function revisionHistoryJson(vo: Versioned<unknown>, systemId: string): Record<string, unknown> {
+export function revisionHistoryJson(
+  vo: Versioned<unknown>,
+  systemId: string,
+): Record<string, unknown> {
   return {
-    items: vo.versions.map((v) => ({ version_id: { value: v.uid }, audits: [auditJson(v, systemId)] })),
+    items: vo.versions.map((v) => ({
+      version_id: { value: v.uid },
+      audits: [auditJson(v, systemId)],
+    })),
   };
 }
 
@@ -101,23 +123,41 @@ export function versionedObjectJson(vo: Versioned<unknown>, type: string): Recor
   return {
     _type: type,
     uid: { _type: 'HIER_OBJECT_ID', value: vo.uid },
-    owner_id: { id: { _type: 'HIER_OBJECT_ID', value: vo.ownerId }, namespace: 'local', type: 'EHR' },
+    owner_id: {
+      id: { _type: 'HIER_OBJECT_ID', value: vo.ownerId },
+      namespace: 'local',
+      type: 'EHR',
+    },
     time_created: { value: vo.timeCreated },
   };
 }
 
-export function originalVersionJson<T>(vo: Versioned<T>, v: Version<T>, systemId: string, data: unknown): Record<string, unknown> {
+export function originalVersionJson<T>(
+  vo: Versioned<T>,
+  v: Version<T>,
+  systemId: string,
+  data: unknown,
+): Record<string, unknown> {
   const preceding = vo.versions[v.number - 2];
   return {
     _type: 'ORIGINAL_VERSION',
-    contribution: { id: { _type: 'HIER_OBJECT_ID', value: v.contributionUid }, namespace: 'local', type: 'CONTRIBUTION' },
+    contribution: {
+      id: { _type: 'HIER_OBJECT_ID', value: v.contributionUid },
+      namespace: 'local',
+      type: 'CONTRIBUTION',
+    },
     commit_audit: auditJson(v, systemId),
     uid: { _type: 'OBJECT_VERSION_ID', value: v.uid },
-    ...(preceding ? { preceding_version_uid: { _type: 'OBJECT_VERSION_ID', value: preceding.uid } } : {}),
+    ...(preceding
+      ? { preceding_version_uid: { _type: 'OBJECT_VERSION_ID', value: preceding.uid } }
+      : {}),
     data,
     lifecycle_state: {
       value: v.changeType === 'deleted' ? 'deleted' : 'complete',
-      defining_code: { terminology_id: { value: 'openehr' }, code_string: v.changeType === 'deleted' ? '523' : '532' },
+      defining_code: {
+        terminology_id: { value: 'openehr' },
+        code_string: v.changeType === 'deleted' ? '523' : '532',
+      },
     },
   };
 }

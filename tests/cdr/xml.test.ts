@@ -4,7 +4,9 @@ import { jsonToXml, parseXml, xmlToJson, XmlError } from './xml.ts';
 
 describe('XML reader', () => {
   it('reads entities, character references, CDATA and prefixed names', () => {
-    const el = parseXml('<?xml version="1.0"?><!-- c --><v:a xmlns:v="u" k="1 &amp; 2"><b>&lt;&#65;&#x42;&quot;</b><c><![CDATA[<raw>&]]></c></v:a>');
+    const el = parseXml(
+      '<?xml version="1.0"?><!-- c --><v:a xmlns:v="u" k="1 &amp; 2"><b>&lt;&#65;&#x42;&quot;</b><c><![CDATA[<raw>&]]></c></v:a>',
+    );
     expect(el.name).toBe('a');
     expect(el.attrs.k).toBe('1 & 2');
     expect(el.children.map((c) => c.text)).toEqual(['<AB"', '<raw>&']);
@@ -37,17 +39,26 @@ describe('canonical XML of a JSON object', () => {
 
   it('puts the type in xsi:type, archetype_node_id in an attribute and escapes text', () => {
     const xml = jsonToXml('ehr_status', status);
-    expect(xml).toContain('<ehr_status xmlns="http://schemas.openehr.org/v1" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" archetype_node_id="openEHR-EHR-EHR_STATUS.generic.v1">');
+    expect(xml).toContain(
+      '<ehr_status xmlns="http://schemas.openehr.org/v1" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" archetype_node_id="openEHR-EHR-EHR_STATUS.generic.v1">',
+    );
     expect(xml).toContain('<subject xsi:type="PARTY_SELF"/>');
     expect(xml).toContain('<value>A &amp; &lt;B&gt; &quot;c&quot;\ufffd</value>');
   });
 
   it('keeps a subtype on the root', () => {
-    expect(jsonToXml('version', { _type: 'ORIGINAL_VERSION', uid: { value: 'x' } })).toContain('<version xmlns="http://schemas.openehr.org/v1" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xsi:type="ORIGINAL_VERSION">');
+    expect(jsonToXml('version', { _type: 'ORIGINAL_VERSION', uid: { value: 'x' } })).toContain(
+      '<version xmlns="http://schemas.openehr.org/v1" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xsi:type="ORIGINAL_VERSION">',
+    );
   });
 
   it('reads back to the same object, lists, numbers and booleans included', () => {
-    const back = { _type: 'EHR_STATUS', ...xmlToJson(parseXml(jsonToXml('ehr_status', { ...status, name: { value: 'plain' }, magnitude: 12.5 }))) };
+    const back = {
+      _type: 'EHR_STATUS',
+      ...xmlToJson(
+        parseXml(jsonToXml('ehr_status', { ...status, name: { value: 'plain' }, magnitude: 12.5 })),
+      ),
+    };
     expect(back).toEqual({ ...status, name: { value: 'plain' }, magnitude: 12.5 });
   });
 });

@@ -17,7 +17,8 @@ function decodeEntities(s: string, at: number): string {
     if (ref === undefined) throw new XmlError(`bare "&" near offset ${at}`);
     if (ref.startsWith('#')) {
       const code = ref[1] === 'x' ? parseInt(ref.slice(2), 16) : parseInt(ref.slice(1), 10);
-      if (!Number.isFinite(code) || code > 0x10ffff) throw new XmlError(`bad character reference ${m}`);
+      if (!Number.isFinite(code) || code > 0x10ffff)
+        throw new XmlError(`bad character reference ${m}`);
       return String.fromCodePoint(code);
     }
     const e = ENTITIES[ref];
@@ -72,7 +73,8 @@ export function parseXml(text: string): XmlElement {
       if (end < 0) throw new XmlError('unterminated end tag');
       const name = localName(text.slice(i + 2, end).trim());
       const top = stack.pop();
-      if (!top || top.name !== name) throw new XmlError(`unexpected end tag </${name}> near offset ${i}`);
+      if (!top || top.name !== name)
+        throw new XmlError(`unexpected end tag </${name}> near offset ${i}`);
       i = end + 1;
     } else {
       const m = NAME.exec(text.slice(i + 1, i + 200));
@@ -82,7 +84,9 @@ export function parseXml(text: string): XmlElement {
       for (;;) {
         while (i < n && /\s/.test(text[i] ?? '')) i++;
         if (text.startsWith('/>', i) || text[i] === '>') break;
-        const am = /^([A-Za-z_][\w.:-]*)\s*=\s*("([^"<]*)"|'([^'<]*)')/.exec(text.slice(i, i + 4096));
+        const am = /^([A-Za-z_][\w.:-]*)\s*=\s*("([^"<]*)"|'([^'<]*)')/.exec(
+          text.slice(i, i + 4096),
+        );
         if (!am) throw new XmlError(`malformed attribute near offset ${i}`);
         el.attrs[am[1] ?? ''] = decodeEntities(am[3] ?? am[4] ?? '', i);
         i += am[0].length;
@@ -96,11 +100,13 @@ export function parseXml(text: string): XmlElement {
       } else {
         i += 1;
         stack.push(el);
-        if (stack.length > MAX_DEPTH) throw new XmlError(`elements nested deeper than ${MAX_DEPTH}`);
+        if (stack.length > MAX_DEPTH)
+          throw new XmlError(`elements nested deeper than ${MAX_DEPTH}`);
       }
     }
   }
-  if (stack.length > 0) throw new XmlError(`element <${stack[stack.length - 1]?.name}> is not closed`);
+  if (stack.length > 0)
+    throw new XmlError(`element <${stack[stack.length - 1]?.name}> is not closed`);
   if (!root) throw new XmlError('no root element');
   return root;
 }
@@ -133,7 +139,13 @@ export const XSI_NS = 'http://www.w3.org/2001/XMLSchema-instance';
 // Members that the canonical XML carries as attributes rather than elements.
 const ATTRIBUTE_MEMBERS = new Set(['archetype_node_id']);
 
-function writeElement(name: string, value: unknown, indent: string, out: string[], rootAttrs = ''): void {
+function writeElement(
+  name: string,
+  value: unknown,
+  indent: string,
+  out: string[],
+  rootAttrs = '',
+): void {
   if (Array.isArray(value)) {
     for (const v of value) writeElement(name, v, indent, out);
     return;
@@ -146,7 +158,8 @@ function writeElement(name: string, value: unknown, indent: string, out: string[
   const obj = value as Record<string, unknown>;
   let attrs = rootAttrs;
   // a root element names its type itself, unless the type is a subtype (ORIGINAL_VERSION in <version>)
-  if (typeof obj._type === 'string' && (rootAttrs === '' || obj._type !== name.toUpperCase())) attrs += ` xsi:type="${escapeXml(obj._type)}"`;
+  if (typeof obj._type === 'string' && (rootAttrs === '' || obj._type !== name.toUpperCase()))
+    attrs += ` xsi:type="${escapeXml(obj._type)}"`;
   for (const k of ATTRIBUTE_MEMBERS) {
     if (typeof obj[k] === 'string') attrs += ` ${k}="${escapeXml(obj[k])}"`;
   }
@@ -168,12 +181,22 @@ export function jsonToXml(rootName: string, value: Record<string, unknown>): str
 }
 
 // Members that are lists in the RM, even when the XML holds one of them.
-const LIST_MEMBERS = new Set(['items', 'content', 'events', 'audits', 'links', 'other_participations', 'mappings', 'participations']);
+const LIST_MEMBERS = new Set([
+  'items',
+  'content',
+  'events',
+  'audits',
+  'links',
+  'other_participations',
+  'mappings',
+  'participations',
+]);
 const NUMBER_MEMBERS = new Set(['magnitude', 'precision', 'numerator', 'denominator', 'size']);
 const BOOLEAN_MEMBERS = new Set(['is_queryable', 'is_modifiable']);
 
 function leafValue(name: string, text: string): unknown {
-  if (NUMBER_MEMBERS.has(name) && text.trim() !== '' && Number.isFinite(Number(text))) return Number(text);
+  if (NUMBER_MEMBERS.has(name) && text.trim() !== '' && Number.isFinite(Number(text)))
+    return Number(text);
   if (BOOLEAN_MEMBERS.has(name)) {
     if (text.trim() === 'true') return true;
     if (text.trim() === 'false') return false;
@@ -189,7 +212,9 @@ export function xmlToJson(el: XmlElement): Record<string, unknown> {
     else if (ATTRIBUTE_MEMBERS.has(k)) obj[k] = v;
   }
   for (const c of el.children) {
-    const hasStructure = c.children.length > 0 || Object.keys(c.attrs).some((k) => k.endsWith(':type') || ATTRIBUTE_MEMBERS.has(k));
+    const hasStructure =
+      c.children.length > 0 ||
+      Object.keys(c.attrs).some((k) => k.endsWith(':type') || ATTRIBUTE_MEMBERS.has(k));
     const v = hasStructure ? xmlToJson(c) : leafValue(c.name, c.text);
     if (LIST_MEMBERS.has(c.name)) {
       const list = (obj[c.name] as unknown[] | undefined) ?? [];

@@ -82,7 +82,10 @@ export class FlowsPage {
     if (groupButton) await this.session.click(await this.session.findElement(groupButton));
     const css = await this.locate('aside button span.truncate', item);
     // The list scrolls by itself; bring the item into its view before clicking.
-    await this.session.executeScript('document.querySelector(arguments[0]).scrollIntoView({ block: "center" })', [css]);
+    await this.session.executeScript(
+      'document.querySelector(arguments[0]).scrollIntoView({ block: "center" })',
+      [css],
+    );
     await this.session.click(await this.session.findElement(css));
     await this.waitUntil(
       `return document.querySelector('header h1')?.textContent === arguments[0]`,

@@ -18,10 +18,22 @@ export function makeJsonLines(lines: number): string {
   }
   while (out.length < lines - 1) out.push('  0,');
   out.push('  0', ']');
-  return out.slice(0, lines - 1).concat(']').join('\n');
+  return out
+    .slice(0, lines - 1)
+    .concat(']')
+    .join('\n');
 }
 
-export const TABLE_COLUMNS = ['ehr_id', 'uid', 'name', 'template_id', 'version', 'time_committed', 'systolic', 'comment'];
+export const TABLE_COLUMNS = [
+  'ehr_id',
+  'uid',
+  'name',
+  'template_id',
+  'version',
+  'time_committed',
+  'systolic',
+  'comment',
+];
 
 export function makeRows(count: number): unknown[][] {
   return Array.from({ length: count }, (_, n) => [
