@@ -1,11 +1,26 @@
 // Read-only code with colours, line numbers and folding; only the lines near the view are drawn.
-import { memo, useCallback, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
-import { Check, ChevronDown, ChevronRight, ChevronsDownUp, ChevronsUpDown, Copy } from 'lucide-react';
+import {
+  memo,
+  useCallback,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type ReactNode,
+} from 'react';
+import {
+  Check,
+  ChevronDown,
+  ChevronRight,
+  ChevronsDownUp,
+  ChevronsUpDown,
+  Copy,
+} from 'lucide-react';
 import { writeClipboardText } from './bridge';
 import { copySelectionToClipboard } from './copySelection';
 import { computeFoldRanges, visibleLineIndexes } from './foldRanges';
-import { highlightCode } from './highlight';
-import { splitHighlightedLines, trimLeadingBlanks } from './highlightedLines';
+import { trimLeadingBlanks } from './highlightedLines';
+import { highlightLines } from './lineHighlighter';
 import type { CodeLanguage } from './types';
 import { useTimedFlag } from './useTimedFlag';
 import { useViewportHeight } from './useViewportHeight';
@@ -34,7 +49,14 @@ interface CodeLineProps {
   onToggle: (line: number) => void;
 }
 
-const CodeLine = memo(function CodeLine({ index, html, foldable, folded, tailHtml, onToggle }: CodeLineProps) {
+const CodeLine = memo(function CodeLine({
+  index,
+  html,
+  foldable,
+  folded,
+  tailHtml,
+  onToggle,
+}: CodeLineProps) {
   return (
     <div className="flex" data-line-index={index}>
       <div className="sticky left-0 z-10 flex shrink-0 select-none items-center border-r border-gray-200 bg-gray-50 pl-1 pr-2 text-gray-400 dark:border-gray-800 dark:bg-gray-900">
@@ -51,7 +73,10 @@ const CodeLine = memo(function CodeLine({ index, html, foldable, folded, tailHtm
           )}
         </span>
         {/* The number is generated content, so a selection never copies it. */}
-        <span className="w-7 text-right before:content-[attr(data-line-number)]" data-line-number={index + 1} />
+        <span
+          className="w-7 text-right before:content-[attr(data-line-number)]"
+          data-line-number={index + 1}
+        />
       </div>
       <div className="whitespace-pre px-4">
         <span dangerouslySetInnerHTML={{ __html: html }} />
@@ -84,10 +109,19 @@ export function CodeViewer({ content, language }: CodeViewerProps) {
     setScrollOffset(0);
   }
 
-  const htmlLines = useMemo(() => splitHighlightedLines(highlightCode(content, language)), [content, language]);
+  const htmlLines = useMemo(() => highlightLines(content, language), [content, language]);
   const folds = useMemo(() => computeFoldRanges(content, language), [content, language]);
-  const visible = useMemo(() => visibleLineIndexes(htmlLines.length, folds, folded), [htmlLines, folds, folded]);
-  const view = virtualWindow(visible.length, scrollOffset, viewportHeight, lineHeight, VIEWER_OVERSCAN_LINES);
+  const visible = useMemo(
+    () => visibleLineIndexes(htmlLines.count, folds, folded),
+    [htmlLines, folds, folded],
+  );
+  const view = virtualWindow(
+    visible.length,
+    scrollOffset,
+    viewportHeight,
+    lineHeight,
+    VIEWER_OVERSCAN_LINES,
+  );
 
   useLayoutEffect(() => {
     if (scrollRef.current) scrollRef.current.scrollTop = 0;
@@ -122,10 +156,10 @@ export function CodeViewer({ content, language }: CodeViewerProps) {
       <div key={index} ref={position === view.start ? firstLineRef : undefined}>
         <CodeLine
           index={index}
-          html={htmlLines[index] ?? ''}
+          html={htmlLines.at(index)}
           foldable={end !== undefined}
           folded={isFolded}
-          tailHtml={isFolded && end !== undefined ? trimLeadingBlanks(htmlLines[end] ?? '') : null}
+          tailHtml={isFolded && end !== undefined ? trimLeadingBlanks(htmlLines.at(end)) : null}
           onToggle={toggle}
         />
       </div>,

@@ -112,6 +112,23 @@ describe('ResponsePanel body and header', () => {
     expect(screen.getAllByRole('columnheader').map((th) => th.textContent)).toEqual(['name', 'saved']);
     expect(tableCells()).toEqual(['alpha', 'day 1', 'beta', 'day 2']);
   });
+
+  it.each([
+    ['records', RECORDS],
+    ['a result set', RESULT_SET],
+    ['an error object', ERROR_OBJECT],
+  ])('draws %s from the value handed in as from the text alone', (_name, response) => {
+    const headersAndCells = () => [
+      screen.queryAllByRole('columnheader').map((th) => th.textContent),
+      tableCells(),
+      button('AQL') !== null,
+    ];
+    const { unmount } = render(<ResponsePanel {...base} response={response} />);
+    const fromText = headersAndCells();
+    unmount();
+    render(<ResponsePanel {...base} response={response} responseValue={JSON.parse(response)} />);
+    expect(headersAndCells()).toEqual(fromText);
+  });
 });
 
 describe('ResponsePanel filter', () => {

@@ -11,7 +11,13 @@ import { DiagnosticsPanel } from './DiagnosticsPanel';
 import type { RowRecord } from './displayList';
 import { downloadText } from './download';
 import { ResponseViewToggle, type ResponseViewMode } from './ResponseViewToggle';
-import { applyColumnOptions, extractTabularData, makeRowFilter, type ColumnFormatters } from './tabular';
+import {
+  applyColumnOptions,
+  extractTabularData,
+  makeRowFilter,
+  tabularFromValue,
+  type ColumnFormatters,
+} from './tabular';
 import type { CodeLanguage, RequestDiagnostics } from './types';
 import { sameList, sameMembers, useContentStable } from './useContentStable';
 import { useTimedFlag } from './useTimedFlag';
@@ -22,6 +28,8 @@ export interface ResponsePanelProps {
   status: number | null;
   response: string | null;
   responseLanguage: CodeLanguage;
+  /** The JSON value `response` was written from, when the caller has it: the text is then not read again. */
+  responseValue?: unknown;
   diagnostics?: RequestDiagnostics | null;
   showDiagnostics?: boolean;
   durationMs?: number;
@@ -48,7 +56,10 @@ function StatusPill({ status }: { status: number }) {
     ? 'bg-green-100 text-green-800 dark:bg-green-900/30 dark:text-green-300'
     : 'bg-red-100 text-red-800 dark:bg-red-900/30 dark:text-red-300';
   return (
-    <span data-testid="status-pill" className={`rounded-full px-3 py-0.5 text-lg font-semibold ${colours}`}>
+    <span
+      data-testid="status-pill"
+      className={`rounded-full px-3 py-0.5 text-lg font-semibold ${colours}`}
+    >
       {status}
     </span>
   );
@@ -58,6 +69,7 @@ export function ResponsePanel({
   status,
   response,
   responseLanguage,
+  responseValue,
   diagnostics,
   showDiagnostics = true,
   durationMs,
@@ -90,12 +102,21 @@ export function ResponsePanel({
   const hidden = useContentStable(hideColumns, sameList);
   const formatters = useContentStable(columnFormatters, sameMembers);
 
-  const tabular = useMemo(() => extractTabularData(response, responseLanguage), [response, responseLanguage]);
+  const tabular = useMemo(
+    () =>
+      responseValue !== undefined && response && responseLanguage === 'json'
+        ? tabularFromValue(responseValue)
+        : extractTabularData(response, responseLanguage),
+    [response, responseLanguage, responseValue],
+  );
   const visible = useMemo(
     () => (tabular ? applyColumnOptions(tabular, hidden, formatters) : null),
     [tabular, hidden, formatters],
   );
-  const rowFilter = useMemo(() => (visible ? makeRowFilter(visible, filterColumn) : null), [visible, filterColumn]);
+  const rowFilter = useMemo(
+    () => (visible ? makeRowFilter(visible, filterColumn) : null),
+    [visible, filterColumn],
+  );
   const shownRows = useMemo(() => {
     if (!visible || !rowFilter) return [];
     const passed = rowFilter(filterText);
@@ -104,7 +125,8 @@ export function ResponsePanel({
   }, [visible, rowFilter, filterText]);
 
   const canDownload = status === 200 && !!response && !!downloadFileName;
-  const canExport = enableCsvExport && status === 200 && visible !== null && visible.rows.length > 0;
+  const canExport =
+    enableCsvExport && status === 200 && visible !== null && visible.rows.length > 0;
   const showFilter = filterColumn !== undefined && tabular !== null && mode === 'table';
 
   const downloadResponse = () => {
@@ -157,7 +179,9 @@ export function ResponsePanel({
         <div className="flex flex-wrap items-center gap-3">
           <h2 className="text-lg font-semibold text-gray-900 dark:text-gray-100">Response</h2>
           {durationMs !== undefined && (
-            <span className="text-sm text-gray-500">(Elapsed time : {durationMs.toLocaleString()} ms)</span>
+            <span className="text-sm text-gray-500">
+              (Elapsed time : {durationMs.toLocaleString()} ms)
+            </span>
           )}
           {showFilter && (
             <div className="relative">
@@ -182,7 +206,9 @@ export function ResponsePanel({
           )}
         </div>
         <div className="flex items-center gap-3">
-          {tabular && <ResponseViewToggle view={mode} onChange={setMode} hasAql={tabular.aql !== null} />}
+          {tabular && (
+            <ResponseViewToggle view={mode} onChange={setMode} hasAql={tabular.aql !== null} />
+          )}
           {canDownload && (
             <button type="button" className={ACTION_BUTTON} onClick={downloadResponse}>
               {downloaded ? <Check size={14} className="text-green-600" /> : <Download size={14} />}

@@ -62,7 +62,17 @@ function fromResultSet(result: Record<string, unknown>): TabularData | null {
   };
 }
 
-export function extractTabularData(text: string | null | undefined, language: CodeLanguage): TabularData | null {
+/** The table of an already read JSON value. */
+export function tabularFromValue(value: unknown): TabularData | null {
+  if (Array.isArray(value)) return fromArray(value);
+  if (isPlainObject(value)) return fromResultSet(value);
+  return null;
+}
+
+export function extractTabularData(
+  text: string | null | undefined,
+  language: CodeLanguage,
+): TabularData | null {
   if (!text || language !== 'json') return null;
   let value: unknown;
   try {
@@ -70,9 +80,7 @@ export function extractTabularData(text: string | null | undefined, language: Co
   } catch {
     return null;
   }
-  if (Array.isArray(value)) return fromArray(value);
-  if (isPlainObject(value)) return fromResultSet(value);
-  return null;
+  return tabularFromValue(value);
 }
 
 export function applyColumnOptions(
@@ -81,12 +89,15 @@ export function applyColumnOptions(
   columnFormatters?: ColumnFormatters,
 ): VisibleTable {
   const hidden = new Set(hideColumns ?? []);
-  if (hidden.size === 0 && !columnFormatters) return { columnLabels: data.columnLabels, rows: data.rows };
+  if (hidden.size === 0 && !columnFormatters)
+    return { columnLabels: data.columnLabels, rows: data.rows };
   const visible: { label: string; position: number; format: ColumnFormatter | undefined }[] = [];
   data.columnLabels.forEach((label, position) => {
     if (hidden.has(label)) return;
     const format =
-      columnFormatters && Object.hasOwn(columnFormatters, label) ? columnFormatters[label] : undefined;
+      columnFormatters && Object.hasOwn(columnFormatters, label)
+        ? columnFormatters[label]
+        : undefined;
     visible.push({ label, position, format: typeof format === 'function' ? format : undefined });
   });
   const rows = data.rows.map((row) =>

@@ -125,6 +125,7 @@ export function RequestHistoryView() {
                 status={executor.status}
                 response={executor.response}
                 responseLanguage={executor.responseLanguage}
+                responseValue={executor.responseValue}
                 diagnostics={executor.diagnostics}
                 showDiagnostics={false}
               />

@@ -2,7 +2,12 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeHost, type FakeHost } from '../test/fakeHost';
 import { HINT_CONNECTION_REFUSED, HINT_GENERAL } from './failureHints';
 import { HISTORY_KEY, readHistory } from './historyStore';
-import { formatResponseBody, performRequest, type PreparedRequest } from './requestExecutor';
+import {
+  formatResponseBody,
+  performRequest,
+  readResponseBody,
+  type PreparedRequest,
+} from './requestExecutor';
 
 let host: FakeHost;
 beforeEach(() => {
@@ -35,6 +40,39 @@ describe('formatResponseBody', () => {
     ['damaged JSON', '{"a":', '{"a":', 'text'],
   ])('%s', (_label, body, response, language) => {
     expect(formatResponseBody(body)).toEqual({ response, responseLanguage: language });
+  });
+});
+
+describe('readResponseBody', () => {
+  // The value may stand in for reading the text again only where that reading gives the same.
+  it.each([
+    ['records', '[{"a":1.5e-7,"b":"8f1e0000-1"},{"c":[true,null]}]'],
+    ['a result set with dates and negative numbers', '{"rows":[["2024-05-01",-0.5,-10]]}'],
+    ['a text that looks like a number', '{"a":"-0 and 1e400"}'],
+    ['negative zero', '{"a":-0}'],
+    ['negative zero in an array, with fraction and exponent', '[1, -0.0e3]'],
+    ['a number beyond the double range', '[1e400]'],
+    ['a number of many digits', `[${'9'.repeat(320)}]`],
+    ['a bare number', '42'],
+  ])('for %s gives the value of the formatted text, or none', (_name, body) => {
+    const read = readResponseBody(body);
+    expect(read.responseLanguage).toBe('json');
+    expect(read.response).toBe(formatResponseBody(body).response);
+    if (read.responseValue !== undefined) {
+      expect(read.responseValue).toEqual(JSON.parse(read.response));
+    }
+  });
+
+  it.each([
+    ['{"a":-0}', false],
+    ['[1e400]', false],
+    ['[{"a":1}]', true],
+  ])('keeps the value of %s: %s', (body, kept) => {
+    expect(readResponseBody(body).responseValue !== undefined).toBe(kept);
+  });
+
+  it.each(['', 'plain', '<a/>'])('gives no value for the non-JSON body %j', (body) => {
+    expect(readResponseBody(body)).not.toHaveProperty('responseValue');
   });
 });
 

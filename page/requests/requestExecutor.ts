@@ -1,6 +1,6 @@
 // One request from start to end: send, time, record in the history, read the outcome.
 import { failureMessage } from '../components/bridge';
-import { formatJson, formatXml } from '../components/formatters';
+import { formatJsonKeepingValue, formatXml } from '../components/formatters';
 import type { CodeLanguage, RequestDiagnostics } from '../components/types';
 import { transportErrorHint } from './failureHints';
 import { addHistoryEntry, type NewHistoryEntry } from './historyStore';
@@ -22,6 +22,8 @@ export interface ExecutorState {
   status: number | null;
   response: string | null;
   responseLanguage: CodeLanguage;
+  /** The JSON value `response` was written from, so a large body need not be read twice; may be absent. */
+  responseValue?: unknown;
   diagnostics: RequestDiagnostics | null;
 }
 
@@ -40,17 +42,31 @@ export function statusErrorLine(status: number): string | null {
   return status < 200 || status >= 300 ? `Request failed with status ${status}` : null;
 }
 
+type ReadBody = Pick<ExecutorState, 'response' | 'responseLanguage' | 'responseValue'> & {
+  response: string;
+};
+
+/** JSON re-indented, with its value when it can stand for the text; else as formatResponseBody. */
+export function readResponseBody(body: string): ReadBody {
+  let json: { formatted: string; value: unknown };
+  try {
+    json = formatJsonKeepingValue(body);
+  } catch {
+    if (body.trim().startsWith('<')) return { response: formatXml(body), responseLanguage: 'xml' };
+    return { response: body, responseLanguage: 'text' };
+  }
+  const read: ReadBody = { response: json.formatted, responseLanguage: 'json' };
+  if (json.value !== undefined) read.responseValue = json.value;
+  return read;
+}
+
 /** JSON re-indented, else XML when the text starts with "<", else the text unchanged. */
 export function formatResponseBody(body: string): {
   response: string;
   responseLanguage: CodeLanguage;
 } {
-  try {
-    return { response: formatJson(body), responseLanguage: 'json' };
-  } catch {
-    if (body.trim().startsWith('<')) return { response: formatXml(body), responseLanguage: 'xml' };
-    return { response: body, responseLanguage: 'text' };
-  }
+  const { response, responseLanguage } = readResponseBody(body);
+  return { response, responseLanguage };
 }
 
 /** A full storage must not cost the user the response: the entry is then simply not kept. */
@@ -88,7 +104,7 @@ export async function performRequest(request: PreparedRequest): Promise<RequestO
   if (reply !== undefined) {
     record({ ...sent, status: reply.status });
     return {
-      ...formatResponseBody(reply.body),
+      ...readResponseBody(reply.body),
       status: reply.status,
       error: statusErrorLine(reply.status),
       diagnostics: sent,

@@ -19,7 +19,11 @@ export function GetEhrByIdView({ initialEhrId, onGetEhrStatus }: GetEhrByIdViewP
     runAtMountWhen: ['ehrId'],
     request: ({ ehrId, accept }) => ({ method: 'GET', path: apiPath`/ehr/${ehrId}`, accept }),
   });
-  const resolvedEhrId = useEhrIdFromResponse(form.runner.response, form.runner.status);
+  const resolvedEhrId = useEhrIdFromResponse(
+    form.runner.response,
+    form.runner.status,
+    form.runner.responseValue,
+  );
   return (
     <ResourceView
       form={form}

@@ -39,7 +39,11 @@ export function GetEhrBySubjectView({
       };
     },
   });
-  const resolvedEhrId = useEhrIdFromResponse(form.runner.response, form.runner.status);
+  const resolvedEhrId = useEhrIdFromResponse(
+    form.runner.response,
+    form.runner.status,
+    form.runner.responseValue,
+  );
   return (
     <ResourceView
       form={form}

@@ -28,6 +28,7 @@ export function RunnerResponse({ runner }: { runner: RequestRunner }) {
       diagnostics={runner.diagnostics}
       response={runner.response}
       responseLanguage={runner.responseLanguage}
+      responseValue={runner.responseValue}
     />
   );
 }

@@ -21,4 +21,11 @@ describe('ehrIdFromResponse', () => {
   ])('%s', (_case, response, status, expected) => {
     expect(ehrIdFromResponse(response, status)).toBe(expected);
   });
+
+  it('reads the id from the value handed in, and looks at the text first', () => {
+    const value = { ehr_id: { value: 'from value' } };
+    expect(ehrIdFromResponse(OK, 200, value)).toBe('from value');
+    expect(ehrIdFromResponse(OK, 404, value)).toBeNull();
+    expect(ehrIdFromResponse('{"system_id":{}}', 200, value)).toBeNull();
+  });
 });

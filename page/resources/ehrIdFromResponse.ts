@@ -2,16 +2,25 @@ import { useMemo } from 'react';
 
 const EHR_ID_OBJECT = /"ehr_id"\s*:\s*\{/;
 
-/** The `ehr_id.value` of a successful JSON lookup, or null for anything else. */
-export function ehrIdFromResponse(response: string | null, status: number | null): string | null {
+/**
+ * The `ehr_id.value` of a successful JSON lookup, or null for anything else. `responseValue`, when
+ * given, is the value the text was written from and is used instead of reading the text again.
+ */
+export function ehrIdFromResponse(
+  response: string | null,
+  status: number | null,
+  responseValue?: unknown,
+): string | null {
   if (!response || status === null || status < 200 || status >= 300) return null;
   // A quick look first: a large answer without the member is not worth parsing on the page's thread.
   if (!EHR_ID_OBJECT.test(response)) return null;
-  let parsed: unknown;
-  try {
-    parsed = JSON.parse(response);
-  } catch {
-    return null;
+  let parsed: unknown = responseValue;
+  if (parsed === undefined) {
+    try {
+      parsed = JSON.parse(response);
+    } catch {
+      return null;
+    }
   }
   if (typeof parsed !== 'object' || parsed === null) return null;
   const ehrId = (parsed as { ehr_id?: unknown }).ehr_id;
@@ -24,6 +33,10 @@ export function ehrIdFromResponse(response: string | null, status: number | null
 export function useEhrIdFromResponse(
   response: string | null,
   status: number | null,
+  responseValue?: unknown,
 ): string | null {
-  return useMemo(() => ehrIdFromResponse(response, status), [response, status]);
+  return useMemo(
+    () => ehrIdFromResponse(response, status, responseValue),
+    [response, status, responseValue],
+  );
 }
