@@ -1,5 +1,8 @@
 # Shortcuts for the everyday tasks; the scripts do the work.
-.PHONY: setup build run test format lint bench
+.PHONY: setup build run test format lint
+
+# clang-tidy reads the compile commands of a configured build folder (`make build` makes build/).
+BUILD_DIR ?= build
 
 setup:
 	bash scripts/setup.sh
@@ -14,10 +17,11 @@ test:
 	bash scripts/test.sh
 
 format:
-	clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.hpp' 'config/*.cpp' 'config/*.hpp' 'tests/*.cpp' 'bench/*.cpp')
+	clang-format -i $$(git ls-files 'src/*.[ch]pp' 'config/*.[ch]pp' 'tests/*.[ch]pp' 'bench/*.[ch]pp' ':!config/icons/window_icon_pixels.cpp')
 	npx prettier --write page tests
 
 lint:
-	clang-tidy -p build $$(git ls-files 'src/*.cpp')
+	@test -f $(BUILD_DIR)/compile_commands.json || { echo "no $(BUILD_DIR)/compile_commands.json: run make build, or make lint BUILD_DIR=<configured build folder>"; exit 1; }
+	clang-tidy -p $(BUILD_DIR) --quiet $$(git ls-files 'src/*.cpp')
 	npx eslint page tests
 	npx tsc --noEmit -p tsconfig.json
