@@ -119,7 +119,7 @@ export function ResponsePanel({
   );
   const shownRows = useMemo(() => {
     if (!visible || !rowFilter) return [];
-    const passed = rowFilter(filterText);
+    const passed = rowFilter.rows(filterText);
     // Any edit of the filter hands the table a new list, which takes it back to its top.
     return passed === visible.rows && filterText !== '' ? [...passed] : passed;
   }, [visible, rowFilter, filterText]);
@@ -190,6 +190,7 @@ export function ResponsePanel({
                 value={filterText}
                 placeholder={filterPlaceholder ?? `Filter by ${filterColumn}`}
                 onChange={(event) => setFilterText(event.target.value)}
+                onFocus={() => rowFilter?.prepare()}
                 className="w-56 rounded-md border border-gray-300 bg-white py-1 pl-2 pr-7 text-sm outline-none focus:border-blue-500 dark:border-gray-600 dark:bg-gray-800 dark:text-gray-100"
               />
               {filterText !== '' && (

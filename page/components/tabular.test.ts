@@ -35,7 +35,14 @@ describe('extractTabularData', () => {
     {
       name: 'objects with different members',
       text: '[{"a":1},{"b":2}]',
-      data: { columnLabels: ['a', 'b'], rows: [[1, undefined], [undefined, 2]], aql: null },
+      data: {
+        columnLabels: ['a', 'b'],
+        rows: [
+          [1, undefined],
+          [undefined, 2],
+        ],
+        aql: null,
+      },
     },
     {
       name: 'integer-like member names first',
@@ -47,7 +54,10 @@ describe('extractTabularData', () => {
       text: '[{"__proto__":1},{"constructor":2,"toString":3}]',
       data: {
         columnLabels: ['__proto__', 'constructor', 'toString'],
-        rows: [[1, undefined, undefined], [undefined, 2, 3]],
+        rows: [
+          [1, undefined, undefined],
+          [undefined, 2, 3],
+        ],
         aql: null,
       },
     },
@@ -99,7 +109,13 @@ describe('applyColumnOptions', () => {
 
   it('hides every column of a hidden label and formats by label', () => {
     const table = applyColumnOptions(data, ['q'], { saved: (v) => `#${String(v)}` });
-    expect(table).toEqual({ columnLabels: ['name', 'saved'], rows: [['Alpha', '#1'], ['beta', '#2']] });
+    expect(table).toEqual({
+      columnLabels: ['name', 'saved'],
+      rows: [
+        ['Alpha', '#1'],
+        ['beta', '#2'],
+      ],
+    });
   });
 
   it('pads short rows and never calls an inherited member as a formatter', () => {
@@ -113,7 +129,14 @@ describe('applyColumnOptions', () => {
 });
 
 describe('filterRowsByColumn', () => {
-  const table = { columnLabels: ['name', 'n'], rows: [['Alpha', 1], ['beta', 12], [null, 2]] };
+  const table = {
+    columnLabels: ['name', 'n'],
+    rows: [
+      ['Alpha', 1],
+      ['beta', 12],
+      [null, 2],
+    ],
+  };
   it.each([
     ['no column', undefined, 'a', 3],
     ['an unknown column', 'zzz', 'a', 3],
@@ -129,7 +152,9 @@ describe('filterRowsByColumn', () => {
 describe('makeRowFilter', () => {
   // The plain reading of the rule: every edit lower-cases the cells afresh.
   const reference = (rows: readonly (readonly unknown[])[], position: number, text: string) =>
-    rows.filter((row) => cellToText(row[position]).toLowerCase().includes(text.trim().toLowerCase()));
+    rows.filter((row) =>
+      cellToText(row[position]).toLowerCase().includes(text.trim().toLowerCase()),
+    );
   const table = {
     columnLabels: ['constructor', '__proto__', 'toString'],
     rows: [
@@ -148,16 +173,19 @@ describe('makeRowFilter', () => {
   ])('over %s gives the rows of a fresh filter at each edit, in order', (column, edits) => {
     const filter = makeRowFilter(table, column);
     const position = table.columnLabels.indexOf(column);
+    filter.prepare();
     for (const text of edits) {
-      const rows = filter(text);
+      const rows = filter.rows(text);
       const expected = reference(table.rows, position, text);
       expect(rows).toHaveLength(expected.length);
       rows.forEach((row, index) => expect(row).toBe(expected[index]));
     }
-    expect(filter('  ')).toBe(table.rows);
+    expect(filter.rows('  ')).toBe(table.rows);
   });
 
   it('keeps every row for a label the table does not have, even an inherited name', () => {
-    expect(makeRowFilter(table, 'hasOwnProperty')('a')).toBe(table.rows);
+    const filter = makeRowFilter(table, 'hasOwnProperty');
+    filter.prepare();
+    expect(filter.rows('a')).toBe(table.rows);
   });
 });

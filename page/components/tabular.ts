@@ -110,18 +110,28 @@ export function applyColumnOptions(
 }
 
 /** Filters a table's rows by one column's text; made once per table so each filter edit only compares. */
-export type RowFilter = (filterText: string) => TableRow[];
+export interface RowFilter {
+  rows: (filterText: string) => TableRow[];
+  /** Does the one-off work ahead of the first edit, e.g. when the filter field gets the focus. */
+  prepare: () => void;
+}
 
 export function makeRowFilter(table: VisibleTable, filterColumn: string | undefined): RowFilter {
   const position = filterColumn === undefined ? -1 : table.columnLabels.indexOf(filterColumn);
-  // Lower-cased on the first non-empty filter, not before: most tables are never filtered.
+  // Lower-cased when first needed, not before: most tables are never filtered.
   let searchable: string[] | null = null;
-  return (filterText) => {
-    const needle = filterText.trim().toLowerCase();
-    if (position < 0 || needle === '') return table.rows;
-    searchable ??= table.rows.map((row) => cellToText(rowCells(row)[position]).toLowerCase());
-    const texts = searchable;
-    return table.rows.filter((_row, index) => (texts[index] as string).includes(needle));
+  const prepare = (): string[] =>
+    (searchable ??= table.rows.map((row) => cellToText(rowCells(row)[position]).toLowerCase()));
+  return {
+    rows: (filterText) => {
+      const needle = filterText.trim().toLowerCase();
+      if (position < 0 || needle === '') return table.rows;
+      const texts = prepare();
+      return table.rows.filter((_row, index) => (texts[index] as string).includes(needle));
+    },
+    prepare: () => {
+      if (position >= 0) prepare();
+    },
   };
 }
 
@@ -130,5 +140,5 @@ export function filterRowsByColumn(
   filterColumn: string | undefined,
   filterText: string,
 ): TableRow[] {
-  return makeRowFilter(table, filterColumn)(filterText);
+  return makeRowFilter(table, filterColumn).rows(filterText);
 }

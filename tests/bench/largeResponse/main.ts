@@ -1,0 +1,4 @@
+import { reportBench } from '../benchPage';
+import { runLargeResponse } from '../largeResponseWorkload';
+
+reportBench(runLargeResponse);
