@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 
 namespace vintrel {
 
@@ -14,23 +15,38 @@ HttpEngine& HttpEngine::shared() {
 HttpEngine::HttpEngine() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     multi_ = curl_multi_init();
-    std::thread([this] { run(); }).detach();
+    std::thread io([this] { run(); });
+    io_thread_ = io.get_id();
+    io.detach();
 }
 
 void HttpEngine::start(std::unique_ptr<HttpTransfer> transfer) {
+    // From a job on the I/O thread the handle joins at once, without a wake-up round.
+    if (std::this_thread::get_id() == io_thread_) return add(std::move(transfer));
+    bool wake = false;
     {
         const std::lock_guard lock(mutex_);
         incoming_.push_back(std::move(transfer));
+        wake = std::exchange(sleeping_, false);
     }
-    curl_multi_wakeup(multi_);
+    if (wake) curl_multi_wakeup(multi_);
 }
 
 void HttpEngine::post(std::function<void()> job) {
+    bool wake = false;
     {
         const std::lock_guard lock(mutex_);
         jobs_.push_back(std::move(job));
+        wake = std::exchange(sleeping_, false);
     }
-    curl_multi_wakeup(multi_);
+    // A busy loop picks the job up on its next round; only a sleeping one needs the call.
+    if (wake) curl_multi_wakeup(multi_);
+}
+
+void HttpEngine::add(std::unique_ptr<HttpTransfer> transfer) {
+    const CURLMcode added = curl_multi_add_handle(multi_, transfer->handle());
+    if (added != CURLM_OK) return HttpTransfer::finish(std::move(transfer), CURLE_FAILED_INIT);
+    running_.push_back(std::move(transfer));
 }
 
 void HttpEngine::adopt_incoming() {
@@ -45,14 +61,13 @@ void HttpEngine::adopt_incoming() {
         const std::lock_guard lock(mutex_);
         batch.swap(incoming_);
     }
-    for (auto& transfer : batch) {
-        const CURLMcode added = curl_multi_add_handle(multi_, transfer->handle());
-        if (added != CURLM_OK) {
-            HttpTransfer::finish(std::move(transfer), CURLE_FAILED_INIT);
-            continue;
-        }
-        running_.push_back(std::move(transfer));
-    }
+    for (auto& transfer : batch) add(std::move(transfer));
+}
+
+bool HttpEngine::go_to_sleep() {
+    const std::lock_guard lock(mutex_);
+    sleeping_ = jobs_.empty() && incoming_.empty();
+    return sleeping_;
 }
 
 void HttpEngine::collect_finished() {
@@ -80,7 +95,10 @@ void HttpEngine::run() {
         curl_multi_perform(multi_, &active);
         collect_finished();
         // Sleeps until a socket is ready, libcurl's next timeout, or start() wakes it.
+        if (!go_to_sleep()) continue;
         curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+        const std::lock_guard lock(mutex_);
+        sleeping_ = false;
     }
 }
 

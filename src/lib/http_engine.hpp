@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "http_transfer.hpp"
@@ -29,12 +30,17 @@ class HttpEngine {
     void run();
     void adopt_incoming();
     void collect_finished();
+    void add(std::unique_ptr<HttpTransfer> transfer);
+    // Marks the loop as about to sleep unless work is waiting; false means go round again.
+    bool go_to_sleep();
 
     CURLM* multi_ = nullptr;
     std::mutex mutex_;
     std::vector<std::unique_ptr<HttpTransfer>> incoming_;
     std::vector<std::function<void()>> jobs_;
     std::vector<std::unique_ptr<HttpTransfer>> running_;
+    std::thread::id io_thread_;
+    bool sleeping_ = false;  // guarded by mutex_
 };
 
 }  // namespace vintrel
