@@ -54,13 +54,17 @@ export function useSettings(): SettingsState {
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
 
+  const showStore = (store: { list: Connection[]; activeId: string | null }) => {
+    setList(store.list);
+    setActiveId(store.activeId);
+  };
+
   useEffect(() => {
     let live = true;
     readStore().then(
       (store) => {
         if (!live) return;
-        setList(store.list);
-        setActiveId(store.activeId);
+        showStore(store);
         setEdited(initialEdited(store.list, store.activeId));
         setLoaded(true);
       },
@@ -106,8 +110,7 @@ export function useSettings(): SettingsState {
     await attempt('Could not save the connection', async () => {
       await saveConnection(edited);
       const store = await readStore();
-      setList(store.list);
-      setActiveId(store.activeId);
+      showStore(store);
       setEdited(store.list.find((c) => c.id === edited.id) ?? edited);
       setSaved(true);
     });
@@ -125,8 +128,7 @@ export function useSettings(): SettingsState {
     await attempt('Could not delete the connection', async () => {
       await deleteConnection(id);
       const store = await readStore();
-      setList(store.list);
-      setActiveId(store.activeId);
+      showStore(store);
       setEdited(initialEdited(store.list, store.activeId) ?? store.list[0] ?? null);
       setSaved(false);
     });

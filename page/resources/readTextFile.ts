@@ -1,4 +1,5 @@
 // Reading a file the user chose into an editor.
+import { failureMessage } from '../components/bridge';
 
 /** Larger files would stall the page while the editor highlights them. */
 export const MAX_EDITOR_FILE_BYTES = 20 * 1024 * 1024;
@@ -13,7 +14,8 @@ export async function readTextFile(file: File): Promise<string> {
   try {
     return await file.text();
   } catch (error) {
-    const reason = error instanceof Error ? error.message : String(error);
-    throw new Error(`Could not read the file "${file.name}": ${reason}`, { cause: error });
+    throw new Error(`Could not read the file "${file.name}": ${failureMessage(error)}`, {
+      cause: error,
+    });
   }
 }

@@ -1,6 +1,7 @@
 // The state of a document editor beside a form (an EHR_STATUS, a composition): the text, the
 // file it came from, the shown tab, and what "Choose file...", "Format" and "Clear" do.
 import { useRef, useState, type ChangeEvent, type RefObject } from 'react';
+import { failureMessage } from '../components/bridge';
 import { formatJson, formatXml } from '../components/formatters';
 import { readTextFile } from './readTextFile';
 
@@ -43,7 +44,7 @@ export function useDocumentEditor(setFormError: (message: string | null) => void
     try {
       text = await readTextFile(file);
     } catch (error) {
-      setFormError(error instanceof Error ? error.message : String(error));
+      setFormError(failureMessage(error));
       return;
     }
     setFormError(null);
