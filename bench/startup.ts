@@ -6,44 +6,16 @@
 //   npx tsx bench/startup.ts [runs]
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
-import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
-import { extname, join, resolve } from 'node:path';
+import { join, resolve } from 'node:path';
 
+import { serveFolder } from '../tests/bench/serveFolder.ts';
 import { startXvfb, stop, userFolders, VINTREL_BINARY } from '../tests/e2e/harness.ts';
 
 const RUNS = Number(process.argv[2] ?? 10);
 const PAGE_DIST = resolve(process.env.VINTREL_PAGE_DIST ?? 'build/page-dist');
 const MINIBROWSER =
   process.env.MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
-
-const TYPES: Record<string, string> = {
-  '.html': 'text/html',
-  '.js': 'text/javascript',
-  '.css': 'text/css',
-  '.png': 'image/png',
-  '.svg': 'image/svg+xml',
-};
-
-function serve(root: string): Promise<{ url: string; close: () => void }> {
-  const server = createServer((req, res) => {
-    const path = decodeURIComponent(new URL(req.url ?? '/', 'http://x').pathname);
-    try {
-      const body = readFileSync(join(root, path === '/' ? 'index.html' : path));
-      res.writeHead(200, { 'content-type': TYPES[extname(path)] ?? 'application/octet-stream' });
-      res.end(body);
-    } catch {
-      res.writeHead(404).end();
-    }
-  });
-  return new Promise((done) =>
-    server.listen(0, '127.0.0.1', () => {
-      const address = server.address();
-      const port = typeof address === 'object' && address ? address.port : 0;
-      done({ url: `http://127.0.0.1:${port}/index.html`, close: () => server.close() });
-    }),
-  );
-}
 
 /** Resident memory of every process below the driver (the browser and its helpers), in KiB. */
 function memoryBelow(rootPid: number): { rss: number; pss: number; processes: number } {
@@ -163,23 +135,22 @@ async function series(label: string, run: () => Promise<Sample>) {
   return row;
 }
 
-const server = await serve(PAGE_DIST);
+const served = await serveFolder(PAGE_DIST);
+const pageUrl = `${served.url}index.html`;
 try {
   console.log(`startup benchmark: ${RUNS} starts each, page from ${PAGE_DIST}`);
   const ours = await series('vintrel (embedded page, no GPU compositing)', () =>
     measure(VINTREL_BINARY, []),
   );
   const floor = await series('MiniBrowser (HTTP page, compositing off)', () =>
-    measure(MINIBROWSER, [server.url], { WEBKIT_DISABLE_COMPOSITING_MODE: '1' }),
+    measure(MINIBROWSER, [pageUrl], { WEBKIT_DISABLE_COMPOSITING_MODE: '1' }),
   );
-  await series('MiniBrowser (HTTP page, default settings)', () =>
-    measure(MINIBROWSER, [server.url]),
-  );
+  await series('MiniBrowser (HTTP page, default settings)', () => measure(MINIBROWSER, [pageUrl]));
   console.log(
     `first paint: vintrel ${ours.firstPaintMedianMs} ms vs floor ${floor.firstPaintMedianMs} ms = ` +
       `${(ours.firstPaintMedianMs / floor.firstPaintMedianMs).toFixed(2)}x (target <= 1.2x)`,
   );
 } finally {
-  server.close();
+  served.server.close();
   rmSync(work, { recursive: true, force: true });
 }
