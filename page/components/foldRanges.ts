@@ -21,25 +21,34 @@ export function lineIndexAt(lineStarts: readonly number[], position: number): nu
   return low;
 }
 
+const LINE_FEED = 10;
+const QUOTE = 34;
+const BACKSLASH = 92;
+const OPEN_BRACE = 123;
+const CLOSE_BRACE = 125;
+const OPEN_BRACKET = 91;
+const CLOSE_BRACKET = 93;
+
+// Character codes rather than one-character strings: large replies pass through here.
 export function jsonFoldRanges(text: string): Map<number, number> {
   const folds = new Map<number, number>();
   const stack: number[] = [];
   let line = 0;
   let inString = false;
   for (let i = 0; i < text.length; i += 1) {
-    const ch = text[i];
-    if (ch === '\n') line += 1;
+    const ch = text.charCodeAt(i);
+    if (ch === LINE_FEED) line += 1;
     if (inString) {
-      if (ch === '\\') {
+      if (ch === BACKSLASH) {
         // The escaped character is ordinary, but a line feed still counts as a line.
-        if (text[i + 1] === '\n') line += 1;
+        if (text.charCodeAt(i + 1) === LINE_FEED) line += 1;
         i += 1;
-      } else if (ch === '"') inString = false;
+      } else if (ch === QUOTE) inString = false;
       continue;
     }
-    if (ch === '"') inString = true;
-    else if (ch === '{' || ch === '[') stack.push(line);
-    else if (ch === '}' || ch === ']') {
+    if (ch === QUOTE) inString = true;
+    else if (ch === OPEN_BRACE || ch === OPEN_BRACKET) stack.push(line);
+    else if (ch === CLOSE_BRACE || ch === CLOSE_BRACKET) {
       const start = stack.pop();
       if (start !== undefined && line > start) folds.set(start, line);
     }
@@ -88,7 +97,12 @@ export function computeFoldRanges(text: string, language: CodeLanguage): FoldMap
 }
 
 /** The line indexes left visible once the folded blocks are hidden, in order. */
-export function visibleLineIndexes(lineCount: number, folds: FoldMap, folded: ReadonlySet<number>): number[] {
+export function visibleLineIndexes(
+  lineCount: number,
+  folds: FoldMap,
+  folded: ReadonlySet<number>,
+): number[] {
+  if (folded.size === 0) return Array.from({ length: lineCount }, (_, line) => line);
   const visible: number[] = [];
   let hiddenUntil = -1;
   for (let line = 0; line < lineCount; line += 1) {

@@ -2,6 +2,8 @@
 // Run: xvfb-run -a npx tsx tests/bench/largeResponseInWebKit.ts
 import { loadavg } from 'node:os';
 import { resolve } from 'node:path';
+import react from '@vitejs/plugin-react';
+import tailwindcss from '@tailwindcss/vite';
 import { printLargeResponse, type LargeResponseFigures } from './largeResponseWorkload';
 import { runInWebKit } from './runInWebKit';
 
@@ -13,6 +15,7 @@ const load = () =>
 console.log(`load average at start: ${load()}`);
 const figures = await runInWebKit<LargeResponseFigures>({
   root: resolve(import.meta.dirname, 'largeResponse'),
+  plugins: [react(), tailwindcss()],
   timeoutMs: 10 * 60_000,
   pollTimeoutMs: 5 * 60_000,
   env: { WEBKIT_DISABLE_COMPOSITING_MODE: '1' },

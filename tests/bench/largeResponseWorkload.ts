@@ -24,21 +24,24 @@ const FILTER_EDITS = ['v', 'vi', 'vit', 'vita', 'vital'];
 const SCREEN_LINES = 80;
 const TABLE_ROWS = 100_000;
 
-export type Steps = Record<string, number>;
+/** Step names with their times in ms, in the order they ran. */
+export type Steps = [string, number][];
 export interface LargeResponseFigures {
   bodyMB: number;
   earlier: Steps[];
   current: Steps[];
+  /** Only from the web view: the response panel's first screen. */
+  panel?: Steps;
 }
 
 function timer() {
-  const steps: Steps = {};
+  const steps: Steps = [];
   let last = performance.now();
   return {
     steps,
     lap(name: string) {
       const now = performance.now();
-      steps[name] = Math.round(now - last);
+      steps.push([name, Math.round(now - last)]);
       last = now;
     },
   };
@@ -104,8 +107,11 @@ export function printLargeResponse(engine: string, figures: LargeResponseFigures
   console.log(`${engine}: body ${figures.bodyMB} MB`);
   for (const name of ['earlier', 'current'] as const) {
     for (const [n, steps] of figures[name].entries()) {
-      const parts = Object.entries(steps).map(([step, ms]) => `${step} ${ms}`);
+      const parts = steps.map(([step, ms]) => `${step} ${ms}`);
       console.log(`${engine} ${name} round ${n + 1}: ${parts.join(', ')} (ms)`);
     }
+  }
+  for (const [name, ms] of figures.panel ?? []) {
+    console.log(`${engine} response panel, reply to first screen, ${name}: ${ms} ms`);
   }
 }
