@@ -1,4 +1,0 @@
-import { reportBench } from '../benchPage';
-import { runLargeResponse } from '../largeResponseWorkload';
-
-reportBench(runLargeResponse);
