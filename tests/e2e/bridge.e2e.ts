@@ -56,6 +56,18 @@ async function visibleWindows(app: VintrelSession): Promise<string[]> {
   return out.split('\n').filter(Boolean);
 }
 
+/** Waits for a window that was not among `before` (the save dialog) and gives it the focus. */
+async function focusNewWindow(app: VintrelSession, before: Set<string>): Promise<void> {
+  let dialog: string | undefined;
+  for (let n = 0; n < 100 && !dialog; n += 1) {
+    dialog = (await visibleWindows(app)).find((id) => !before.has(id));
+    if (!dialog) await sleep(100);
+  }
+  assert.ok(dialog, 'the save dialog opened');
+  await app.x11('xdotool', ['windowfocus', '--sync', dialog]);
+  await sleep(300);
+}
+
 describe('the host bridge in the real program', () => {
   let app: VintrelSession;
   let scratch: string;
@@ -88,14 +100,7 @@ describe('the host bridge in the real program', () => {
       { defaultFileName: 'rows.csv', content, filterName: 'CSV', extensions: ['csv'] },
     ]);
 
-    let dialog: string | undefined;
-    for (let n = 0; n < 100 && !dialog; n += 1) {
-      dialog = (await visibleWindows(app)).find((id) => !before.has(id));
-      if (!dialog) await sleep(100);
-    }
-    assert.ok(dialog, 'the save dialog opened');
-    await app.x11('xdotool', ['windowfocus', '--sync', dialog]);
-    await sleep(300);
+    await focusNewWindow(app, before);
     await app.x11('xdotool', ['key', '--clearmodifiers', 'ctrl+a']);
     await app.x11('xdotool', ['type', '--delay', '5', target]);
     await app.x11('xdotool', ['key', 'Return']);
@@ -110,14 +115,7 @@ describe('the host bridge in the real program', () => {
     await startCall(app, 'saveTextAs', [
       { defaultFileName: 'cancelled.csv', content: 'x', filterName: 'CSV', extensions: ['csv'] },
     ]);
-    let dialog: string | undefined;
-    for (let n = 0; n < 100 && !dialog; n += 1) {
-      dialog = (await visibleWindows(app)).find((id) => !before.has(id));
-      if (!dialog) await sleep(100);
-    }
-    assert.ok(dialog, 'the save dialog opened');
-    await app.x11('xdotool', ['windowfocus', '--sync', dialog]);
-    await sleep(300);
+    await focusNewWindow(app, before);
     await app.x11('xdotool', ['key', 'Escape']);
     assert.deepEqual(await outcome(app), { ok: true, value: false });
   });
