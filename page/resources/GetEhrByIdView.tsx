@@ -1,8 +1,6 @@
 import { apiPath } from '../requests/apiPath';
-import { GetEhrStatusButton } from './GetEhrStatusButton';
-import { useEhrIdFromResponse } from './ehrIdFromResponse';
+import { EhrLookupView } from './EhrLookupView';
 import { acceptTypeField, ehrIdField } from './fieldKinds';
-import { LOOKUP_LABELS, ResourceView } from './ResourceView';
 import { useResourceForm } from './useResourceForm';
 
 export interface GetEhrByIdViewProps {
@@ -19,16 +17,5 @@ export function GetEhrByIdView({ initialEhrId, onGetEhrStatus }: GetEhrByIdViewP
     runAtMountWhen: ['ehrId'],
     request: ({ ehrId, accept }) => ({ method: 'GET', path: apiPath`/ehr/${ehrId}`, accept }),
   });
-  const resolvedEhrId = useEhrIdFromResponse(
-    form.runner.response,
-    form.runner.status,
-    form.runner.responseValue,
-  );
-  return (
-    <ResourceView
-      form={form}
-      labels={LOOKUP_LABELS}
-      panelFoot={<GetEhrStatusButton ehrId={resolvedEhrId} onGetEhrStatus={onGetEhrStatus} />}
-    />
-  );
+  return <EhrLookupView form={form} onGetEhrStatus={onGetEhrStatus} />;
 }

@@ -1,7 +1,5 @@
-import { GetEhrStatusButton } from './GetEhrStatusButton';
-import { useEhrIdFromResponse } from './ehrIdFromResponse';
+import { EhrLookupView } from './EhrLookupView';
 import { acceptTypeField, textField } from './fieldKinds';
-import { LOOKUP_LABELS, ResourceView } from './ResourceView';
 import { refuse, useResourceForm } from './useResourceForm';
 
 export interface GetEhrBySubjectViewProps {
@@ -39,16 +37,5 @@ export function GetEhrBySubjectView({
       };
     },
   });
-  const resolvedEhrId = useEhrIdFromResponse(
-    form.runner.response,
-    form.runner.status,
-    form.runner.responseValue,
-  );
-  return (
-    <ResourceView
-      form={form}
-      labels={LOOKUP_LABELS}
-      panelFoot={<GetEhrStatusButton ehrId={resolvedEhrId} onGetEhrStatus={onGetEhrStatus} />}
-    />
-  );
+  return <EhrLookupView form={form} onGetEhrStatus={onGetEhrStatus} />;
 }
