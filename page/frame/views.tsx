@@ -23,8 +23,8 @@ export function failUnhandledNavId(id: never): never {
 
 export function renderView(id: NavId, context: ViewContext): ReactNode {
   const { params, adminMode, links } = context;
-  // Read by the views' lines as they replace their placeholders.
-  void [params, adminMode, links];
+  // Read by the admin-only views as they replace their placeholders.
+  void adminMode;
   switch (id) {
     case 'dashboard':
       return <ComingSoonView navId={id} />;
