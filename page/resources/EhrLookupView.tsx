@@ -14,7 +14,11 @@ export function EhrLookupView<F extends FieldDefs>({
   form,
   onGetEhrStatus,
 }: EhrLookupViewProps<F>) {
-  const resolvedEhrId = useEhrIdFromResponse(form.runner.response, form.runner.status);
+  const resolvedEhrId = useEhrIdFromResponse(
+    form.runner.response,
+    form.runner.status,
+    form.runner.responseValue,
+  );
   return (
     <ResourceView
       form={form}
