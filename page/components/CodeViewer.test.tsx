@@ -3,10 +3,14 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeHost, type FakeHost } from '../test/fakeHost';
 import { CodeViewer } from './CodeViewer';
 
-const JSON_TEXT = ['{', '  "a": {', '    "b": [', '      1', '    ]', '  },', '  "c": 2', '}'].join('\n');
+const JSON_TEXT = ['{', '  "a": {', '    "b": [', '      1', '    ]', '  },', '  "c": 2', '}'].join(
+  '\n',
+);
 
 function lineNumbers(container: HTMLElement): string[] {
-  return [...container.querySelectorAll('[data-line-number]')].map((el) => el.getAttribute('data-line-number') ?? '');
+  return [...container.querySelectorAll('[data-line-number]')].map(
+    (el) => el.getAttribute('data-line-number') ?? '',
+  );
 }
 
 let host: FakeHost;
@@ -75,7 +79,9 @@ describe('CodeViewer', () => {
   });
 
   it('colours a comment that spans lines on each of its lines', () => {
-    const { container } = render(<CodeViewer content={'<a>\n<!-- one\ntwo -->\n</a>'} language="xml" />);
+    const { container } = render(
+      <CodeViewer content={'<a>\n<!-- one\ntwo -->\n</a>'} language="xml" />,
+    );
     const lines = [...container.querySelectorAll('[data-line-index]')];
     expect(lines[1]?.querySelector('.hl-xc')?.textContent).toBe('<!-- one');
     expect(lines[2]?.querySelector('.hl-xc')?.textContent).toBe('two -->');
@@ -101,7 +107,10 @@ describe('CodeViewer', () => {
     await act(async () => {
       fireEvent.click(screen.getByText('Copy'));
     });
-    expect(host.sent.at(-1)).toEqual({ cmd: 'plugin:clipboard-manager|write_text', args: { text: JSON_TEXT } });
+    expect(host.sent.at(-1)).toEqual({
+      cmd: 'plugin:clipboard-manager|write_text',
+      args: { text: JSON_TEXT },
+    });
     expect(screen.getByText('Copied')).toBeInTheDocument();
     act(() => vi.advanceTimersByTime(1500));
     expect(screen.getByText('Copy')).toBeInTheDocument();

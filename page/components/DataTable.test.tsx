@@ -8,7 +8,9 @@ const storedWidths = () => JSON.parse(localStorage.getItem(COLUMN_WIDTHS_KEY) ??
 const colWidths = (container: HTMLElement) =>
   [...container.querySelectorAll('col')].map((col) => (col as HTMLElement).style.width);
 const drawnRows = (container: HTMLElement) =>
-  [...container.querySelectorAll('tr[data-row-index]')].map((tr) => Number(tr.getAttribute('data-row-index')));
+  [...container.querySelectorAll('tr[data-row-index]')].map((tr) =>
+    Number(tr.getAttribute('data-row-index')),
+  );
 
 function scrollTo(box: HTMLElement, top: number) {
   box.scrollTop = top;
@@ -36,15 +38,30 @@ describe('DataTable drawing', () => {
   });
 
   it('cuts long cells and shows values as text', () => {
-    render(<DataTable columns={['long', 'obj', 'flag']} rows={[['x'.repeat(501), { k: [1] }, true]]} />);
-    expect(screen.getByText(`${'x'.repeat(500)}… (truncated, 501 chars — see JSON/AQL view for full value)`)).toBeInTheDocument();
+    render(
+      <DataTable columns={['long', 'obj', 'flag']} rows={[['x'.repeat(501), { k: [1] }, true]]} />,
+    );
+    expect(
+      screen.getByText(
+        `${'x'.repeat(500)}… (truncated, 501 chars — see JSON/AQL view for full value)`,
+      ),
+    ).toBeInTheDocument();
     expect(screen.getByText('{"k":[1]}')).toBeInTheDocument();
     expect(screen.getByText('true')).toBeInTheDocument();
   });
 
   it('folds a group away on a click on its header', () => {
     const { container } = render(
-      <DataTable columns={['name', 'v']} rows={[['a', '1'], ['b', '1'], ['a', '2']]} groupColumn="name" groupSortColumn="v" />,
+      <DataTable
+        columns={['name', 'v']}
+        rows={[
+          ['a', '1'],
+          ['b', '1'],
+          ['a', '2'],
+        ]}
+        groupColumn="name"
+        groupSortColumn="v"
+      />,
     );
     expect(drawnRows(container)).toEqual([2, 0, 1]);
     fireEvent.click(screen.getByText('a', { selector: 'span' }));
@@ -116,7 +133,9 @@ describe('DataTable row menu', () => {
       { label: `Open ${String(record.ehr_id)}`, onSelect },
       { label: 'Disabled', disabled: true, onSelect },
     ]);
-    const view = render(<DataTable columns={['ehr_id', 'uid']} rows={rows} getRowContextMenu={getRowContextMenu} />);
+    const view = render(
+      <DataTable columns={['ehr_id', 'uid']} rows={rows} getRowContextMenu={getRowContextMenu} />,
+    );
     const row = view.container.querySelector('tr[data-row-index="0"]')!;
     return { ...view, row, getRowContextMenu, onSelect };
   }
@@ -146,16 +165,22 @@ describe('DataTable row menu', () => {
 
   it('opens nothing for an empty list, and leaves the web view its menu without a menu builder', () => {
     const empty = render(<DataTable columns={['a']} rows={[['x']]} getRowContextMenu={() => []} />);
-    expect(fireEvent.contextMenu(empty.container.querySelector('tr[data-row-index="0"]')!)).toBe(false);
+    expect(fireEvent.contextMenu(empty.container.querySelector('tr[data-row-index="0"]')!)).toBe(
+      false,
+    );
     expect(screen.queryByRole('menu')).toBeNull();
     empty.unmount();
     const plain = render(<DataTable columns={['a']} rows={[['x']]} />);
-    expect(fireEvent.contextMenu(plain.container.querySelector('tr[data-row-index="0"]')!)).toBe(true);
+    expect(fireEvent.contextMenu(plain.container.querySelector('tr[data-row-index="0"]')!)).toBe(
+      true,
+    );
   });
 
   it('runs the double-click action with the row record', () => {
     const onRowDoubleClick = vi.fn();
-    const { container } = render(<DataTable columns={['a', 'b']} rows={[['x', 'y']]} onRowDoubleClick={onRowDoubleClick} />);
+    const { container } = render(
+      <DataTable columns={['a', 'b']} rows={[['x', 'y']]} onRowDoubleClick={onRowDoubleClick} />,
+    );
     fireEvent.doubleClick(container.querySelector('tr[data-row-index="0"]')!);
     expect(onRowDoubleClick).toHaveBeenCalledWith({ a: 'x', b: 'y' });
   });
@@ -173,11 +198,16 @@ describe('menuPosition', () => {
 });
 
 describe('DataTable scrolling', () => {
-  const many = Array.from({ length: 2000 }, (_, i) => [`row ${i}`, i % 7 === 0 ? 'line\nline\nline\nline' : 'x']);
+  const many = Array.from({ length: 2000 }, (_, i) => [
+    `row ${i}`,
+    i % 7 === 0 ? 'line\nline\nline\nline' : 'x',
+  ]);
 
   function mockLayout() {
     vi.spyOn(HTMLElement.prototype, 'clientHeight', 'get').mockReturnValue(330);
-    vi.spyOn(HTMLElement.prototype, 'getBoundingClientRect').mockImplementation(function (this: HTMLElement) {
+    vi.spyOn(HTMLElement.prototype, 'getBoundingClientRect').mockImplementation(function (
+      this: HTMLElement,
+    ) {
       // Multi-line rows are tall; the single-line reference row is 33 px.
       const tall = this.tagName === 'TR' && (this.textContent ?? '').includes('\n');
       return { height: tall ? 200 : 33 } as DOMRect;
@@ -198,7 +228,9 @@ describe('DataTable scrolling', () => {
   it('keeps its place on a re-render with the same rows and goes to the top with a new list', () => {
     mockLayout();
     const onRowDoubleClick = () => undefined;
-    const { container, rerender } = render(<DataTable columns={['a', 'b']} rows={many} onRowDoubleClick={onRowDoubleClick} />);
+    const { container, rerender } = render(
+      <DataTable columns={['a', 'b']} rows={many} onRowDoubleClick={onRowDoubleClick} />,
+    );
     const box = screen.getByTestId('data-table-scroll');
     scrollTo(box, 33 * 500);
     rerender(<DataTable columns={['a', 'b']} rows={many} onRowDoubleClick={() => undefined} />);

@@ -44,7 +44,14 @@ interface RowProps {
   onDoubleClick: (row: TableRow) => void;
 }
 
-const DataRow = memo(function DataRow({ row, rowIndex, grouped, clickable, onContextMenu, onDoubleClick }: RowProps) {
+const DataRow = memo(function DataRow({
+  row,
+  rowIndex,
+  grouped,
+  clickable,
+  onContextMenu,
+  onDoubleClick,
+}: RowProps) {
   return (
     <tr
       data-row-index={rowIndex}
@@ -97,7 +104,8 @@ export function DataTable({
   const grouped = groupColumn !== undefined && columns.includes(groupColumn);
   // Without grouping the display list is the rows themselves; items are made only for drawn rows.
   const groupedItems = useMemo(
-    () => (grouped ? buildDisplayList(columns, rows, groupColumn, groupSortColumn, collapsed) : null),
+    () =>
+      grouped ? buildDisplayList(columns, rows, groupColumn, groupSortColumn, collapsed) : null,
     [grouped, columns, rows, groupColumn, groupSortColumn, collapsed],
   );
   const itemCount = groupedItems ? groupedItems.length : rows.length;
@@ -165,7 +173,13 @@ export function DataTable({
       return next;
     });
 
-  const view = virtualWindow(itemCount, reset ? 0 : scrollOffset, viewportHeight, rowHeight, TABLE_OVERSCAN_ROWS);
+  const view = virtualWindow(
+    itemCount,
+    reset ? 0 : scrollOffset,
+    viewportHeight,
+    rowHeight,
+    TABLE_OVERSCAN_ROWS,
+  );
   const span = Math.max(1, columns.length);
   const tableWidth = columns.reduce((sum, label) => sum + getWidth(label), 0);
   const spacer = (height: number) =>
@@ -210,7 +224,10 @@ export function DataTable({
       onScroll={onScroll}
       onCopy={copySelectionToClipboard}
     >
-      <table className="table-fixed border-separate border-spacing-0 text-left text-sm" style={{ width: tableWidth }}>
+      <table
+        className="table-fixed border-separate border-spacing-0 text-left text-sm"
+        style={{ width: tableWidth }}
+      >
         <colgroup>
           {columns.map((label, index) => (
             <col key={index} style={{ width: getWidth(label) }} />
@@ -237,12 +254,17 @@ export function DataTable({
         </thead>
         <tbody>
           {spacer(view.spaceBefore)}
-          {Array.from({ length: view.end - view.start }, (_, offset) => drawItem(itemAt(view.start + offset)))}
+          {Array.from({ length: view.end - view.start }, (_, offset) =>
+            drawItem(itemAt(view.start + offset)),
+          )}
           {spacer(view.spaceAfter)}
         </tbody>
       </table>
       {/* A single-line row of the same look, measured for the row height. */}
-      <table aria-hidden="true" className="invisible absolute left-0 top-0 -z-10 border-separate border-spacing-0 text-sm">
+      <table
+        aria-hidden="true"
+        className="invisible absolute left-0 top-0 -z-10 border-separate border-spacing-0 text-sm"
+      >
         <tbody>
           <tr ref={referenceRowRef}>
             <td className={`${CELL} pl-3`}>

@@ -43,7 +43,9 @@ afterEach(() => {
 
 describe('ResponsePanel body and header', () => {
   it('shows 204 without a body as a green pill and "No response yet."', () => {
-    render(<ResponsePanel status={204} response="" responseLanguage="text" downloadFileName="x.json" />);
+    render(
+      <ResponsePanel status={204} response="" responseLanguage="text" downloadFileName="x.json" />,
+    );
     expect(screen.getByTestId('status-pill')).toHaveTextContent('204');
     expect(screen.getByTestId('status-pill').className).toContain('green');
     expect(screen.getByText('No response yet.')).toBeInTheDocument();
@@ -53,14 +55,20 @@ describe('ResponsePanel body and header', () => {
 
   it('shows a tabular 201 as a table without Download or Export CSV', () => {
     render(<ResponsePanel {...base} status={201} downloadFileName="x.json" enableCsvExport />);
-    expect(screen.getAllByRole('columnheader').map((th) => th.textContent)).toEqual(['name', 'q', 'saved']);
+    expect(screen.getAllByRole('columnheader').map((th) => th.textContent)).toEqual([
+      'name',
+      'q',
+      'saved',
+    ]);
     expect(button('Table')).toBeInTheDocument();
     expect(button('Download')).toBeNull();
     expect(button('Export CSV')).toBeNull();
   });
 
   it('shows a 404 error object as highlighted JSON under a red pill', () => {
-    const { container } = render(<ResponsePanel status={404} response={ERROR_OBJECT} responseLanguage="json" />);
+    const { container } = render(
+      <ResponsePanel status={404} response={ERROR_OBJECT} responseLanguage="json" />,
+    );
     expect(screen.getByTestId('status-pill').className).toContain('red');
     expect(container.querySelector('.hl-jk')).not.toBeNull();
     expect(button('Table')).toBeNull();
@@ -68,7 +76,10 @@ describe('ResponsePanel body and header', () => {
 
   it('offers the AQL view of a result set and returns to the table for a new response', () => {
     const { rerender } = render(<ResponsePanel {...base} response={RESULT_SET} />);
-    expect(screen.getAllByRole('columnheader').map((th) => th.textContent)).toEqual(['ehr_id', '/time']);
+    expect(screen.getAllByRole('columnheader').map((th) => th.textContent)).toEqual([
+      'ehr_id',
+      '/time',
+    ]);
     fireEvent.click(button('AQL')!);
     expect(screen.getByText('SELECT')).toHaveClass('hl-ak');
     expect(screen.queryByRole('table')).toBeNull();
@@ -89,9 +100,23 @@ describe('ResponsePanel body and header', () => {
 
   it.each([
     { props: { showDiagnostics: true }, shown: false },
-    { props: { diagnostics: { method: 'GET', url: 'http://127.0.0.1/x', headers: {}, requestedAt: 't', durationMs: 3 } }, shown: true },
     {
-      props: { showDiagnostics: false, diagnostics: { method: 'GET', url: 'u', headers: {}, requestedAt: 't', durationMs: 3 } },
+      props: {
+        diagnostics: {
+          method: 'GET',
+          url: 'http://127.0.0.1/x',
+          headers: {},
+          requestedAt: 't',
+          durationMs: 3,
+        },
+      },
+      shown: true,
+    },
+    {
+      props: {
+        showDiagnostics: false,
+        diagnostics: { method: 'GET', url: 'u', headers: {}, requestedAt: 't', durationMs: 3 },
+      },
       shown: false,
     },
   ])('shows the diagnostics block: $shown', ({ props, shown }) => {
@@ -108,8 +133,17 @@ describe('ResponsePanel body and header', () => {
   });
 
   it('hides and formats columns', () => {
-    render(<ResponsePanel {...base} hideColumns={['q']} columnFormatters={{ saved: (v) => `day ${String(v)}` }} />);
-    expect(screen.getAllByRole('columnheader').map((th) => th.textContent)).toEqual(['name', 'saved']);
+    render(
+      <ResponsePanel
+        {...base}
+        hideColumns={['q']}
+        columnFormatters={{ saved: (v) => `day ${String(v)}` }}
+      />,
+    );
+    expect(screen.getAllByRole('columnheader').map((th) => th.textContent)).toEqual([
+      'name',
+      'saved',
+    ]);
     expect(tableCells()).toEqual(['alpha', 'day 1', 'beta', 'day 2']);
   });
 
@@ -151,7 +185,15 @@ describe('ResponsePanel filter', () => {
   it('keeps the filter across views and exports only the rows that pass it', async () => {
     host.on('plugin:dialog|save', () => '/tmp/out.csv');
     host.on('save_file', () => null);
-    render(<ResponsePanel {...base} response={RESULT_SET} filterColumn="ehr_id" enableCsvExport csvFileName="r.csv" />);
+    render(
+      <ResponsePanel
+        {...base}
+        response={RESULT_SET}
+        filterColumn="ehr_id"
+        enableCsvExport
+        csvFileName="r.csv"
+      />,
+    );
     fireEvent.change(screen.getByRole('textbox'), { target: { value: 'x,' } });
     fireEvent.click(button('AQL')!);
     expect(screen.queryByRole('textbox')).toBeNull();
@@ -213,10 +255,19 @@ describe('ResponsePanel download', () => {
     });
     URL.revokeObjectURL = vi.fn();
     const clicks: { href: string; download: string }[] = [];
-    vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(function (this: HTMLAnchorElement) {
+    vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(function (
+      this: HTMLAnchorElement,
+    ) {
       clicks.push({ href: this.getAttribute('href') ?? '', download: this.download });
     });
-    render(<ResponsePanel status={200} response={'<a>\n  ü\n</a>'} responseLanguage="xml" downloadFileName="t.xml" />);
+    render(
+      <ResponsePanel
+        status={200}
+        response={'<a>\n  ü\n</a>'}
+        responseLanguage="xml"
+        downloadFileName="t.xml"
+      />,
+    );
     fireEvent.click(button('Download')!);
     expect(clicks).toEqual([{ href: 'blob:vintrel/1', download: 't.xml' }]);
     expect(blobs[0]?.type).toBe('application/xml');
@@ -232,10 +283,20 @@ describe('ResponsePanel download', () => {
     { status: 201, response: RECORDS, name: 'x.json' },
     { status: 200, response: '', name: 'x.json' },
     { status: 200, response: RECORDS, name: undefined },
-  ])('offers no Download for status $status, response length $response.length, name $name', ({ status, response, name }) => {
-    render(<ResponsePanel status={status} response={response} responseLanguage="json" downloadFileName={name} />);
-    expect(button('Download')).toBeNull();
-  });
+  ])(
+    'offers no Download for status $status, response length $response.length, name $name',
+    ({ status, response, name }) => {
+      render(
+        <ResponsePanel
+          status={status}
+          response={response}
+          responseLanguage="json"
+          downloadFileName={name}
+        />,
+      );
+      expect(button('Download')).toBeNull();
+    },
+  );
 });
 
 describe('ResponsePanel re-render', () => {

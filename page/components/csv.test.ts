@@ -18,7 +18,14 @@ describe('escapeCsvField', () => {
 
 describe('buildCsv', () => {
   it.each([
-    { labels: ['a', 'b'], rows: [[1, undefined], [undefined, 2]], csv: 'a,b\r\n1,\r\n,2' },
+    {
+      labels: ['a', 'b'],
+      rows: [
+        [1, undefined],
+        [undefined, 2],
+      ],
+      csv: 'a,b\r\n1,\r\n,2',
+    },
     { labels: ['a'], rows: [], csv: 'a' },
     { labels: ['x,y', 'z'], rows: [[null, { k: [1, 2] }]], csv: '"x,y",z\r\n,"{""k"":[1,2]}"' },
     { labels: ['t'], rows: [['line1\nline2'], [true]], csv: 't\r\n"line1\nline2"\r\ntrue' },

@@ -9,7 +9,11 @@ export function escapeCsvField(text: string): string {
 export function buildCsv(columnLabels: readonly string[], rows: readonly unknown[]): string {
   const lines = [columnLabels.map(escapeCsvField).join(',')];
   for (const row of rows) {
-    lines.push(rowCells(row).map((cell) => escapeCsvField(cellToText(cell))).join(','));
+    lines.push(
+      rowCells(row)
+        .map((cell) => escapeCsvField(cellToText(cell)))
+        .join(','),
+    );
   }
   return lines.join('\r\n');
 }

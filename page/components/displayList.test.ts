@@ -17,8 +17,20 @@ const shape = (items: ReturnType<typeof buildDisplayList>) =>
 
 describe('buildDisplayList', () => {
   it.each([
-    { name: 'no group column', group: undefined, sort: undefined, collapsed: [], list: [0, 1, 2, 3, 4, 5, 6] },
-    { name: 'an unknown group column', group: 'zzz', sort: 'version', collapsed: [], list: [0, 1, 2, 3, 4, 5, 6] },
+    {
+      name: 'no group column',
+      group: undefined,
+      sort: undefined,
+      collapsed: [],
+      list: [0, 1, 2, 3, 4, 5, 6],
+    },
+    {
+      name: 'an unknown group column',
+      group: 'zzz',
+      sort: 'version',
+      collapsed: [],
+      list: [0, 1, 2, 3, 4, 5, 6],
+    },
     {
       name: 'groups in order of first appearance, null and empty sharing "(none)"',
       group: 'name',
@@ -33,7 +45,13 @@ describe('buildDisplayList', () => {
       collapsed: [],
       list: ['b(3)', 3, 0, 5, '(none)(2)', 1, 4, 'a(2)', 2, 6],
     },
-    { name: 'collapsed groups', group: 'name', sort: undefined, collapsed: ['b', ''], list: ['b(3)', '(none)(2)', 'a(2)', 2, 6] },
+    {
+      name: 'collapsed groups',
+      group: 'name',
+      sort: undefined,
+      collapsed: ['b', ''],
+      list: ['b(3)', '(none)(2)', 'a(2)', 2, 6],
+    },
   ])('$name', ({ group, sort, collapsed, list }) => {
     expect(shape(buildDisplayList(columns, rows, group, sort, new Set(collapsed)))).toEqual(list);
   });

@@ -31,7 +31,8 @@ export function buildDisplayList(
   collapsed: ReadonlySet<string>,
 ): DataTableItem[] {
   const groupAt = groupColumn === undefined ? -1 : columns.indexOf(groupColumn);
-  if (groupAt < 0) return rows.map((row, rowIndex) => ({ type: 'row', row: rowCells(row), rowIndex }));
+  if (groupAt < 0)
+    return rows.map((row, rowIndex) => ({ type: 'row', row: rowCells(row), rowIndex }));
 
   const groups = new Map<string, { row: TableRow; rowIndex: number }[]>();
   rows.forEach((raw, rowIndex) => {
@@ -47,7 +48,9 @@ export function buildDisplayList(
   for (const [key, members] of groups) {
     if (sortAt >= 0) {
       // Array.prototype.sort is stable, so ties keep their input order.
-      members.sort((a, b) => compareVersionsDescending(cellToText(a.row[sortAt]), cellToText(b.row[sortAt])));
+      members.sort((a, b) =>
+        compareVersionsDescending(cellToText(a.row[sortAt]), cellToText(b.row[sortAt])),
+      );
     }
     items.push({ type: 'group', key, label: key === '' ? '(none)' : key, count: members.length });
     if (!collapsed.has(key)) for (const member of members) items.push({ type: 'row', ...member });

@@ -9,7 +9,9 @@ export const DOWNLOAD_MIME_TYPES: Readonly<Record<CodeLanguage, string>> = {
 };
 
 export function downloadText(text: string, fileName: string, language: CodeLanguage): void {
-  const type = Object.hasOwn(DOWNLOAD_MIME_TYPES, language) ? DOWNLOAD_MIME_TYPES[language] : 'text/plain';
+  const type = Object.hasOwn(DOWNLOAD_MIME_TYPES, language)
+    ? DOWNLOAD_MIME_TYPES[language]
+    : 'text/plain';
   // A Blob of a string is encoded as UTF-8 without a byte-order mark.
   const url = URL.createObjectURL(new Blob([text], { type }));
   const link = document.createElement('a');

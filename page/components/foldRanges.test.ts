@@ -1,10 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import {
-  computeFoldRanges,
-  lineIndexAt,
-  lineStartOffsets,
-  visibleLineIndexes,
-} from './foldRanges';
+import { computeFoldRanges, lineIndexAt, lineStartOffsets, visibleLineIndexes } from './foldRanges';
 
 const folds = (text: string, language: 'json' | 'xml' | 'aql' | 'text') =>
   Object.fromEntries(computeFoldRanges(text, language));
@@ -27,7 +22,11 @@ describe('JSON fold ranges', () => {
       text: '{\n  "a": "} \\" [",\n  "b": "{"\n}',
       map: { 0: 3 },
     },
-    { name: 'siblings closing and opening on one line', text: '[\n{\n"a":1\n}, {\n"b":2\n}\n]', map: { 0: 6, 1: 3, 3: 5 } },
+    {
+      name: 'siblings closing and opening on one line',
+      text: '[\n{\n"a":1\n}, {\n"b":2\n}\n]',
+      map: { 0: 6, 1: 3, 3: 5 },
+    },
     { name: 'a stray closing bracket', text: ']\n{\n}', map: { 1: 2 } },
   ])('$name', ({ text, map }) => {
     expect(folds(text, 'json')).toEqual(map);
@@ -40,13 +39,17 @@ describe('XML fold ranges', () => {
     { name: 'start and end on one line', text: '<a>\n<b>x</b>\n</a>', map: { 0: 2 } },
     { name: 'a self-closing element', text: '<a>\n<b\n/>\n</a>', map: { 0: 3 } },
     { name: 'an end tag without a start', text: '<a>\n</z>\n</a>', map: { 0: 2 } },
-    { name: 'an end tag discarding unclosed elements', text: '<a>\n<b>\n<c>\n</a>\n</b>', map: { 0: 3 } },
+    {
+      name: 'an end tag discarding unclosed elements',
+      text: '<a>\n<b>\n<c>\n</a>\n</b>',
+      map: { 0: 3 },
+    },
     {
       name: 'comments, CDATA, instructions and doctype skipped',
       text: '<?xml version="1.0"?>\n<!DOCTYPE a>\n<a x=">">\n<!-- <b>\n-->\n<![CDATA[<c>\n]]>\n</a>',
       map: { 2: 7 },
     },
-    { name: 'attributes with quotes', text: "<a b='1' c=\"2\">\n</a >", map: { 0: 1 } },
+    { name: 'attributes with quotes', text: '<a b=\'1\' c="2">\n</a >', map: { 0: 1 } },
   ])('$name', ({ text, map }) => {
     expect(folds(text, 'xml')).toEqual(map);
   });

@@ -7,7 +7,11 @@ describe('splitHighlightedLines', () => {
     { html: 'a\nb\n', lines: ['a', 'b', ''] },
     {
       html: '<span class="c">&lt;!-- one\ntwo\nthree --&gt;</span> x',
-      lines: ['<span class="c">&lt;!-- one</span>', '<span class="c">two</span>', '<span class="c">three --&gt;</span> x'],
+      lines: [
+        '<span class="c">&lt;!-- one</span>',
+        '<span class="c">two</span>',
+        '<span class="c">three --&gt;</span> x',
+      ],
     },
     {
       html: '<b><i>x\ny</i>z\n</b>w',

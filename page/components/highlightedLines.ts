@@ -31,7 +31,8 @@ function trackTags(line: string, open: OpenTag[]): void {
 
 function countOf(text: string, part: string): number {
   let count = 0;
-  for (let at = text.indexOf(part); at !== -1; at = text.indexOf(part, at + part.length)) count += 1;
+  for (let at = text.indexOf(part); at !== -1; at = text.indexOf(part, at + part.length))
+    count += 1;
   return count;
 }
 

@@ -41,15 +41,26 @@ describe('compareVersionsDescending', () => {
   });
 
   it('sorts versions newest first', () => {
-    expect(['1.9', '1.10', '2', '1.2'].sort(compareVersionsDescending)).toEqual(['2', '1.10', '1.9', '1.2']);
+    expect(['1.9', '1.10', '2', '1.2'].sort(compareVersionsDescending)).toEqual([
+      '2',
+      '1.10',
+      '1.9',
+      '1.2',
+    ]);
   });
 });
 
 describe('truncateCellText', () => {
   it.each([
     ['x'.repeat(500), 'x'.repeat(500)],
-    ['x'.repeat(501), `${'x'.repeat(500)}… (truncated, 501 chars — see JSON/AQL view for full value)`],
-    ['y'.repeat(12345), `${'y'.repeat(500)}… (truncated, ${(12345).toLocaleString()} chars — see JSON/AQL view for full value)`],
+    [
+      'x'.repeat(501),
+      `${'x'.repeat(500)}… (truncated, 501 chars — see JSON/AQL view for full value)`,
+    ],
+    [
+      'y'.repeat(12345),
+      `${'y'.repeat(500)}… (truncated, ${(12345).toLocaleString()} chars — see JSON/AQL view for full value)`,
+    ],
     [{ a: true }, '{"a":true}'],
     [true, 'true'],
   ])('shows %#', (value, shown) => {

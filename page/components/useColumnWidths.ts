@@ -25,16 +25,26 @@ export function useColumnWidths(): ColumnWidths {
 
   useEffect(() => () => endDrag.current?.(), []);
 
-  const getWidth = useCallback((label: string) => widths.get(label) ?? DEFAULT_COLUMN_WIDTH, [widths]);
+  const getWidth = useCallback(
+    (label: string) => widths.get(label) ?? DEFAULT_COLUMN_WIDTH,
+    [widths],
+  );
 
   const handleMouseDown = useCallback((label: string, event: PressEvent) => {
     event.preventDefault();
     endDrag.current?.();
-    const drag = { column: label, startX: event.clientX, startWidth: current.current.get(label) ?? DEFAULT_COLUMN_WIDTH };
+    const drag = {
+      column: label,
+      startX: event.clientX,
+      startWidth: current.current.get(label) ?? DEFAULT_COLUMN_WIDTH,
+    };
 
     const onMove = (move: MouseEvent) => {
       const next = new Map(current.current);
-      next.set(drag.column, Math.max(MIN_COLUMN_WIDTH, drag.startWidth + (move.clientX - drag.startX)));
+      next.set(
+        drag.column,
+        Math.max(MIN_COLUMN_WIDTH, drag.startWidth + (move.clientX - drag.startX)),
+      );
       current.current = next;
       resized.current.add(drag.column);
       setWidths(next);

@@ -8,7 +8,10 @@ export function useContentStable<T>(value: T, equal: (a: T, b: T) => boolean): T
   return value;
 }
 
-export function sameList(a: readonly string[] | undefined, b: readonly string[] | undefined): boolean {
+export function sameList(
+  a: readonly string[] | undefined,
+  b: readonly string[] | undefined,
+): boolean {
   if (a === undefined || b === undefined) return a === b;
   return a.length === b.length && a.every((item, index) => item === b[index]);
 }
@@ -20,5 +23,8 @@ export function sameMembers<V>(
 ): boolean {
   if (a === undefined || b === undefined) return a === b;
   const keys = Object.keys(a);
-  return keys.length === Object.keys(b).length && keys.every((key) => Object.hasOwn(b, key) && a[key] === b[key]);
+  return (
+    keys.length === Object.keys(b).length &&
+    keys.every((key) => Object.hasOwn(b, key) && a[key] === b[key])
+  );
 }
