@@ -16,6 +16,7 @@ layer() {
 layer "native units" ctest --test-dir build --output-on-failure -j "$(nproc)"
 layer "page units" npx vitest run
 layer "type check" npx tsc --noEmit -p tsconfig.json
+layer "lint" npx eslint page tests
 layer "end to end" env VINTREL_BINARY=build/vintrel node --import tsx --test --test-concurrency=2 tests/e2e/*.e2e.ts
 
 if [ "${#failed[@]}" -gt 0 ]; then
