@@ -50,6 +50,12 @@ describe('reading', () => {
     expect(localStorage.getItem(HISTORY_KEY)).toBe(text);
     expect(events).toBe(0);
   });
+
+  it('skips elements that are not entries and keeps the rest as stored', () => {
+    const entry = { method: 'GET', url: 'http://cdr/x', headers: {}, id: 'a', status: 200 };
+    localStorage.setItem(HISTORY_KEY, JSON.stringify([null, 7, 'text', [1], entry]));
+    expect(readHistory()).toEqual([entry]);
+  });
 });
 
 describe('adding', () => {

@@ -15,12 +15,17 @@ export interface HistoryEntry extends RequestDiagnostics {
 
 export type NewHistoryEntry = Omit<HistoryEntry, 'id'>;
 
+function isRecord(value: unknown): boolean {
+  return typeof value === 'object' && value !== null && !Array.isArray(value);
+}
+
 export function readHistory(): HistoryEntry[] {
   const text = localStorage.getItem(HISTORY_KEY);
   if (!text) return [];
   try {
     const parsed: unknown = JSON.parse(text);
-    return Array.isArray(parsed) ? (parsed as HistoryEntry[]) : [];
+    // A damaged element must not take the History view down with it.
+    return Array.isArray(parsed) ? (parsed.filter(isRecord) as HistoryEntry[]) : [];
   } catch {
     return [];
   }
