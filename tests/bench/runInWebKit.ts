@@ -4,10 +4,10 @@
 import { spawn, type ChildProcess } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { request, type Server } from 'node:http';
-import { createServer as createNetServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { build, type PluginOption } from 'vite';
+import { freePort, sleep, stop } from '../tools/processes.ts';
 import { serveFolder } from './serveFolder';
 
 export interface WebKitBenchOptions {
@@ -24,19 +24,6 @@ export interface WebKitBenchOptions {
   pollTimeoutMs?: number;
   /** Extra environment for the driver and the browser it starts. */
   env?: Record<string, string>;
-}
-
-const sleep = (ms: number) => new Promise((done) => setTimeout(done, ms));
-
-function freePort(): Promise<number> {
-  return new Promise((done, fail) => {
-    const server = createNetServer();
-    server.once('error', fail);
-    server.listen(0, '127.0.0.1', () => {
-      const address = server.address();
-      server.close(() => done(typeof address === 'object' && address ? address.port : 0));
-    });
-  });
 }
 
 class CallTimeout extends Error {
@@ -88,24 +75,6 @@ function webDriver(
     });
     call.end(payload);
   });
-}
-
-async function stopGroup(child: ChildProcess) {
-  if (!child.pid || child.exitCode !== null || child.signalCode !== null) return;
-  const exited = new Promise<void>((done) => child.once('exit', () => done()));
-  try {
-    process.kill(-child.pid, 'SIGTERM'); // the driver and the browser it started
-  } catch {
-    child.kill('SIGTERM');
-  }
-  await Promise.race([exited, sleep(3000)]);
-  if (child.exitCode === null && child.signalCode === null) {
-    try {
-      process.kill(-child.pid, 'SIGKILL');
-    } catch {
-      child.kill('SIGKILL');
-    }
-  }
 }
 
 /** Builds, serves and runs one bench page in the web view engine; resolves with its result. */
@@ -184,7 +153,7 @@ export async function runInWebKit<T = unknown>(options: WebKitBenchOptions): Pro
       await webDriver(port, 'DELETE', `/session/${sessionId}`, undefined, 10_000).catch(
         () => undefined,
       );
-    if (driver) await stopGroup(driver);
+    if (driver) await stop(driver);
     served?.server.close();
     rmSync(outDir, { recursive: true, force: true });
   }

@@ -2,9 +2,11 @@
 // plain WebDriver HTTP. Every wait is bounded; close() ends what launch started.
 import { spawn, type ChildProcess } from 'node:child_process';
 import { mkdtempSync, mkdirSync, readFileSync, readdirSync, rmSync } from 'node:fs';
-import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
+import { freePort, signalGroup, sleep, stop } from '../tools/processes.ts';
+
+export { stop };
 
 export const VINTREL_BINARY = resolve(process.env.VINTREL_BINARY ?? 'build/vintrel');
 
@@ -62,20 +64,6 @@ export interface VintrelSession {
 
 const ELEMENT_KEY = 'element-6066-11e4-a52e-4f735466cecf';
 
-const sleep = (ms: number) => new Promise((done) => setTimeout(done, ms));
-
-function freePort(): Promise<number> {
-  return new Promise((done, fail) => {
-    const server = createServer();
-    server.once('error', fail);
-    server.listen(0, '127.0.0.1', () => {
-      const address = server.address();
-      const port = typeof address === 'object' && address ? address.port : 0;
-      server.close(() => done(port));
-    });
-  });
-}
-
 /** Starts Xvfb on a display it picks itself (-displayfd), so parallel runs never clash. */
 export function startXvfb(timeoutMs: number): Promise<{ display: string; process: ChildProcess }> {
   return new Promise((done, fail) => {
@@ -88,7 +76,7 @@ export function startXvfb(timeoutMs: number): Promise<{ display: string; process
     let output = '';
     let errors = '';
     const timer = setTimeout(() => {
-      kill(xvfb);
+      signalGroup(xvfb);
       fail(new Error(`Xvfb did not start within ${timeoutMs} ms: ${errors}`));
     }, timeoutMs);
     xvfb.stderr?.on('data', (chunk: Buffer) => (errors += chunk.toString()));
@@ -114,7 +102,7 @@ function track(child: ChildProcess): ChildProcess {
   return child;
 }
 process.once('exit', () => {
-  for (const child of running) kill(child, 'SIGKILL');
+  for (const child of running) signalGroup(child, 'SIGKILL');
 });
 
 /** Processes of a process group other than its leader (the driver's program and its helpers). */
@@ -131,29 +119,6 @@ function othersInGroup(leader: number): number {
     }
   }
   return count;
-}
-
-function kill(child: ChildProcess | undefined, signal: NodeJS.Signals = 'SIGTERM') {
-  if (!child?.pid || child.exitCode !== null || child.signalCode !== null) return;
-  try {
-    process.kill(-child.pid, signal); // the whole group: the driver's browser too
-  } catch {
-    child.kill(signal);
-  }
-}
-
-export async function stop(child: ChildProcess | undefined, graceMs = 3000) {
-  if (!child?.pid || child.exitCode !== null || child.signalCode !== null) return;
-  const exited = new Promise<void>((done) => child.once('exit', () => done()));
-  kill(child, 'SIGTERM');
-  const result = await Promise.race([
-    exited.then(() => 'exited'),
-    sleep(graceMs).then(() => 'timeout'),
-  ]);
-  if (result === 'timeout') {
-    kill(child, 'SIGKILL');
-    await Promise.race([exited, sleep(graceMs)]);
-  }
 }
 
 async function request(
