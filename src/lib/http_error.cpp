@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "os_error.hpp"
+#include "request_url.hpp"
 
 namespace vintrel {
 namespace {
@@ -45,6 +46,10 @@ std::string http_error_text(CURL* easy, CURLcode code, const char* error_buffer,
             return with_url("error following redirect", url) + ": too many redirects";
         case CURLE_UNSUPPORTED_PROTOCOL:
             // The first URL was checked before sending, so this was a redirect's target.
+            if (url_scheme(url) == "https" &&
+                url_scheme(info_text(easy, CURLINFO_REDIRECT_URL)) == "http")
+                return with_url("error following redirect", url) +
+                       ": a redirect from https to http is not followed";
             return with_url("error following redirect", url) + ": URL scheme is not allowed";
         case CURLE_COULDNT_RESOLVE_HOST:
         case CURLE_COULDNT_RESOLVE_PROXY:

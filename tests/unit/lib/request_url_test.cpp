@@ -48,5 +48,29 @@ TEST(ReadRequestUrl, RefusesWhatItCannotSend) {
     }
 }
 
+TEST(ReadRequestUrl, RefusesANulInTheHostAndEscapesItElsewhere) {
+    using namespace std::string_literals;
+    const std::string refused = "builder error: invalid host: it holds a NUL character";
+    const struct {
+        std::string text;
+        std::string outcome;
+    } cases[] = {
+        {"http://127.0.0.1\0.example.org/ehr"s, refused},
+        {"https://cdr.example.org\0/"s, refused},
+        {"http://user\0@cdr.example.org/"s, refused},
+        {"http://cdr.example.org:80\0/"s, refused},
+        {"http://cdr.example.org/a\0b?c=\0d"s, "http://cdr.example.org/a%00b?c=%00d"},
+    };
+    for (const auto& c : cases) {
+        auto url = read_request_url(c.text);
+        EXPECT_EQ(url.ok() ? url.value() : url.error(), c.outcome) << c.text;
+    }
+}
+
+TEST(RedirectProtocols, FromHttpsOnlyHttps) {
+    EXPECT_STREQ(redirect_protocols("https"), "https");
+    EXPECT_STREQ(redirect_protocols("http"), "http,https");
+}
+
 }  // namespace
 }  // namespace vintrel
