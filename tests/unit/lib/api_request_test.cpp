@@ -222,7 +222,7 @@ TEST(ApiRequest, BodyCutShortFailsWhileReadingTheBody) {
 TEST(ApiRequest, OnlyAStatusLineStartsANewResponse) {
     // A trailer field after a chunked body may begin with anything, "HTTP/" too.
     RawHttpServer server([](const RawRequest& request) -> std::string {
-        const std::string trailer = request.target == "/status-trailer"  ? "HTTP/1.1 404 Nope\r\n"
+        const std::string trailer = request.target == "/status-trailer"  ? "HTTP/1.1 404: Nope\r\n"
                                     : request.target == "/field-trailer" ? "X-Sum: 5\r\n"
                                                                          : "";
         const std::string interim =
