@@ -130,7 +130,7 @@ void HttpTransfer::finish(std::unique_ptr<HttpTransfer> self, CURLcode code) {
 
 std::string HttpTransfer::error_text() const {
     if (too_large_) return too_large_reason(announced_size_);
-    return http_error_text(easy_, code_, error_buffer_.data(), head_complete_);
+    return http_error_text(easy_, code_, error_buffer_.data(), head_complete_, url_scheme(url_));
 }
 
 std::uint16_t HttpTransfer::status() const {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "http_error.hpp"
+
 namespace vintrel {
 namespace {
 
@@ -67,9 +69,23 @@ TEST(ReadRequestUrl, RefusesANulInTheHostAndEscapesItElsewhere) {
     }
 }
 
-TEST(RedirectProtocols, FromHttpsOnlyHttps) {
+TEST(RedirectRules, FromHttpsOnlyHttpsAndTheRefusalSaysWhy) {
     EXPECT_STREQ(redirect_protocols("https"), "https");
     EXPECT_STREQ(redirect_protocols("http"), "http,https");
+    const struct {
+        const char* scheme;
+        const char* target;
+        const char* text;
+    } cases[] = {
+        {"https", "http://cdr.example.org/ehr",
+         "error following redirect for url (http://cdr.example.org/ehr): a redirect from https "
+         "to http is not followed"},
+        {"https", "ftp://files.example.org/",
+         "error following redirect for url (ftp://files.example.org/): URL scheme is not allowed"},
+        {"http", "ftp://files.example.org/",
+         "error following redirect for url (ftp://files.example.org/): URL scheme is not allowed"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(refused_redirect_text(c.scheme, c.target), c.text);
 }
 
 }  // namespace
