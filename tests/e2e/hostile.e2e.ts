@@ -111,7 +111,11 @@ describe('hostile servers and pages', () => {
           Buffer.from('X-\xff\xfeName: 1\r\nX-Ok: 2\r\n', 'latin1'),
           Buffer.from('{}'),
         );
-      if (target === '/huge') return response(Buffer.alloc(0), Buffer.alloc(65 * MB, 'a'));
+      // Announced only: the program must stop at the first bytes.
+      if (target === '/huge')
+        return Buffer.from(
+          `HTTP/1.1 200 OK\r\nContent-Length: ${65 * MB}\r\nConnection: close\r\n\r\nabc`,
+        );
       return response(Buffer.alloc(0), Buffer.from('<html><body>foreign page</body></html>'));
     });
     record = recordOpenedLinks(dataDir);
