@@ -24,6 +24,8 @@ export interface WebKitBenchOptions {
   pollTimeoutMs?: number;
   /** Extra environment for the driver and the browser it starts. */
   env?: Record<string, string>;
+  /** Called with the driver's process group once the page has reported, before it is closed. */
+  beforeEnd?: (group: number) => void;
 }
 
 class CallTimeout extends Error {
@@ -143,7 +145,10 @@ export async function runInWebKit<T = unknown>(options: WebKitBenchOptions): Pro
         throw error;
       })) as { result: T | null; error: string | null };
       if (state.error !== null) throw new Error(`bench page failed: ${state.error}`);
-      if (state.result !== null) return state.result;
+      if (state.result !== null) {
+        if (driver.pid !== undefined) options.beforeEnd?.(driver.pid);
+        return state.result;
+      }
       if (Date.now() > doneBy)
         throw new Error(`bench page reported nothing within ${timeoutMs} ms`);
       await sleep(250);

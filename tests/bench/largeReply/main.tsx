@@ -1,0 +1,99 @@
+// Large-reply bench page: for each body size, the engine's own JSON.parse of the body beside the
+// time from the reply's text to the response panel's first painted screen, as a table (a list of
+// records) and in the code viewer (an object), rounds interleaved so both see the same machine.
+// Then the largest size: the longest wait of a click while the panel takes the reply.
+import { flushSync } from 'react-dom';
+import { createRoot } from 'react-dom/client';
+import { ResponsePanel } from '../../../page/components/ResponsePanel';
+import { readResponseBody } from '../../../page/requests/requestExecutor';
+import { reportBench } from '../benchPage';
+import { makeJsonText } from '../highlightWorkload';
+import type { LargeReplyFigures, SizeFigures } from '../largeReplyFigures';
+import './bench.css';
+
+declare const __REPLY_SIZES_MB__: number[];
+declare const __STALL_SIZE_MB__: number;
+
+const ROUNDS = 3;
+const stage = document.getElementById('stage') as HTMLElement;
+const frame = () => new Promise<void>((done) => requestAnimationFrame(() => done()));
+const median = (values: number[]) =>
+  [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)] ?? 0;
+
+async function firstScreen(body: string, drawn: string): Promise<number> {
+  const root = createRoot(stage);
+  await frame();
+  const start = performance.now();
+  const read = readResponseBody(body);
+  flushSync(() =>
+    root.render(
+      <ResponsePanel
+        status={200}
+        response={read.response}
+        responseLanguage={read.responseLanguage}
+        responseValue={read.responseValue}
+      />,
+    ),
+  );
+  await frame();
+  await frame();
+  const ms = performance.now() - start;
+  if (!stage.querySelector(drawn)) throw new Error(`nothing drawn for ${drawn}`);
+  root.unmount();
+  return ms;
+}
+
+function parseTime(body: string): number {
+  const start = performance.now();
+  const value: unknown = JSON.parse(body);
+  const ms = performance.now() - start;
+  if (value === undefined) throw new Error('nothing read');
+  return ms;
+}
+
+async function sizeFigures(megabytes: number): Promise<SizeFigures> {
+  const records = makeJsonText(megabytes * 1e6);
+  const object = `{"items":${records}}`;
+  const parse: number[] = [];
+  const table: number[] = [];
+  const viewer: number[] = [];
+  for (let round = 0; round < ROUNDS; round += 1) {
+    parse.push(parseTime(records));
+    table.push(await firstScreen(records, 'tr[data-row-index]'));
+    viewer.push(await firstScreen(object, '[data-line-index]'));
+  }
+  return {
+    megabytes: Math.round(records.length / 1e5) / 10,
+    parseMs: Math.round(median(parse)),
+    tableMs: Math.round(median(table)),
+    viewerMs: Math.round(median(viewer)),
+  };
+}
+
+// A timer asks every 10 ms to be run; its longest lateness is how long a click would have waited.
+async function longestStall(megabytes: number): Promise<number> {
+  const body = `{"items":${makeJsonText(megabytes * 1e6)}}`;
+  let longest = 0;
+  let last = performance.now();
+  const probe = setInterval(() => {
+    const now = performance.now();
+    longest = Math.max(longest, now - last - 10);
+    last = now;
+  }, 10);
+  try {
+    await frame();
+    last = performance.now();
+    await firstScreen(body, '[data-line-index]');
+    await new Promise((done) => setTimeout(done, 50));
+  } finally {
+    clearInterval(probe);
+  }
+  return Math.round(longest);
+}
+
+reportBench(async (): Promise<LargeReplyFigures> => {
+  const sizes: SizeFigures[] = [];
+  for (const megabytes of __REPLY_SIZES_MB__) sizes.push(await sizeFigures(megabytes));
+  const stallMs = __STALL_SIZE_MB__ > 0 ? await longestStall(__STALL_SIZE_MB__) : null;
+  return { sizes, stallSizeMB: __STALL_SIZE_MB__, stallMs };
+});

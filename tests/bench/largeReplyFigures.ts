@@ -1,0 +1,33 @@
+// What the large-reply bench page reports, and how the runner prints it.
+
+export interface SizeFigures {
+  megabytes: number;
+  /** Medians over the rounds, in ms. */
+  parseMs: number;
+  tableMs: number;
+  viewerMs: number;
+}
+
+export interface LargeReplyFigures {
+  sizes: SizeFigures[];
+  stallSizeMB: number;
+  /** The longest wait of a timer while the panel took the reply; null when not measured. */
+  stallMs: number | null;
+}
+
+const times = (ms: number, parseMs: number) => `${ms} ms (${(ms / parseMs).toFixed(1)}x parse)`;
+
+export function printLargeReply(figures: LargeReplyFigures, webProcessPeakMB: number | null) {
+  for (const size of figures.sizes) {
+    console.log(
+      `${size.megabytes} MB JSON reply: JSON.parse ${size.parseMs} ms; first screen as a table ` +
+        `${times(size.tableMs, size.parseMs)}, in the code viewer ${times(size.viewerMs, size.parseMs)}`,
+    );
+  }
+  if (figures.stallMs !== null)
+    console.log(
+      `${figures.stallSizeMB} MB JSON reply in the code viewer: longest wait of a click ${figures.stallMs} ms`,
+    );
+  if (webProcessPeakMB !== null)
+    console.log(`web process peak memory over the run: ${webProcessPeakMB} MB`);
+}
