@@ -18,9 +18,9 @@ import {
 } from 'lucide-react';
 import { writeClipboardText } from './bridge';
 import { copySelectionToClipboard } from './copySelection';
-import { computeFoldRanges, visibleLineIndexes } from './foldRanges';
+import { computeFoldRanges, indentedJsonLayout, visibleLineIndexes } from './foldRanges';
 import { trimLeadingBlanks } from './highlightedLines';
-import { highlightLines } from './lineHighlighter';
+import { highlightJsonLineByLine, highlightLines } from './lineHighlighter';
 import type { CodeLanguage } from './types';
 import { useTimedFlag } from './useTimedFlag';
 import { useViewportHeight } from './useViewportHeight';
@@ -35,6 +35,8 @@ const NO_FOLDS: ReadonlySet<number> = new Set();
 export interface CodeViewerProps {
   content: string;
   language: CodeLanguage;
+  /** The content is JSON as JSON.stringify(value, null, 2) writes it: lines and folds come cheaper. */
+  indentedJson?: boolean;
 }
 
 const toolbarButton =
@@ -92,7 +94,7 @@ const CodeLine = memo(function CodeLine({
   );
 });
 
-export function CodeViewer({ content, language }: CodeViewerProps) {
+export function CodeViewer({ content, language, indentedJson = false }: CodeViewerProps) {
   const scrollRef = useRef<HTMLDivElement>(null);
   const firstLineRef = useRef<HTMLDivElement>(null);
   const viewportHeight = useViewportHeight(scrollRef);
@@ -109,14 +111,26 @@ export function CodeViewer({ content, language }: CodeViewerProps) {
     setScrollOffset(0);
   }
 
-  const htmlLines = useMemo(() => highlightLines(content, language), [content, language]);
-  const folds = useMemo(() => computeFoldRanges(content, language), [content, language]);
+  const { htmlLines, folds } = useMemo(() => {
+    if (indentedJson && language === 'json') {
+      const layout = indentedJsonLayout(content);
+      return {
+        htmlLines: highlightJsonLineByLine(content, layout.lineStarts),
+        folds: layout.folds,
+      };
+    }
+    return {
+      htmlLines: highlightLines(content, language),
+      folds: computeFoldRanges(content, language),
+    };
+  }, [content, language, indentedJson]);
+  // With nothing folded every line shows: no list of a million indexes is made.
   const visible = useMemo(
-    () => visibleLineIndexes(htmlLines.count, folds, folded),
+    () => (folded.size === 0 ? null : visibleLineIndexes(htmlLines.count, folds, folded)),
     [htmlLines, folds, folded],
   );
   const view = virtualWindow(
-    visible.length,
+    visible ? visible.length : htmlLines.count,
     scrollOffset,
     viewportHeight,
     lineHeight,
@@ -149,7 +163,7 @@ export function CodeViewer({ content, language }: CodeViewerProps) {
 
   const drawn: ReactNode[] = [];
   for (let position = view.start; position < view.end; position += 1) {
-    const index = visible[position] ?? 0;
+    const index = visible ? (visible[position] ?? 0) : position;
     const isFolded = folded.has(index) && folds.has(index);
     const end = folds.get(index);
     drawn.push(

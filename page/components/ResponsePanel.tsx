@@ -28,7 +28,10 @@ export interface ResponsePanelProps {
   status: number | null;
   response: string | null;
   responseLanguage: CodeLanguage;
-  /** The JSON value `response` was written from, when the caller has it: the text is then not read again. */
+  /**
+   * The JSON value `response` was written from (JSON.stringify with two blanks), when the caller
+   * has it: the text is then not read again.
+   */
   responseValue?: unknown;
   diagnostics?: RequestDiagnostics | null;
   showDiagnostics?: boolean;
@@ -170,7 +173,13 @@ export function ResponsePanel({
   } else if (tabular?.aql && mode === 'aql') {
     body = <CodeViewer content={tabular.aql} language="aql" />;
   } else {
-    body = <CodeViewer content={response} language={responseLanguage} />;
+    body = (
+      <CodeViewer
+        content={response}
+        language={responseLanguage}
+        indentedJson={responseValue !== undefined}
+      />
+    );
   }
 
   return (

@@ -1,5 +1,11 @@
 import { describe, expect, it } from 'vitest';
-import { computeFoldRanges, lineIndexAt, lineStartOffsets, visibleLineIndexes } from './foldRanges';
+import {
+  computeFoldRanges,
+  indentedJsonLayout,
+  lineIndexAt,
+  lineStartOffsets,
+  visibleLineIndexes,
+} from './foldRanges';
 
 const folds = (text: string, language: 'json' | 'xml' | 'aql' | 'text') =>
   Object.fromEntries(computeFoldRanges(text, language));
@@ -30,6 +36,26 @@ describe('JSON fold ranges', () => {
     { name: 'a stray closing bracket', text: ']\n{\n}', map: { 1: 2 } },
   ])('$name', ({ text, map }) => {
     expect(folds(text, 'json')).toEqual(map);
+  });
+});
+
+describe('indented JSON layout', () => {
+  // The one-pass reading of JSON.stringify's text must find what the character walk finds.
+  it.each([
+    { name: 'nested objects and arrays', value: { a: { b: [1, { c: null }] }, d: [[2], []] } },
+    { name: 'empty blocks on one line', value: [{}, [], { e: {} }] },
+    {
+      name: 'brackets, quotes and line feeds in strings',
+      value: { 'k{': 'v [\n', x: ['}', '"]'] },
+    },
+    { name: 'text beyond ASCII', value: { ä: ['é😀', { ü: '\u2028' }] } },
+    { name: 'a bare number', value: 7 },
+    { name: 'a bare string', value: '{' },
+  ])('$name', ({ value }) => {
+    const text = JSON.stringify(value, null, 2);
+    const layout = indentedJsonLayout(text);
+    expect(layout.lineStarts).toEqual(lineStartOffsets(text));
+    expect(Object.fromEntries(layout.folds)).toEqual(folds(text, 'json'));
   });
 });
 

@@ -90,6 +90,40 @@ export function xmlFoldRanges(text: string): Map<number, number> {
   return folds;
 }
 
+const BLANK = 32;
+const COMMA = 44;
+
+/**
+ * Line starts and folds of JSON as JSON.stringify writes it with indentation, in one pass over the
+ * lines: there a line that ends in "{" or "[" opens a block and the next line that begins (after
+ * its blanks) with "}" or "]" at that depth closes it, since no string holds a raw line feed.
+ */
+export function indentedJsonLayout(text: string): { lineStarts: number[]; folds: FoldMap } {
+  const lineStarts: number[] = [];
+  const folds = new Map<number, number>();
+  const open: number[] = [];
+  let start = 0;
+  for (let line = 0; start <= text.length; line += 1) {
+    const feed = text.indexOf('\n', start);
+    const end = feed === -1 ? text.length : feed;
+    lineStarts.push(start);
+    let first = start;
+    while (first < end && text.charCodeAt(first) === BLANK) first += 1;
+    const lead = text.charCodeAt(first);
+    if (lead === CLOSE_BRACE || lead === CLOSE_BRACKET) {
+      const opened = open.pop();
+      if (opened !== undefined) folds.set(opened, line);
+    }
+    let last = end - 1;
+    if (last > first && text.charCodeAt(last) === COMMA) last -= 1;
+    const tail = text.charCodeAt(last);
+    if (last >= first && (tail === OPEN_BRACE || tail === OPEN_BRACKET)) open.push(line);
+    if (feed === -1) break;
+    start = feed + 1;
+  }
+  return { lineStarts, folds };
+}
+
 export function computeFoldRanges(text: string, language: CodeLanguage): FoldMap {
   if (language === 'json') return jsonFoldRanges(text);
   if (language === 'xml') return xmlFoldRanges(text);

@@ -33,7 +33,14 @@ export function highlightLines(text: string, language: CodeLanguage): Highlighte
     const lines = splitHighlightedLines(highlightCode(text, language));
     return { count: lines.length, at: (index) => lines[index] ?? '' };
   }
-  const starts = lineStartOffsets(text);
+  return highlightJsonLineByLine(text, lineStartOffsets(text));
+}
+
+/**
+ * JSON markup made one line at a time, for a text whose tokens are known to stay on their lines
+ * (as jsonTokensStayOnTheirLines tells, or JSON.stringify's indented text); `starts` are its line starts.
+ */
+export function highlightJsonLineByLine(text: string, starts: readonly number[]): HighlightedLines {
   const made = new Map<number, string>();
   return {
     count: starts.length,

@@ -1,5 +1,6 @@
 // Large-reply bench page: for each body size, the engine's own JSON.parse of the body beside the
-// time from the reply's text to the response panel's first painted screen, as a table (a list of
+// time from the reply's text to the response panel's first painted screen (the panel already on
+// screen, as in a view: its first paint of the card is not the reply's), as a table (a list of
 // records) and in the code viewer (an object), rounds interleaved so both see the same machine.
 // Then the largest size: the longest wait of a click while the panel takes the reply.
 import { flushSync } from 'react-dom';
@@ -22,6 +23,11 @@ const median = (values: number[]) =>
 
 async function firstScreen(body: string, drawn: string): Promise<number> {
   const root = createRoot(stage);
+  // The panel is on screen before the reply comes, as in a view.
+  flushSync(() =>
+    root.render(<ResponsePanel status={null} response={null} responseLanguage="text" />),
+  );
+  await frame();
   await frame();
   const start = performance.now();
   const read = readResponseBody(body);
