@@ -24,6 +24,21 @@ afterEach(() => {
 });
 
 describe('CodeViewer', () => {
+  it('shows indented JSON line by line exactly as written: text beyond ASCII, escapes, a long line', () => {
+    const value = {
+      text: 'é 😀 \u2028 中文',
+      escapes: 'quote " backslash \\ tab \t line\nfeed \u0001 <b>&amp;</b>',
+      long: 'x'.repeat(20_000),
+      list: [1.5e-7, -1, null, true, { nested: [] }],
+    };
+    const text = JSON.stringify(value, null, 2);
+    const { container } = render(<CodeViewer content={text} language="json" indentedJson />);
+    const drawn = [...container.querySelectorAll('[data-line-index]')].map(
+      (line) => line.querySelector('.whitespace-pre')?.textContent ?? '',
+    );
+    expect(drawn).toEqual(text.split('\n'));
+  });
+
   it('shows an empty text as one empty line numbered 1 without a fold button', () => {
     const { container } = render(<CodeViewer content="" language="json" />);
     expect(lineNumbers(container)).toEqual(['1']);
@@ -36,28 +51,34 @@ describe('CodeViewer', () => {
     expect(screen.queryByText('Collapse all')).toBeNull();
   });
 
-  it('folds, collapses all and expands nested blocks independently', () => {
-    const { container } = render(<CodeViewer content={JSON_TEXT} language="json" />);
-    expect(screen.getAllByRole('button', { name: 'Collapse' })).toHaveLength(3);
+  // JSON_TEXT is JSON.stringify's indented text, so both ways of reading it must fold alike.
+  it.each([false, true])(
+    'folds, collapses all and expands nested blocks independently (indented JSON: %s)',
+    (indentedJson) => {
+      const { container } = render(
+        <CodeViewer content={JSON_TEXT} language="json" indentedJson={indentedJson} />,
+      );
+      expect(screen.getAllByRole('button', { name: 'Collapse' })).toHaveLength(3);
 
-    fireEvent.click(screen.getAllByRole('button', { name: 'Collapse' })[1]!);
-    expect(lineNumbers(container)).toEqual(['1', '2', '7', '8']);
-    expect(container.textContent).toContain('"a": { ⋯ },');
+      fireEvent.click(screen.getAllByRole('button', { name: 'Collapse' })[1]!);
+      expect(lineNumbers(container)).toEqual(['1', '2', '7', '8']);
+      expect(container.textContent).toContain('"a": { ⋯ },');
 
-    fireEvent.click(screen.getByText('Collapse all'));
-    expect(lineNumbers(container)).toEqual(['1']);
-    expect(screen.getByTitle('Expand all')).toHaveTextContent('Expand all');
+      fireEvent.click(screen.getByText('Collapse all'));
+      expect(lineNumbers(container)).toEqual(['1']);
+      expect(screen.getByTitle('Expand all')).toHaveTextContent('Expand all');
 
-    fireEvent.click(screen.getByRole('button', { name: 'Expand' }));
-    expect(lineNumbers(container)).toEqual(['1', '2', '7', '8']);
-    fireEvent.click(screen.getAllByRole('button', { name: 'Expand' })[0]!);
-    expect(lineNumbers(container)).toEqual(['1', '2', '3', '6', '7', '8']);
-    expect(screen.getByText('Collapse all')).toBeInTheDocument();
+      fireEvent.click(screen.getByRole('button', { name: 'Expand' }));
+      expect(lineNumbers(container)).toEqual(['1', '2', '7', '8']);
+      fireEvent.click(screen.getAllByRole('button', { name: 'Expand' })[0]!);
+      expect(lineNumbers(container)).toEqual(['1', '2', '3', '6', '7', '8']);
+      expect(screen.getByText('Collapse all')).toBeInTheDocument();
 
-    fireEvent.click(screen.getByText('Collapse all'));
-    fireEvent.click(screen.getByText('Expand all'));
-    expect(lineNumbers(container)).toHaveLength(8);
-  });
+      fireEvent.click(screen.getByText('Collapse all'));
+      fireEvent.click(screen.getByText('Expand all'));
+      expect(lineNumbers(container)).toHaveLength(8);
+    },
+  );
 
   it('starts a new text unfolded and at its top', () => {
     const { container, rerender } = render(<CodeViewer content={JSON_TEXT} language="json" />);
