@@ -6,6 +6,8 @@ export interface SizeFigures {
   parseMs: number;
   tableMs: number;
   viewerMs: number;
+  /** As tableMs, with the panel drawn for the first time together with the reply. */
+  tableWithPanelMs: number;
 }
 
 export interface LargeReplyFigures {
@@ -21,7 +23,8 @@ export function printLargeReply(figures: LargeReplyFigures, webProcessPeakMB: nu
   for (const size of figures.sizes) {
     console.log(
       `${size.megabytes} MB JSON reply: JSON.parse ${size.parseMs} ms; first screen as a table ` +
-        `${times(size.tableMs, size.parseMs)}, in the code viewer ${times(size.viewerMs, size.parseMs)}`,
+        `${times(size.tableMs, size.parseMs)}, in the code viewer ${times(size.viewerMs, size.parseMs)}; ` +
+        `as a table in a panel drawn with it ${times(size.tableWithPanelMs, size.parseMs)}`,
     );
   }
   if (figures.stallMs !== null)

@@ -3,8 +3,8 @@
 import { formatJson } from '../../page/components/formatters';
 import { highlightCode } from '../../page/components/highlight';
 import { splitHighlightedLines } from '../../page/components/highlightedLines';
-import { highlightLines } from '../../page/components/lineHighlighter';
-import { computeFoldRanges } from '../../page/components/foldRanges';
+import { highlightJsonLineByLine } from '../../page/components/lineHighlighter';
+import { computeFoldRanges, indentedJsonLayout } from '../../page/components/foldRanges';
 import {
   applyColumnOptions,
   extractTabularData,
@@ -79,9 +79,10 @@ function current(body: string, table: unknown[][]): Steps {
   const filter = makeRowFilter(applyColumnOptions(data!), 'name');
   for (const edit of FILTER_EDITS) filter.rows(edit);
   t.lap(`${FILTER_EDITS.length} filter edits`);
-  const lines = highlightLines(read.response, 'json');
+  // The viewer reads the re-indented text's lines and folds in one pass, then draws a screen.
+  const layout = indentedJsonLayout(read.response);
+  const lines = highlightJsonLineByLine(read.response, layout.lineStarts);
   for (let index = 0; index < SCREEN_LINES; index += 1) lines.at(index);
-  computeFoldRanges(read.response, 'json');
   t.lap('JSON view');
   const tableFilter = makeRowFilter({ columnLabels: TABLE_COLUMNS, rows: table }, 'name');
   tableFilter.prepare();

@@ -21,12 +21,14 @@ const frame = () => new Promise<void>((done) => requestAnimationFrame(() => done
 const median = (values: number[]) =>
   [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)] ?? 0;
 
-async function firstScreen(body: string, drawn: string): Promise<number> {
+// `mounted`: the panel is on screen before the reply comes, as in most views; else it comes with
+// the reply, as when a document view turns to its Response tab after a run.
+async function firstScreen(body: string, drawn: string, mounted = true): Promise<number> {
   const root = createRoot(stage);
-  // The panel is on screen before the reply comes, as in a view.
-  flushSync(() =>
-    root.render(<ResponsePanel status={null} response={null} responseLanguage="text" />),
-  );
+  if (mounted)
+    flushSync(() =>
+      root.render(<ResponsePanel status={null} response={null} responseLanguage="text" />),
+    );
   await frame();
   await frame();
   const start = performance.now();
@@ -63,16 +65,19 @@ async function sizeFigures(megabytes: number): Promise<SizeFigures> {
   const parse: number[] = [];
   const table: number[] = [];
   const viewer: number[] = [];
+  const tableWithPanel: number[] = [];
   for (let round = 0; round < ROUNDS; round += 1) {
     parse.push(parseTime(records));
     table.push(await firstScreen(records, 'tr[data-row-index]'));
     viewer.push(await firstScreen(object, '[data-line-index]'));
+    tableWithPanel.push(await firstScreen(records, 'tr[data-row-index]', false));
   }
   return {
     megabytes: Math.round(records.length / 1e5) / 10,
     parseMs: Math.round(median(parse)),
     tableMs: Math.round(median(table)),
     viewerMs: Math.round(median(viewer)),
+    tableWithPanelMs: Math.round(median(tableWithPanel)),
   };
 }
 
