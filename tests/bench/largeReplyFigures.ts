@@ -31,6 +31,10 @@ export function printLargeReply(figures: LargeReplyFigures, webProcessPeakMB: nu
     console.log(
       `${figures.stallSizeMB} MB JSON reply in the code viewer: longest wait of a click ${figures.stallMs} ms`,
     );
-  if (webProcessPeakMB !== null)
-    console.log(`web process peak memory over the run: ${webProcessPeakMB} MB`);
+  if (webProcessPeakMB !== null) {
+    const largest = Math.max(figures.stallSizeMB, ...figures.sizes.map((size) => size.megabytes));
+    console.log(
+      `web process peak memory over the run: ${webProcessPeakMB} MB (largest body ${largest} MB)`,
+    );
+  }
 }
