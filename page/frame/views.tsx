@@ -6,6 +6,7 @@ import { CreateEhrView } from '../resources/CreateEhrView';
 import { CreateEhrWithIdView } from '../resources/CreateEhrWithIdView';
 import { GetEhrByIdView } from '../resources/GetEhrByIdView';
 import { GetEhrBySubjectView } from '../resources/GetEhrBySubjectView';
+import { DashboardView } from '../tools/DashboardView';
 import { ComingSoonView } from './ComingSoonView';
 import type { NavLinks } from './links';
 import type { NavId } from './navigation';
@@ -27,7 +28,7 @@ export function renderView(id: NavId, context: ViewContext): ReactNode {
   void adminMode;
   switch (id) {
     case 'dashboard':
-      return <ComingSoonView navId={id} />;
+      return <DashboardView />;
     case 'aql-explorer':
       return <ComingSoonView navId={id} />;
     case 'request-history':
