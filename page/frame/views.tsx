@@ -6,6 +6,7 @@ import { CreateEhrView } from '../resources/CreateEhrView';
 import { CreateEhrWithIdView } from '../resources/CreateEhrWithIdView';
 import { GetEhrByIdView } from '../resources/GetEhrByIdView';
 import { GetEhrBySubjectView } from '../resources/GetEhrBySubjectView';
+import { AqlExplorerView } from '../tools/AqlExplorerView';
 import { DashboardView } from '../tools/DashboardView';
 import { ComingSoonView } from './ComingSoonView';
 import type { NavLinks } from './links';
@@ -30,7 +31,7 @@ export function renderView(id: NavId, context: ViewContext): ReactNode {
     case 'dashboard':
       return <DashboardView />;
     case 'aql-explorer':
-      return <ComingSoonView navId={id} />;
+      return <AqlExplorerView initialQuery={params.aqlExplorerQuery} />;
     case 'request-history':
       return <RequestHistoryView />;
     case 'settings':
