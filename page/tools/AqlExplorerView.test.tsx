@@ -2,7 +2,7 @@ import { act, fireEvent, render, screen, waitFor, within } from '@testing-librar
 import userEvent from '@testing-library/user-event';
 import { StrictMode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { API, installResourceHost, type ResourceTestHost } from '../resources/resourceTestKit';
+import { API, installViewHost, type ViewTestHost } from '../test/viewTestKit';
 import { EMPTY_QUERY_MESSAGE, missingParameterMessage } from './aqlRun';
 import { AqlExplorerView } from './AqlExplorerView';
 import { SAVED_QUERIES_KEY, readSavedQueries } from './savedQueryStore';
@@ -13,9 +13,9 @@ const RESULT = {
   rows: [['e-1'], ['e-2']],
 };
 
-let host: ResourceTestHost;
+let host: ViewTestHost;
 beforeEach(() => {
-  host = installResourceHost();
+  host = installViewHost();
   host.reply(200, JSON.stringify(RESULT));
 });
 afterEach(() => {

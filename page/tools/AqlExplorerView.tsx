@@ -1,6 +1,6 @@
 // Write an AQL query, fill in its parameters, run it and read the result; a library of saved
 // queries sits behind a drop-down.
-import { useEffect, useEffectEvent, useMemo, useRef, useState, type FormEvent } from 'react';
+import { useMemo, useState } from 'react';
 import { Play, WandSparkles, X } from 'lucide-react';
 import { failureMessage } from '../components/bridge';
 import { Button } from '../components/Button';
@@ -8,10 +8,13 @@ import { CodeEditor } from '../components/CodeEditor';
 import { DiagnosticsPanel } from '../components/DiagnosticsPanel';
 import { ErrorLine } from '../components/ErrorLine';
 import { extractAqlParameters, formatAql } from '../components/formatters';
-import { ResponsePanel } from '../components/ResponsePanel';
-import { useRequestRunner } from '../requests/useRequestRunner';
+import { ResponseArea } from '../components/ResponseArea';
+import { textField } from '../views/fieldKinds';
+import { ResultCard } from '../views/ResultCard';
+import { TabStrip } from '../views/TabStrip';
+import { refuse, useViewForm } from '../views/useViewForm';
 import { AqlLibraryMenu } from './AqlLibraryMenu';
-import { DEFAULT_AQL_QUERY, prepareAqlRun } from './aqlRun';
+import { DEFAULT_AQL_QUERY, aqlRunOptions, aqlRunRefusal } from './aqlRun';
 import { ParameterPanel } from './ParameterPanel';
 import { PARAMETER_PANEL_DEFAULT_WIDTH } from './parameterPanelWidth';
 import { SaveQueryDialog } from './SaveQueryDialog';
@@ -26,51 +29,48 @@ export interface AqlExplorerViewProps {
   initialQuery?: string;
 }
 
-type ResultTab = 'results' | 'diagnostics';
-
-const CARD =
-  'rounded-xl border border-gray-200 bg-white p-4 shadow-sm dark:border-gray-800 dark:bg-gray-950';
+const FIELDS = { query: textField('AQL Query') };
+const RESULTS_TAB = 'results';
+const RESULT_TABS = [
+  { id: RESULTS_TAB, label: 'Results' },
+  { id: 'diagnostics', label: 'Diagnostics' },
+];
+const QUERY_CARD =
+  'flex shrink-0 flex-col gap-3 rounded-xl border border-gray-200 bg-white p-4 shadow-sm ' +
+  'dark:border-gray-800 dark:bg-gray-950';
 
 export function AqlExplorerView({ initialQuery }: AqlExplorerViewProps) {
-  const runner = useRequestRunner();
-  const [query, setQuery] = useState(initialQuery ?? DEFAULT_AQL_QUERY);
-  const parameters = useMemo(() => extractAqlParameters(query), [query]);
   // Kept for names that leave the query, so a value shows again when its name returns.
   const [values, setValues] = useState<Record<string, string>>({});
+  const form = useViewForm({
+    fields: FIELDS,
+    initial: { query: initialQuery ?? DEFAULT_AQL_QUERY },
+    // A handed-over query runs at once; one with parameters stops at the first, still empty.
+    runAtMount: initialQuery ? 'always' : undefined,
+    tabs: { first: RESULTS_TAB },
+    checks: [
+      ({ query }) => {
+        const refusal = aqlRunRefusal(query, extractAqlParameters(query), values);
+        return refusal === null ? null : refuse(refusal);
+      },
+    ],
+    request: ({ query }) => aqlRunOptions(query, extractAqlParameters(query), values),
+  });
+  const { runner } = form;
+  const query = form.values.query;
+  const setQuery = (text: string) => form.setValue('query', text);
+  const parameters = useMemo(() => extractAqlParameters(query), [query]);
   const [panelWidth, setPanelWidth] = useState(PARAMETER_PANEL_DEFAULT_WIDTH);
   const [library, setLibrary] = useState<SavedQuery[]>(readSavedQueries);
   const [libraryOpen, setLibraryOpen] = useState(false);
   const [saveOpen, setSaveOpen] = useState(false);
-  const [tab, setTab] = useState<ResultTab>('results');
-
-  const runQuery = (text: string, given: Record<string, string>) => {
-    const prepared = prepareAqlRun(text, extractAqlParameters(text), given);
-    if ('formError' in prepared) runner.setFormError(prepared.formError);
-    else void runner.run(prepared);
-  };
-
-  const onSubmit = (event: FormEvent<HTMLFormElement>) => {
-    event.preventDefault();
-    if (!runner.loading) runQuery(query, values);
-  };
-
-  // Once per view when another view handed over a query, also under a doubled development mount.
-  const ranAtMount = useRef(false);
-  const runAtMount = useEffectEvent(() => runQuery(query, values));
-  useEffect(() => {
-    if (ranAtMount.current || !initialQuery) return;
-    ranAtMount.current = true;
-    runAtMount();
-  }, [initialQuery]);
 
   // A library write the storage refuses keeps the library as it was and says so.
-  const changeLibrary = (action: string, change: () => SavedQuery[]): boolean => {
+  const changeLibrary = (action: string, change: () => SavedQuery[]) => {
     try {
       setLibrary(change());
-      return true;
     } catch (error) {
       runner.setFormError(`The query could not be ${action}: ${failureMessage(error)}`);
-      return false;
     }
   };
 
@@ -86,7 +86,7 @@ export function AqlExplorerView({ initialQuery }: AqlExplorerViewProps) {
 
   return (
     <div className="flex min-h-0 flex-1 flex-col gap-4">
-      <form className={`${CARD} flex shrink-0 flex-col gap-3`} onSubmit={onSubmit}>
+      <form className={QUERY_CARD} onSubmit={form.onSubmit}>
         <div className="flex flex-wrap items-center justify-between gap-2">
           <h2 className="text-base font-semibold text-gray-900 dark:text-gray-100">AQL Query</h2>
           <div className="flex items-center gap-2">
@@ -150,46 +150,25 @@ export function AqlExplorerView({ initialQuery }: AqlExplorerViewProps) {
       </form>
 
       <div className="flex min-h-[24rem] flex-1 flex-col gap-3">
-        <div
-          role="tablist"
-          className="flex shrink-0 gap-6 border-b border-gray-200 dark:border-gray-700"
-        >
-          {(['results', 'diagnostics'] as const).map((id) => (
-            <button
-              key={id}
-              type="button"
-              role="tab"
-              aria-selected={tab === id}
-              onClick={() => setTab(id)}
-              className={`-mb-px cursor-pointer border-b-2 px-1 pb-2 text-sm font-medium ${
-                tab === id
-                  ? 'border-blue-600 text-blue-600 dark:border-blue-400 dark:text-blue-400'
-                  : 'border-transparent text-gray-500 hover:text-gray-800 dark:text-gray-400'
-              }`}
-            >
-              {id === 'results' ? 'Results' : 'Diagnostics'}
-            </button>
-          ))}
-        </div>
-        {tab === 'results' ? (
-          <ResponsePanel
-            status={runner.status}
-            response={runner.response}
-            responseLanguage={runner.responseLanguage}
-            responseValue={runner.responseValue}
-            showDiagnostics={false}
-            durationMs={runner.diagnostics?.durationMs}
-            enableCsvExport
-            csvFileName="aql-results.csv"
+        <TabStrip tabs={RESULT_TABS} current={form.tab ?? RESULTS_TAB} onChange={form.setTab} />
+        {form.tab === RESULTS_TAB ? (
+          <ResponseArea
+            state={runner}
+            options={{
+              showDiagnostics: false,
+              durationMs: runner.diagnostics?.durationMs,
+              enableCsvExport: true,
+              csvFileName: 'aql-results.csv',
+            }}
           />
         ) : (
-          <div className={CARD}>
+          <ResultCard>
             {runner.diagnostics ? (
               <DiagnosticsPanel diagnostics={runner.diagnostics} />
             ) : (
               <p className="text-sm text-gray-500 dark:text-gray-400">No diagnostics yet.</p>
             )}
-          </div>
+          </ResultCard>
         )}
       </div>
       <SaveQueryDialog open={saveOpen} onSave={saveQuery} onCancel={() => setSaveOpen(false)} />

@@ -6,10 +6,10 @@ import { HISTORY_KEY } from '../requests/historyStore';
 import {
   API,
   BASIC_ALICE,
-  installResourceHost,
-  type ResourceTestHost,
+  installViewHost,
+  type ViewTestHost,
   type SentApiRequest,
-} from '../resources/resourceTestKit';
+} from '../test/viewTestKit';
 import { COMPOSITION_COUNT_AQL, EHR_COUNT_AQL, countFromResultSet } from './dashboardCounts';
 import { DashboardView } from './DashboardView';
 import { NO_CDR_URL_DASHBOARD } from './useDashboardStats';
@@ -28,11 +28,11 @@ const OK: Replies = {
   templates: { status: 200, body: '[{"template_id":"a"},{"template_id":"b"}]' },
 };
 
-let host: ResourceTestHost;
+let host: ViewTestHost;
 afterEach(() => host.uninstall());
 
 function serve(replies: Replies, options: { cdrUrl?: string } = {}) {
-  host = installResourceHost(options);
+  host = installViewHost(options);
   host.on('api_request', (args: CommandArgs) => {
     const request = args.request as SentApiRequest;
     const which =
@@ -139,7 +139,7 @@ describe('DashboardView', () => {
   });
 
   it('shows "…" while the counts are on their way', async () => {
-    host = installResourceHost();
+    host = installViewHost();
     const release = host.holdReplies();
     render(<DashboardView />);
     expect(cardValues()).toEqual(['…', '…', '…']);

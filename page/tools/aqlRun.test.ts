@@ -1,12 +1,20 @@
 import { describe, expect, it } from 'vitest';
 import { extractAqlParameters } from '../components/formatters';
-import { EMPTY_QUERY_MESSAGE, missingParameterMessage, prepareAqlRun } from './aqlRun';
+import {
+  EMPTY_QUERY_MESSAGE,
+  aqlRunOptions,
+  aqlRunRefusal,
+  missingParameterMessage,
+} from './aqlRun';
 import { draggedPanelWidth } from './parameterPanelWidth';
 
-const run = (query: string, values: Record<string, string> = {}) =>
-  prepareAqlRun(query, extractAqlParameters(query), values);
+const run = (query: string, values: Record<string, string> = {}) => {
+  const parameters = extractAqlParameters(query);
+  const refusal = aqlRunRefusal(query, parameters, values);
+  return refusal === null ? aqlRunOptions(query, parameters, values) : { formError: refusal };
+};
 
-describe('prepareAqlRun', () => {
+describe('running a query', () => {
   it('posts the trimmed query with the fetch limit and no parameters member', () => {
     expect(run('  SELECT e/ehr_id/value FROM EHR e\n')).toEqual({
       method: 'POST',

@@ -24,15 +24,22 @@ export function aqlQueryBody(
   return JSON.stringify(body);
 }
 
-/** The run to send, or the message that stops it: an empty query, then the first blank value. */
-export function prepareAqlRun(
+/** The message that stops a run: an empty query first, then the first parameter without a value. */
+export function aqlRunRefusal(
   query: string,
   parameters: readonly string[],
   values: Readonly<Record<string, string>>,
-): RunOptions | { formError: string } {
-  if (query.trim() === '') return { formError: EMPTY_QUERY_MESSAGE };
+): string | null {
+  if (query.trim() === '') return EMPTY_QUERY_MESSAGE;
   const blank = parameters.find((name) => (values[name] ?? '').trim() === '');
-  if (blank !== undefined) return { formError: missingParameterMessage(blank) };
+  return blank === undefined ? null : missingParameterMessage(blank);
+}
+
+export function aqlRunOptions(
+  query: string,
+  parameters: readonly string[],
+  values: Readonly<Record<string, string>>,
+): RunOptions {
   return {
     method: 'POST',
     path: '/query/aql',
