@@ -1,7 +1,9 @@
 import { apiPath } from '../requests/apiPath';
-import { acceptTypeField, ehrIdField, versionTimeField } from './fieldKinds';
-import { LOOKUP_LABELS, ResourceView } from './ResourceView';
-import { useResourceForm } from './useResourceForm';
+import { acceptTypeField } from '../views/fieldKinds';
+import { FormLayout } from '../views/FormLayout';
+import { LOOKUP_LABELS } from '../views/submitLabels';
+import { useViewForm } from '../views/useViewForm';
+import { ehrIdField, versionTimeField } from './resourceFields';
 import { toVersionAtTime } from './versionTime';
 
 export interface GetEhrStatusAtTimeViewProps {
@@ -15,10 +17,10 @@ const FIELDS = {
 };
 
 export function GetEhrStatusAtTimeView({ initialEhrId }: GetEhrStatusAtTimeViewProps) {
-  const form = useResourceForm({
+  const form = useViewForm({
     fields: FIELDS,
     initial: { ehrId: initialEhrId },
-    runAtMountWhen: ['ehrId'],
+    runAtMount: ['ehrId'],
     request: ({ ehrId, versionAtTime, accept }) => ({
       method: 'GET',
       path: apiPath`/ehr/${ehrId}/ehr_status`,
@@ -26,5 +28,5 @@ export function GetEhrStatusAtTimeView({ initialEhrId }: GetEhrStatusAtTimeViewP
       accept,
     }),
   });
-  return <ResourceView form={form} labels={LOOKUP_LABELS} />;
+  return <FormLayout form={form} labels={LOOKUP_LABELS} />;
 }

@@ -1,8 +1,9 @@
 import { apiPath } from '../requests/apiPath';
-import { ehrIdField } from './fieldKinds';
+import { FormLayout } from '../views/FormLayout';
+import { LOOKUP_LABELS } from '../views/submitLabels';
+import { useViewForm } from '../views/useViewForm';
+import { ehrIdField } from './resourceFields';
 import { HistoryPanel } from './HistoryPanel';
-import { LOOKUP_LABELS, ResourceView } from './ResourceView';
-import { useResourceForm } from './useResourceForm';
 
 export interface GetVersionedEhrStatusRevisionHistoryViewProps {
   onGetVersionedEhrStatus: (ehrId: string) => void;
@@ -18,7 +19,7 @@ export function GetVersionedEhrStatusRevisionHistoryView({
   onGetVersionedEhrStatusVersionAtTime,
   onGetVersionedEhrStatusVersionById,
 }: GetVersionedEhrStatusRevisionHistoryViewProps) {
-  const form = useResourceForm({
+  const form = useViewForm({
     fields: FIELDS,
     request: ({ ehrId }) => ({
       method: 'GET',
@@ -27,7 +28,7 @@ export function GetVersionedEhrStatusRevisionHistoryView({
   });
   const { ehrId } = form.values;
   return (
-    <ResourceView form={form} labels={LOOKUP_LABELS}>
+    <FormLayout form={form} labels={LOOKUP_LABELS}>
       <HistoryPanel
         runner={form.runner}
         actions={{
@@ -38,6 +39,6 @@ export function GetVersionedEhrStatusRevisionHistoryView({
           onGetVersionById: (uid) => onGetVersionedEhrStatusVersionById(ehrId, uid),
         }}
       />
-    </ResourceView>
+    </FormLayout>
   );
 }

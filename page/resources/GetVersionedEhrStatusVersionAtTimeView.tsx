@@ -1,7 +1,8 @@
 import { apiPath } from '../requests/apiPath';
-import { ehrIdField, versionTimeField } from './fieldKinds';
-import { LOOKUP_LABELS, ResourceView } from './ResourceView';
-import { useResourceForm } from './useResourceForm';
+import { FormLayout } from '../views/FormLayout';
+import { LOOKUP_LABELS } from '../views/submitLabels';
+import { useViewForm } from '../views/useViewForm';
+import { ehrIdField, versionTimeField } from './resourceFields';
 import { toLocalDateTimeInput, toVersionAtTime } from './versionTime';
 
 export interface GetVersionedEhrStatusVersionAtTimeViewProps {
@@ -16,19 +17,19 @@ export function GetVersionedEhrStatusVersionAtTimeView({
   initialEhrId,
   initialVersionAtTime,
 }: GetVersionedEhrStatusVersionAtTimeViewProps) {
-  const form = useResourceForm({
+  const form = useViewForm({
     fields: FIELDS,
     initial: {
       ehrId: initialEhrId,
       versionAtTime:
         initialVersionAtTime === undefined ? undefined : toLocalDateTimeInput(initialVersionAtTime),
     },
-    runAtMountWhen: ['ehrId'],
+    runAtMount: ['ehrId'],
     request: ({ ehrId, versionAtTime }) => ({
       method: 'GET',
       path: apiPath`/ehr/${ehrId}/versioned_ehr_status/version`,
       query: { version_at_time: toVersionAtTime(versionAtTime) },
     }),
   });
-  return <ResourceView form={form} labels={LOOKUP_LABELS} />;
+  return <FormLayout form={form} labels={LOOKUP_LABELS} />;
 }

@@ -1,7 +1,8 @@
 import { apiPath } from '../requests/apiPath';
-import { ehrIdField, versionUidField } from './fieldKinds';
-import { LOOKUP_LABELS, ResourceView } from './ResourceView';
-import { useResourceForm } from './useResourceForm';
+import { FormLayout } from '../views/FormLayout';
+import { LOOKUP_LABELS } from '../views/submitLabels';
+import { useViewForm } from '../views/useViewForm';
+import { ehrIdField, versionUidField } from './resourceFields';
 
 export interface GetVersionedEhrStatusVersionByIdViewProps {
   initialEhrId?: string;
@@ -14,14 +15,14 @@ export function GetVersionedEhrStatusVersionByIdView({
   initialEhrId,
   initialVersionUid,
 }: GetVersionedEhrStatusVersionByIdViewProps) {
-  const form = useResourceForm({
+  const form = useViewForm({
     fields: FIELDS,
     initial: { ehrId: initialEhrId, versionUid: initialVersionUid },
-    runAtMountWhen: ['ehrId', 'versionUid'],
+    runAtMount: ['ehrId', 'versionUid'],
     request: ({ ehrId, versionUid }) => ({
       method: 'GET',
       path: apiPath`/ehr/${ehrId}/versioned_ehr_status/version/${versionUid}`,
     }),
   });
-  return <ResourceView form={form} labels={LOOKUP_LABELS} />;
+  return <FormLayout form={form} labels={LOOKUP_LABELS} />;
 }

@@ -1,7 +1,8 @@
 import { apiPath } from '../requests/apiPath';
-import { ehrIdField } from './fieldKinds';
-import { LOOKUP_LABELS, ResourceView } from './ResourceView';
-import { useResourceForm } from './useResourceForm';
+import { FormLayout } from '../views/FormLayout';
+import { LOOKUP_LABELS } from '../views/submitLabels';
+import { useViewForm } from '../views/useViewForm';
+import { ehrIdField } from './resourceFields';
 
 export interface GetVersionedEhrStatusViewProps {
   initialEhrId?: string;
@@ -10,11 +11,11 @@ export interface GetVersionedEhrStatusViewProps {
 const FIELDS = { ehrId: ehrIdField() };
 
 export function GetVersionedEhrStatusView({ initialEhrId }: GetVersionedEhrStatusViewProps) {
-  const form = useResourceForm({
+  const form = useViewForm({
     fields: FIELDS,
     initial: { ehrId: initialEhrId },
-    runAtMountWhen: ['ehrId'],
+    runAtMount: ['ehrId'],
     request: ({ ehrId }) => ({ method: 'GET', path: apiPath`/ehr/${ehrId}/versioned_ehr_status` }),
   });
-  return <ResourceView form={form} labels={LOOKUP_LABELS} />;
+  return <FormLayout form={form} labels={LOOKUP_LABELS} />;
 }

@@ -1,17 +1,27 @@
-import { useRequestRunner } from '../requests/useRequestRunner';
-import { EhrStatusEditor } from './EhrStatusEditor';
-import { ehrStatusFormatField } from './ehrStatusFormat';
-import { ehrIdField, versionUidField } from './fieldKinds';
-import { ResourceView, UPDATE_LABELS } from './ResourceView';
+import {
+  DOCUMENT_TAB,
+  DOCUMENT_TABS,
+  JSON_XML_FILE_TYPES,
+  type DocumentKind,
+} from '../views/documentKinds';
+import { DocumentLayout } from '../views/DocumentLayout';
+import { UPDATE_LABELS } from '../views/submitLabels';
+import { useDocumentEditor } from '../views/useDocumentEditor';
+import { refuse, useViewForm } from '../views/useViewForm';
+import { ehrStatusDocumentFormat, ehrStatusFormatField } from './ehrStatusFormat';
+import { ehrIdField, versionUidField } from './resourceFields';
 import { updateEhrStatusRequest } from './updateEhrStatusRequest';
-import { useDocumentEditor } from './useDocumentEditor';
-import { refuse, useResourceForm } from './useResourceForm';
 
 export const MISSING_EHR_STATUS_UID_MESSAGE = 'EHR_STATUS Uid (If-Match) is required.';
 export const MISSING_EHR_STATUS_MESSAGE =
   'Paste the new EHR_STATUS or choose a file before submitting.';
-export const UPDATE_EHR_STATUS_PLACEHOLDER =
-  'Paste the new EHR_STATUS here, or choose a file below';
+
+const UPDATE_EHR_STATUS_DOCUMENT: DocumentKind = {
+  tabLabel: 'EHR_STATUS',
+  cardLabel: { text: 'EHR_STATUS' },
+  placeholder: 'Paste the new EHR_STATUS here, or choose a file below',
+  fileTypes: JSON_XML_FILE_TYPES,
+};
 
 const FIELDS = {
   ehrId: ehrIdField(),
@@ -20,32 +30,27 @@ const FIELDS = {
 };
 
 export function UpdateEhrStatusView() {
-  const runner = useRequestRunner();
-  const editor = useDocumentEditor(runner.setFormError);
-  const form = useResourceForm({
+  const form = useViewForm({
     fields: FIELDS,
-    runner,
-    request: ({ ehrId, ehrStatusUid, format }) => {
+    tabs: DOCUMENT_TABS,
+    checks: [
       // An empty If-Match may be taken as no condition and overwrite a newer version unseen.
-      if (ehrStatusUid.trim() === '') return refuse(MISSING_EHR_STATUS_UID_MESSAGE);
-      if (editor.content.trim() === '') {
-        editor.setTab('document');
-        return refuse(MISSING_EHR_STATUS_MESSAGE);
-      }
-      return updateEhrStatusRequest(ehrId, ehrStatusUid, format, editor.content);
-    },
-    onRun: (sent) => {
-      if (sent) editor.setTab('response');
-    },
+      ({ ehrStatusUid }) =>
+        ehrStatusUid.trim() === '' ? refuse(MISSING_EHR_STATUS_UID_MESSAGE) : null,
+      () =>
+        editor.content.trim() === '' ? refuse(MISSING_EHR_STATUS_MESSAGE, DOCUMENT_TAB) : null,
+    ],
+    request: ({ ehrId, ehrStatusUid, format }) =>
+      updateEhrStatusRequest(ehrId, ehrStatusUid, format, editor.content),
   });
+  const editor = useDocumentEditor(form.runner.setFormError);
   return (
-    <ResourceView form={form} labels={UPDATE_LABELS}>
-      <EhrStatusEditor
-        editor={editor}
-        format={form.values.format}
-        runner={runner}
-        placeholder={UPDATE_EHR_STATUS_PLACEHOLDER}
-      />
-    </ResourceView>
+    <DocumentLayout
+      form={form}
+      labels={UPDATE_LABELS}
+      editor={editor}
+      kind={UPDATE_EHR_STATUS_DOCUMENT}
+      format={ehrStatusDocumentFormat(form.values.format)}
+    />
   );
 }

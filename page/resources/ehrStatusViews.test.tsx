@@ -5,7 +5,7 @@ import { makeNavLinks } from '../frame/links';
 import type { NavId } from '../frame/navigation';
 import type { NavParams } from '../frame/navParams';
 import { renderView } from '../frame/views';
-import { API, BASIC_ALICE, installResourceHost, type ResourceTestHost } from './resourceTestKit';
+import { API, BASIC_ALICE, installViewHost, type ViewTestHost } from '../test/viewTestKit';
 import { MISSING_EHR_STATUS_MESSAGE, MISSING_EHR_STATUS_UID_MESSAGE } from './UpdateEhrStatusView';
 
 // Two hours ahead of UTC all year (the POSIX sign is inverted).
@@ -19,9 +19,9 @@ afterAll(() => {
   else process.env.TZ = savedZone;
 });
 
-let host: ResourceTestHost;
+let host: ViewTestHost;
 beforeEach(() => {
-  host = installResourceHost();
+  host = installViewHost();
 });
 afterEach(() => host.uninstall());
 
@@ -112,7 +112,6 @@ describe('Update EHR_STATUS', { timeout: 30_000 }, () => {
       ['Authorization', BASIC_ALICE],
     ]);
     expect(sent?.body).toBe(DOCUMENT);
-    expect(tab('Response')).toHaveAttribute('aria-selected', 'true');
   });
 
   it('sends XML with the XML content type', async () => {

@@ -5,7 +5,7 @@ import { makeNavLinks } from '../frame/links';
 import type { NavId } from '../frame/navigation';
 import type { NavParams } from '../frame/navParams';
 import { renderView } from '../frame/views';
-import { API, installResourceHost, type ResourceTestHost } from './resourceTestKit';
+import { API, installViewHost, type ViewTestHost } from '../test/viewTestKit';
 
 // Two hours ahead of UTC all year (the POSIX sign is inverted).
 let savedZone: string | undefined;
@@ -18,9 +18,9 @@ afterAll(() => {
   else process.env.TZ = savedZone;
 });
 
-let host: ResourceTestHost;
+let host: ViewTestHost;
 beforeEach(() => {
-  host = installResourceHost();
+  host = installViewHost();
 });
 afterEach(() => host.uninstall());
 
