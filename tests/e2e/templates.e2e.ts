@@ -30,7 +30,7 @@ let files: string;
 before(
   async () => {
     server = await startCdrServer();
-    session = await launchVintrel({ env: { TZ: 'Europe/Berlin', LANG: 'en_GB.UTF-8' } });
+    session = await launchVintrel({ env: { TZ: 'Europe/Berlin', LANG: 'en_US.UTF-8' } });
     page = new FlowsPage(session);
     files = join(session.dataDir, 'files');
     mkdirSync(files, { recursive: true });
@@ -85,22 +85,33 @@ async function waitForStatus(status: string): Promise<void> {
   );
 }
 
+// Finds the body row whose cells hold all the texts and scrolls it into view.
+const FIND_ROW = `
+  const [cells] = arguments;
+  const row = [...document.querySelectorAll('[data-testid=data-table-scroll] tbody tr')].find(
+    (tr) => cells.every((c) => [...tr.cells].some((td) => td.textContent.trim() === c)));
+  if (!row) return null;
+  row.scrollIntoView({ block: 'center' });
+  return row;
+`;
+
 /** Opens the row menu of the table row whose cells hold all the texts, and picks an entry. */
 async function rowMenu(cells: string[], entry: string): Promise<void> {
-  const found = await session.waitFor<boolean>(
-    `const [cells] = arguments;
-     const row = [...document.querySelectorAll('[data-testid=data-table-scroll] tbody tr')].find(
-       (tr) => cells.every((c) => [...tr.cells].some((td) => td.textContent.trim() === c)));
+  await session.waitFor(`return !!(function () { ${FIND_ROW} }).apply(null, arguments)`, 10_000, [
+    cells,
+  ]);
+  // The menu closes when the table scrolls: open it once the scroll has settled.
+  await page.pause(300);
+  const opened = await session.executeScript<boolean>(
+    `const row = (function () { ${FIND_ROW} }).apply(null, arguments);
      if (!row) return false;
-     row.scrollIntoView({ block: 'center' });
      const box = row.cells[0].getBoundingClientRect();
      row.cells[0].dispatchEvent(new MouseEvent('contextmenu', {
        bubbles: true, cancelable: true, clientX: box.left + 5, clientY: box.top + 5 }));
      return true;`,
-    10_000,
     [cells],
   );
-  assert.equal(found, true);
+  assert.equal(opened, true);
   await page.clickText('[role=menu] [role=menuitem]', entry);
 }
 
@@ -299,9 +310,14 @@ describe('stored-query views against the local server', () => {
       ours.map((cells) => cells[labels.indexOf('version')]),
       ['1.10.0', '1.9.0', '1.0.0'],
     );
-    // Saved in local time, not as the server's UTC text.
+    // Saved in the program's time zone and locale, not as the server's UTC text.
+    const local = (iso: string) =>
+      new Date(iso).toLocaleString('en-US', { timeZone: 'Europe/Berlin' }).replace(/\s+/g, ' ');
+    const savedTimes = server.store.storedQueries
+      .filter((q) => q.name === QUERY_NAME)
+      .map((q) => local(q.saved));
     for (const cells of ours)
-      assert.match(cells[labels.indexOf('saved')] ?? '', /^\d\d\/\d\d\/\d{4}, \d\d:\d\d:\d\d$/);
+      assert.ok(savedTimes.includes((cells[labels.indexOf('saved')] ?? '').replace(/\s+/g, ' ')));
     await shoot('stored-queries-grouped');
 
     const at = server.requests.length;
