@@ -6,6 +6,8 @@ import { CreateEhrView } from '../resources/CreateEhrView';
 import { CreateEhrWithIdView } from '../resources/CreateEhrWithIdView';
 import { GetEhrByIdView } from '../resources/GetEhrByIdView';
 import { GetEhrBySubjectView } from '../resources/GetEhrBySubjectView';
+import { AqlExplorerView } from '../tools/AqlExplorerView';
+import { DashboardView } from '../tools/DashboardView';
 import { DeleteQueryView } from '../tools/DeleteQueryView';
 import { ExampleCompositionView } from '../tools/ExampleCompositionView';
 import { GetStoredQueryAtVersionView } from '../tools/GetStoredQueryAtVersionView';
@@ -33,9 +35,9 @@ export function renderView(id: NavId, context: ViewContext): ReactNode {
   const { params, adminMode, links } = context;
   switch (id) {
     case 'dashboard':
-      return <ComingSoonView navId={id} />;
+      return <DashboardView />;
     case 'aql-explorer':
-      return <ComingSoonView navId={id} />;
+      return <AqlExplorerView initialQuery={params.aqlExplorerQuery} />;
     case 'request-history':
       return <RequestHistoryView />;
     case 'settings':
