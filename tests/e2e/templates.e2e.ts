@@ -155,6 +155,15 @@ async function buttonDisabled(label: string): Promise<boolean> {
   );
 }
 
+/** Waits until the delete view has retrieved a query and shows it. */
+async function waitForPreview(): Promise<void> {
+  await page.waitUntil(
+    `const buttons = [...document.querySelectorAll('button')].map((b) => b.textContent.trim());
+     return buttons.includes('Retrieve') &&
+       !document.body.innerText.includes('Retrieve a query to preview it here');`,
+  );
+}
+
 async function setAdminMode(on: boolean): Promise<void> {
   const css = 'button[role="switch"][aria-label="Admin Mode"]';
   const checked = await session.executeScript<string>(
@@ -326,7 +335,11 @@ describe('stored-query views against the local server', () => {
       'return document.querySelector("header h1")?.textContent === "AQL Explorer"',
     );
     const run = await nextRequest(at, (r) => r.method === 'POST' && r.path.endsWith('/query/aql'));
-    assert.match(run.body, /SELECT e\/ehr_id\/value AS ehr_id\s+FROM EHR e/);
+    // The explorer runs the formatted text it was handed.
+    const sentQuery = (JSON.parse(run.body) as { q: string }).q;
+    assert.equal(sentQuery, 'SELECT\ne/ehr_id/value AS ehr_id\nFROM EHR e');
+    await waitForStatus('200');
+    await shoot('executed-in-explorer');
   });
 
   it('deletes a retrieved version under the administration base path, in admin mode only', async () => {
@@ -346,8 +359,7 @@ describe('stored-query views against the local server', () => {
       retrieval.path,
       `${BASE_PATH}/definition/query/${encodeURIComponent(QUERY_NAME)}/1.9.0`,
     );
-    for (let i = 0; i < 100 && (await buttonDisabled('Delete query...')); i++)
-      await page.pause(100);
+    await waitForPreview();
     assert.equal(await buttonDisabled('Delete query...'), false);
 
     await page.clickButton('Delete query...');
@@ -374,7 +386,8 @@ describe('stored-query views against the local server', () => {
     await page.waitUntil(
       'return document.querySelector("header h1")?.textContent === "Delete query"',
     );
-    await waitForStatus('200');
+    await waitForPreview();
+    assert.equal(await buttonDisabled('Delete query...'), false);
     await page.open('Main Menu', 'Dashboard');
     await setAdminMode(false);
     const back = server.requests.length;
@@ -383,7 +396,8 @@ describe('stored-query views against the local server', () => {
       'return document.querySelector("header h1")?.textContent === "Delete query"',
     );
     await nextRequest(back, (r) => r.method === 'GET' && r.path.endsWith('/1.0.0'));
-    await waitForStatus('200');
+    await waitForPreview();
+    await shoot('delete-without-admin-mode');
     assert.equal(await buttonDisabled('Delete query...'), true);
   });
 });
