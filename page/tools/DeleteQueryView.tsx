@@ -74,7 +74,7 @@ export function DeleteQueryView({
   return (
     <>
       <FormTabsLayout form={form} labels={RETRIEVE_LABELS} tabs={TABS} actions={deleteButton}>
-        <ResultCard title="Query">
+        <ResultCard>
           {queryText === null ? (
             <p className="text-sm text-gray-500 dark:text-gray-400">
               Retrieve a query to preview it here before deleting it.
