@@ -85,7 +85,7 @@ export function DeleteQueryView({
         </ResultCard>
       </FormTabsLayout>
       <ConfirmDialog
-        open={confirming && retrieved !== null}
+        open={confirming && retrieved !== null && adminMode}
         title="Delete this query version?"
         message={
           <>
