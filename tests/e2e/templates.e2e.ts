@@ -311,7 +311,12 @@ describe('stored-query views against the local server', () => {
     await page.open('Stored Query', 'List stored queries');
     await waitForStatus('200');
     await page.clickButton('Group by name');
-    await page.waitForText(`${QUERY_NAME}`);
+    // Only this query's group, so that all its rows are drawn in the small window.
+    const filter = await session.findElement('input[placeholder="Filter by query name"]');
+    await session.sendKeys(filter, QUERY_NAME);
+    await page.waitUntil(
+      'return !document.querySelector("[data-testid=data-table-scroll]").innerText.includes("org.vintrel::")',
+    );
     const { labels, rows } = await table();
     assert.ok(!labels.includes('q'));
     const ours = rows.filter((cells) => cells[labels.indexOf('name')] === QUERY_NAME);
