@@ -279,8 +279,7 @@ describe('stored-query views against the local server', () => {
   it('stores a query and two versions, lists them grouped and executes one', async () => {
     await page.open('Stored Query', 'Store a query');
     await page.type('Qualified Query Name', QUERY_NAME);
-    const editor = await session.findElement('textarea');
-    await session.sendKeys(editor, QUERY_TEXT);
+    await session.sendKeys(await session.waitForElement('textarea'), QUERY_TEXT);
     const from = server.requests.length;
     await page.clickButton('Store');
     const stored = await nextRequest(from, (r) => r.method === 'PUT');
@@ -290,20 +289,18 @@ describe('stored-query views against the local server', () => {
     );
     await waitForStatus('200');
 
+    // The editor keeps its text from one store to the next.
     await page.open('Stored Query', 'Store a query version');
+    await session.sendKeys(await session.waitForElement('textarea'), QUERY_TEXT);
     for (const version of ['1.10.0', '1.9.0']) {
       await page.type('Qualified Query Name', QUERY_NAME);
       await page.type('Version', version);
-      await page.clickText('[role=tab]', 'Query');
-      const editorNow = await session.findElement('textarea');
-      await session.clear(editorNow);
-      await session.sendKeys(editorNow, QUERY_TEXT);
       const at = server.requests.length;
       await page.clickButton('Store');
       const put = await nextRequest(at, (r) => r.method === 'PUT');
-      assert.equal(
-        put.path,
-        `${BASE_PATH}/definition/query/${encodeURIComponent(QUERY_NAME)}/${version}`,
+      assert.deepEqual(
+        [put.path, put.body],
+        [`${BASE_PATH}/definition/query/${encodeURIComponent(QUERY_NAME)}/${version}`, QUERY_TEXT],
       );
       await waitForStatus('200');
     }
