@@ -6,6 +6,13 @@ import { CreateEhrView } from '../resources/CreateEhrView';
 import { CreateEhrWithIdView } from '../resources/CreateEhrWithIdView';
 import { GetEhrByIdView } from '../resources/GetEhrByIdView';
 import { GetEhrBySubjectView } from '../resources/GetEhrBySubjectView';
+import { GetEhrStatusAtTimeView } from '../resources/GetEhrStatusAtTimeView';
+import { GetEhrStatusByVersionIdView } from '../resources/GetEhrStatusByVersionIdView';
+import { GetVersionedEhrStatusRevisionHistoryView } from '../resources/GetVersionedEhrStatusRevisionHistoryView';
+import { GetVersionedEhrStatusVersionAtTimeView } from '../resources/GetVersionedEhrStatusVersionAtTimeView';
+import { GetVersionedEhrStatusVersionByIdView } from '../resources/GetVersionedEhrStatusVersionByIdView';
+import { GetVersionedEhrStatusView } from '../resources/GetVersionedEhrStatusView';
+import { UpdateEhrStatusView } from '../resources/UpdateEhrStatusView';
 import { AqlExplorerView } from '../tools/AqlExplorerView';
 import { DashboardView } from '../tools/DashboardView';
 import { DeleteQueryView } from '../tools/DeleteQueryView';
@@ -67,19 +74,35 @@ export function renderView(id: NavId, context: ViewContext): ReactNode {
         />
       );
     case 'get-ehr-status-at-time':
-      return <ComingSoonView navId={id} />;
+      return <GetEhrStatusAtTimeView initialEhrId={params.ehrStatusEhrId} />;
     case 'get-ehr-status-by-version-id':
-      return <ComingSoonView navId={id} />;
+      return <GetEhrStatusByVersionIdView />;
     case 'update-ehr-status':
-      return <ComingSoonView navId={id} />;
+      return <UpdateEhrStatusView />;
     case 'get-versioned-ehr-status':
-      return <ComingSoonView navId={id} />;
+      return <GetVersionedEhrStatusView initialEhrId={params.versionedEhrStatusEhrId} />;
     case 'get-versioned-ehr-status-revision-history':
-      return <ComingSoonView navId={id} />;
+      return (
+        <GetVersionedEhrStatusRevisionHistoryView
+          onGetVersionedEhrStatus={links.onGetVersionedEhrStatus}
+          onGetVersionedEhrStatusVersionAtTime={links.onGetVersionedEhrStatusVersionAtTime}
+          onGetVersionedEhrStatusVersionById={links.onGetVersionedEhrStatusVersionById}
+        />
+      );
     case 'get-versioned-ehr-status-version-at-time':
-      return <ComingSoonView navId={id} />;
+      return (
+        <GetVersionedEhrStatusVersionAtTimeView
+          initialEhrId={params.versionedEhrStatusVersionAtTimeEhrId}
+          initialVersionAtTime={params.versionedEhrStatusVersionAtTimeValue}
+        />
+      );
     case 'get-versioned-ehr-status-version-by-id':
-      return <ComingSoonView navId={id} />;
+      return (
+        <GetVersionedEhrStatusVersionByIdView
+          initialEhrId={params.versionedEhrStatusVersionByIdEhrId}
+          initialVersionUid={params.versionedEhrStatusVersionByIdVersionUid}
+        />
+      );
     case 'get-versioned-composition-revision-history':
       return <ComingSoonView navId={id} />;
     case 'get-versioned-composition':
