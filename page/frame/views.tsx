@@ -6,6 +6,10 @@ import { CreateEhrView } from '../resources/CreateEhrView';
 import { CreateEhrWithIdView } from '../resources/CreateEhrWithIdView';
 import { GetEhrByIdView } from '../resources/GetEhrByIdView';
 import { GetEhrBySubjectView } from '../resources/GetEhrBySubjectView';
+import { GetVersionedCompositionRevisionHistoryView } from '../resources/GetVersionedCompositionRevisionHistoryView';
+import { GetVersionedCompositionVersionAtTimeView } from '../resources/GetVersionedCompositionVersionAtTimeView';
+import { GetVersionedCompositionVersionByIdView } from '../resources/GetVersionedCompositionVersionByIdView';
+import { GetVersionedCompositionView } from '../resources/GetVersionedCompositionView';
 import { ComingSoonView } from './ComingSoonView';
 import type { NavLinks } from './links';
 import type { NavId } from './navigation';
@@ -71,13 +75,38 @@ export function renderView(id: NavId, context: ViewContext): ReactNode {
     case 'get-versioned-ehr-status-version-by-id':
       return <ComingSoonView navId={id} />;
     case 'get-versioned-composition-revision-history':
-      return <ComingSoonView navId={id} />;
+      return (
+        <GetVersionedCompositionRevisionHistoryView
+          initialEhrId={params.versionedCompositionRevisionHistoryEhrId}
+          initialCompositionUid={params.versionedCompositionRevisionHistoryUid}
+          onGetVersionedComposition={links.onGetVersionedComposition}
+          onGetVersionedCompositionVersionAtTime={links.onGetVersionedCompositionVersionAtTime}
+          onGetVersionedCompositionVersionById={links.onGetVersionedCompositionVersionById}
+        />
+      );
     case 'get-versioned-composition':
-      return <ComingSoonView navId={id} />;
+      return (
+        <GetVersionedCompositionView
+          initialEhrId={params.versionedCompositionEhrId}
+          initialCompositionUid={params.versionedCompositionUid}
+        />
+      );
     case 'get-versioned-composition-version-at-time':
-      return <ComingSoonView navId={id} />;
+      return (
+        <GetVersionedCompositionVersionAtTimeView
+          initialEhrId={params.versionedCompositionVersionAtTimeEhrId}
+          initialCompositionUid={params.versionedCompositionVersionAtTimeUid}
+          initialVersionAtTime={params.versionedCompositionVersionAtTimeValue}
+        />
+      );
     case 'get-versioned-composition-version-by-id':
-      return <ComingSoonView navId={id} />;
+      return (
+        <GetVersionedCompositionVersionByIdView
+          initialEhrId={params.versionedCompositionVersionByIdEhrId}
+          initialCompositionUid={params.versionedCompositionVersionByIdUid}
+          initialVersionUid={params.versionedCompositionVersionByIdVersionUid}
+        />
+      );
     case 'list-templates':
       return <ComingSoonView navId={id} />;
     case 'upload-template':

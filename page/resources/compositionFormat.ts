@@ -1,5 +1,5 @@
 // The four formats a composition travels in, and what each means for the request and the editor.
-import { JSON_TYPE, XML_TYPE } from './fieldKinds';
+import { JSON_TYPE, XML_TYPE } from '../views/fieldKinds';
 
 export const COMPOSITION_FORMATS = ['JSON', 'XML', 'FLAT', 'STRUCTURED'] as const;
 export type CompositionFormat = (typeof COMPOSITION_FORMATS)[number];

@@ -6,7 +6,7 @@ import {
   needsTemplateId,
   TEMPLATE_ID_REQUIRED_TEXT,
 } from './compositionFormat';
-import { JSON_TYPE } from './fieldKinds';
+import { JSON_TYPE } from '../views/fieldKinds';
 import { toVersionAtTime } from './versionTime';
 
 export const EMPTY_CREATE_TEXT = 'Paste a composition or choose a file before submitting.';
