@@ -5,7 +5,10 @@ import { SettingsView } from '../requests/SettingsView';
 import { CreateEhrView } from '../resources/CreateEhrView';
 import { CreateEhrWithIdView } from '../resources/CreateEhrWithIdView';
 import { GetEhrByIdView } from '../resources/GetEhrByIdView';
+import { CreateCompositionView } from '../resources/CreateCompositionView';
+import { GetCompositionAtTimeView } from '../resources/GetCompositionAtTimeView';
 import { GetEhrBySubjectView } from '../resources/GetEhrBySubjectView';
+import { UpdateCompositionView } from '../resources/UpdateCompositionView';
 import { GetVersionedCompositionRevisionHistoryView } from '../resources/GetVersionedCompositionRevisionHistoryView';
 import { GetVersionedCompositionVersionAtTimeView } from '../resources/GetVersionedCompositionVersionAtTimeView';
 import { GetVersionedCompositionVersionByIdView } from '../resources/GetVersionedCompositionVersionByIdView';
@@ -41,11 +44,21 @@ export function renderView(id: NavId, context: ViewContext): ReactNode {
     case 'query-compositions':
       return <ComingSoonView navId={id} />;
     case 'get-composition-at-time':
-      return <ComingSoonView navId={id} />;
+      return (
+        <GetCompositionAtTimeView
+          initialEhrId={params.getCompositionEhrId}
+          initialCompositionUid={params.getCompositionUid}
+        />
+      );
     case 'create-composition':
-      return <ComingSoonView navId={id} />;
+      return <CreateCompositionView />;
     case 'update-composition':
-      return <ComingSoonView navId={id} />;
+      return (
+        <UpdateCompositionView
+          initialEhrId={params.updateCompositionEhrId}
+          initialCompositionUid={params.updateCompositionUid}
+        />
+      );
     case 'get-ehr-by-id':
       return <GetEhrByIdView initialEhrId={params.ehrId} onGetEhrStatus={links.onGetEhrStatus} />;
     case 'create-ehr':

@@ -2,6 +2,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { ConnectionSettings } from '../requests/connections';
 import { buildRequest, OPENEHR_BASE_PATH } from '../requests/requestBuilder';
 import type { RunOptions } from '../requests/useRequestRunner';
+import { DOCUMENT_TAB } from '../views/documentKinds';
 import { TEMPLATE_ID_REQUIRED_TEXT } from './compositionFormat';
 import {
   checkCreateComposition,
@@ -84,10 +85,7 @@ describe('loadCurrentCompositionRequest', () => {
     ['', UID],
     [EHR, '  '],
   ])('refuses EHR id %j with uid %j', (ehrId, uid) => {
-    expect(loadCurrentCompositionRequest(ehrId, uid)).toEqual({
-      formError: LOAD_NEEDS_IDS_TEXT,
-      showEditor: false,
-    });
+    expect(loadCurrentCompositionRequest(ehrId, uid)).toEqual({ formError: LOAD_NEEDS_IDS_TEXT });
   });
 });
 
@@ -140,7 +138,8 @@ describe('updateCompositionRequest', () => {
 
 describe('composition checks', () => {
   const write = (format: string, templateId: string) => ({ ehrId: EHR, templateId, format });
-  const refusal = (formError: string, showEditor: boolean) => ({ formError, showEditor });
+  const refusal = (formError: string, toEditor: boolean) =>
+    toEditor ? { formError, tab: DOCUMENT_TAB } : { formError };
 
   it.each([
     [

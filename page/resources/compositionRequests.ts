@@ -1,4 +1,5 @@
-// The requests of the composition views, and the checks that stop one before it is sent.
+// The requests of the composition views, and the checks that stop one before it is sent (an
+// empty editor is shown to the user, so the refusal moves to the editor's tab).
 import { apiPath } from '../requests/apiPath';
 import type { RunOptions } from '../requests/useRequestRunner';
 import {
@@ -6,7 +7,9 @@ import {
   needsTemplateId,
   TEMPLATE_ID_REQUIRED_TEXT,
 } from './compositionFormat';
+import { DOCUMENT_TAB } from '../views/documentKinds';
 import { JSON_TYPE } from '../views/fieldKinds';
+import type { FormRefusal } from '../views/useViewForm';
 import { toVersionAtTime } from './versionTime';
 
 export const EMPTY_CREATE_TEXT = 'Paste a composition or choose a file before submitting.';
@@ -15,12 +18,6 @@ export const EMPTY_UPDATE_TEXT =
 export const MISSING_PRECEDING_UID_TEXT =
   'Preceding version uid (If-Match) is required. Use "Load current" to fetch it automatically.';
 export const LOAD_NEEDS_IDS_TEXT = 'Enter EHR Id and Composition Uid before loading.';
-
-/** A check that failed: its text, and whether the user must be shown the editor to mend it. */
-export interface CompositionRefusal {
-  formError: string;
-  showEditor: boolean;
-}
 
 export interface ReadCompositionValues {
   ehrId: string;
@@ -53,9 +50,9 @@ export function getCompositionAtTimeRequest(values: ReadCompositionValues): RunO
 export function loadCurrentCompositionRequest(
   ehrId: string,
   compositionUid: string,
-): RunOptions | CompositionRefusal {
+): RunOptions | FormRefusal {
   if (ehrId.trim() === '' || compositionUid.trim() === '')
-    return { formError: LOAD_NEEDS_IDS_TEXT, showEditor: false };
+    return { formError: LOAD_NEEDS_IDS_TEXT };
   return {
     method: 'GET',
     path: apiPath`/ehr/${ehrId}/composition/${compositionUid}`,
@@ -63,13 +60,13 @@ export function loadCurrentCompositionRequest(
   };
 }
 
-function emptyContent(content: string, text: string): CompositionRefusal | null {
-  return content.trim() === '' ? { formError: text, showEditor: true } : null;
+function emptyContent(content: string, text: string): FormRefusal | null {
+  return content.trim() === '' ? { formError: text, tab: DOCUMENT_TAB } : null;
 }
 
-function missingTemplateId(values: WriteCompositionValues): CompositionRefusal | null {
+function missingTemplateId(values: WriteCompositionValues): FormRefusal | null {
   return needsTemplateId(values.format) && values.templateId.trim() === ''
-    ? { formError: TEMPLATE_ID_REQUIRED_TEXT, showEditor: false }
+    ? { formError: TEMPLATE_ID_REQUIRED_TEXT }
     : null;
 }
 
@@ -83,7 +80,7 @@ function writeQuery(values: WriteCompositionValues): Record<string, string | und
 export function checkCreateComposition(
   values: WriteCompositionValues,
   content: string,
-): CompositionRefusal | null {
+): FormRefusal | null {
   return emptyContent(content, EMPTY_CREATE_TEXT) ?? missingTemplateId(values);
 }
 
@@ -107,9 +104,8 @@ export function createCompositionRequest(
 export function checkUpdateComposition(
   values: UpdateCompositionValues,
   content: string,
-): CompositionRefusal | null {
-  if (values.precedingVersionUid.trim() === '')
-    return { formError: MISSING_PRECEDING_UID_TEXT, showEditor: false };
+): FormRefusal | null {
+  if (values.precedingVersionUid.trim() === '') return { formError: MISSING_PRECEDING_UID_TEXT };
   return emptyContent(content, EMPTY_UPDATE_TEXT) ?? missingTemplateId(values);
 }
 
