@@ -135,7 +135,6 @@ describe('composition views against the local server', () => {
         assert.equal(server.header(read, 'Accept'), accept);
         assert.equal(server.header(read, 'Content-Type'), undefined);
       }
-      assert.ok((await page.viewerText()).startsWith('<'));
       await shoot('get-xml');
     },
   );

@@ -60,7 +60,13 @@ export class FlowsPage {
   }
 
   async type(label: string, text: string): Promise<void> {
-    const element = await this.field(label);
+    const css = await this.fieldCss(label);
+    // A form panel scrolls by itself; the driver does not bring a field out of it.
+    await this.session.executeScript(
+      'document.querySelector(arguments[0]).scrollIntoView({ block: "center" })',
+      [css],
+    );
+    const element = await this.session.findElement(css);
     await this.session.clear(element);
     if (text !== '') await this.session.sendKeys(element, text);
   }
