@@ -2,17 +2,24 @@
 import type { ReactNode } from 'react';
 import { RequestHistoryView } from '../requests/HistoryView';
 import { SettingsView } from '../requests/SettingsView';
+import { CreateCompositionView } from '../resources/CreateCompositionView';
 import { CreateEhrView } from '../resources/CreateEhrView';
 import { CreateEhrWithIdView } from '../resources/CreateEhrWithIdView';
-import { GetEhrByIdView } from '../resources/GetEhrByIdView';
-import { CreateCompositionView } from '../resources/CreateCompositionView';
 import { GetCompositionAtTimeView } from '../resources/GetCompositionAtTimeView';
+import { GetEhrByIdView } from '../resources/GetEhrByIdView';
 import { GetEhrBySubjectView } from '../resources/GetEhrBySubjectView';
-import { UpdateCompositionView } from '../resources/UpdateCompositionView';
+import { GetEhrStatusAtTimeView } from '../resources/GetEhrStatusAtTimeView';
+import { GetEhrStatusByVersionIdView } from '../resources/GetEhrStatusByVersionIdView';
 import { GetVersionedCompositionRevisionHistoryView } from '../resources/GetVersionedCompositionRevisionHistoryView';
 import { GetVersionedCompositionVersionAtTimeView } from '../resources/GetVersionedCompositionVersionAtTimeView';
 import { GetVersionedCompositionVersionByIdView } from '../resources/GetVersionedCompositionVersionByIdView';
 import { GetVersionedCompositionView } from '../resources/GetVersionedCompositionView';
+import { GetVersionedEhrStatusRevisionHistoryView } from '../resources/GetVersionedEhrStatusRevisionHistoryView';
+import { GetVersionedEhrStatusVersionAtTimeView } from '../resources/GetVersionedEhrStatusVersionAtTimeView';
+import { GetVersionedEhrStatusVersionByIdView } from '../resources/GetVersionedEhrStatusVersionByIdView';
+import { GetVersionedEhrStatusView } from '../resources/GetVersionedEhrStatusView';
+import { UpdateCompositionView } from '../resources/UpdateCompositionView';
+import { UpdateEhrStatusView } from '../resources/UpdateEhrStatusView';
 import { ComingSoonView } from './ComingSoonView';
 import type { NavLinks } from './links';
 import type { NavId } from './navigation';
@@ -74,19 +81,35 @@ export function renderView(id: NavId, context: ViewContext): ReactNode {
         />
       );
     case 'get-ehr-status-at-time':
-      return <ComingSoonView navId={id} />;
+      return <GetEhrStatusAtTimeView initialEhrId={params.ehrStatusEhrId} />;
     case 'get-ehr-status-by-version-id':
-      return <ComingSoonView navId={id} />;
+      return <GetEhrStatusByVersionIdView />;
     case 'update-ehr-status':
-      return <ComingSoonView navId={id} />;
+      return <UpdateEhrStatusView />;
     case 'get-versioned-ehr-status':
-      return <ComingSoonView navId={id} />;
+      return <GetVersionedEhrStatusView initialEhrId={params.versionedEhrStatusEhrId} />;
     case 'get-versioned-ehr-status-revision-history':
-      return <ComingSoonView navId={id} />;
+      return (
+        <GetVersionedEhrStatusRevisionHistoryView
+          onGetVersionedEhrStatus={links.onGetVersionedEhrStatus}
+          onGetVersionedEhrStatusVersionAtTime={links.onGetVersionedEhrStatusVersionAtTime}
+          onGetVersionedEhrStatusVersionById={links.onGetVersionedEhrStatusVersionById}
+        />
+      );
     case 'get-versioned-ehr-status-version-at-time':
-      return <ComingSoonView navId={id} />;
+      return (
+        <GetVersionedEhrStatusVersionAtTimeView
+          initialEhrId={params.versionedEhrStatusVersionAtTimeEhrId}
+          initialVersionAtTime={params.versionedEhrStatusVersionAtTimeValue}
+        />
+      );
     case 'get-versioned-ehr-status-version-by-id':
-      return <ComingSoonView navId={id} />;
+      return (
+        <GetVersionedEhrStatusVersionByIdView
+          initialEhrId={params.versionedEhrStatusVersionByIdEhrId}
+          initialVersionUid={params.versionedEhrStatusVersionByIdVersionUid}
+        />
+      );
     case 'get-versioned-composition-revision-history':
       return (
         <GetVersionedCompositionRevisionHistoryView

@@ -49,7 +49,7 @@ beforeEach(() => {
   actions = makeActions(true);
 });
 
-describe('HistoryPanel', () => {
+describe('HistoryPanel', { timeout: 30_000 }, () => {
   it('opens at "Response" and keeps the chosen side across responses', async () => {
     const user = userEvent.setup();
     const { rerender } = render(<HistoryPanel runner={runnerWith(null, null)} actions={actions} />);

@@ -3,8 +3,8 @@
 import { useCallback, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { DataTable } from '../components/DataTable';
 import type { RowRecord } from '../components/displayList';
-import { ResponsePanel } from '../components/ResponsePanel';
-import type { ExecutorState } from '../requests/requestExecutor';
+import { ResponseArea, type ResponseState } from '../components/ResponseArea';
+import { SegmentedToggle, type SegmentedOption } from '../components/SegmentedToggle';
 import {
   parseRevisionHistory,
   REVISION_HISTORY_COLUMNS,
@@ -21,50 +21,19 @@ export type HistoryPanelTab = 'response' | 'history';
 
 export interface HistoryPanelProps {
   /** The view's request state (its runner). */
-  runner: Pick<
-    ExecutorState,
-    'status' | 'response' | 'responseLanguage' | 'responseValue' | 'diagnostics'
-  >;
+  runner: ResponseState;
   /** Read when a row is used, so the ids are those in the fields at that moment. */
   actions: RevisionHistoryActions;
 }
 
-const TABS: { id: HistoryPanelTab; label: string }[] = [
-  { id: 'response', label: 'Response' },
-  { id: 'history', label: 'History' },
+const TABS: readonly SegmentedOption<HistoryPanelTab>[] = [
+  { value: 'response', label: 'Response' },
+  { value: 'history', label: 'History' },
 ];
 
 const CARD =
   'flex h-full min-h-0 flex-col overflow-hidden rounded-xl border border-gray-200 bg-white p-6 ' +
   'shadow-sm dark:border-gray-800 dark:bg-gray-950';
-
-function TabToggle({
-  current,
-  onChange,
-}: {
-  current: HistoryPanelTab;
-  onChange: (tab: HistoryPanelTab) => void;
-}) {
-  return (
-    <div className="inline-flex shrink-0 self-start overflow-hidden rounded-lg border border-gray-200 text-sm font-medium dark:border-gray-700">
-      {TABS.map((tab) => (
-        <button
-          key={tab.id}
-          type="button"
-          aria-pressed={current === tab.id}
-          className={
-            current === tab.id
-              ? 'cursor-pointer bg-blue-600 px-4 py-1.5 text-white'
-              : 'cursor-pointer bg-white px-4 py-1.5 text-gray-600 hover:bg-gray-100 dark:bg-gray-800 dark:text-gray-300 dark:hover:bg-gray-700'
-          }
-          onClick={() => onChange(tab.id)}
-        >
-          {tab.label}
-        </button>
-      ))}
-    </div>
-  );
-}
 
 export function HistoryPanel({ runner, actions }: HistoryPanelProps) {
   const [tab, setTab] = useState<HistoryPanelTab>('response');
@@ -94,15 +63,11 @@ export function HistoryPanel({ runner, actions }: HistoryPanelProps) {
 
   return (
     <div className="flex min-h-0 flex-1 flex-col gap-4">
-      <TabToggle current={tab} onChange={setTab} />
+      <div className="self-start">
+        <SegmentedToggle options={TABS} value={tab} onChange={setTab} label="Result" />
+      </div>
       {tab === 'response' ? (
-        <ResponsePanel
-          status={runner.status}
-          diagnostics={runner.diagnostics}
-          response={response}
-          responseLanguage={responseLanguage}
-          responseValue={responseValue}
-        />
+        <ResponseArea state={runner} />
       ) : (
         <section className={CARD}>
           <h2 className="text-lg font-semibold text-gray-900 dark:text-gray-100">History</h2>

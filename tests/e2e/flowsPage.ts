@@ -22,7 +22,9 @@ const MARK_FIELD = `
   const [text] = arguments;
   const norm = (s) => (s || '').replace(/\\s+/g, ' ').trim();
   for (const label of document.querySelectorAll('label')) {
-    const caption = norm(label.querySelector('span')?.textContent ?? label.textContent);
+    // A caption in its own leading span (text fields), else the label's text (date-time fields).
+    const lead = label.firstChild;
+    const caption = norm(lead?.nodeName === 'SPAN' ? lead.textContent : label.textContent);
     if (caption !== text && !caption.startsWith(text + ' (')) continue;
     const control = label.control;
     if (!control) continue;
@@ -69,6 +71,21 @@ export class FlowsPage {
     const element = await this.session.findElement(css);
     await this.session.clear(element);
     if (text !== '') await this.session.sendKeys(element, text);
+  }
+
+  /** Empties a text field with its own clear button, as a user would. */
+  async clearField(label: string): Promise<void> {
+    const css = await this.fieldCss(label);
+    const button = await this.session.executeScript<string | null>(
+      `const button = document.querySelector(arguments[0])?.parentElement?.querySelector('button[aria-label="Clear"]');
+       if (!button) return null;
+       const mark = 'e2e-' + Math.random().toString(36).slice(2);
+       button.setAttribute('data-e2e', mark);
+       return '[data-e2e="' + mark + '"]';`,
+      [css],
+    );
+    if (button) await this.session.click(await this.session.findElement(button));
+    await this.waitUntil(`return document.querySelector(arguments[0]).value === ''`, [css]);
   }
 
   async choose(label: string, value: string): Promise<void> {
