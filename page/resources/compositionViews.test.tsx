@@ -22,11 +22,15 @@ const tab = (name: string) => screen.getByRole('tab', { name });
 const button = (name: string) => screen.getByRole('button', { name });
 const sent = () => host.requests().map((r) => [r.method, r.url, r.headers, r.body]);
 
-/** Puts a text into the editor the way a paste does. */
-async function paste(user: ReturnType<typeof userEvent.setup>, text: string) {
-  await user.click(editor());
+type User = ReturnType<typeof userEvent.setup>;
+
+/** Puts a text into a field the way a paste does: one change, not one per key. */
+async function fill(user: User, element: HTMLElement, text: string) {
+  await user.click(element);
   await user.paste(text);
 }
+
+const paste = (user: User, text: string) => fill(user, editor(), text);
 
 describe('GetCompositionAtTimeView', () => {
   it('opens at FLAT among the four formats and runs at once with both ids', async () => {
@@ -57,7 +61,7 @@ describe('CreateCompositionView', () => {
   it('reports an empty editor first and shows it, then a missing template id', async () => {
     const user = userEvent.setup();
     render(<CreateCompositionView />);
-    await user.type(field('EHR Id'), 'e1');
+    await fill(user, field('EHR Id'), 'e1');
     await user.selectOptions(field('Composition Format'), 'FLAT');
     await user.click(tab('Response'));
     await user.click(button('Create'));
@@ -76,8 +80,8 @@ describe('CreateCompositionView', () => {
     host.reply(201, LOADED_TEXT);
     render(<CreateCompositionView />);
     expect(field(/^Template Id/)).toHaveAttribute('placeholder', 'e.g. vital_signs.v1');
-    await user.type(field('EHR Id'), 'e1');
-    await user.type(field(/^Template Id/), ' vital_signs.v1 ');
+    await fill(user, field('EHR Id'), 'e1');
+    await fill(user, field(/^Template Id/), ' vital_signs.v1 ');
     await user.selectOptions(field('Composition Format'), 'FLAT');
     await paste(user, ' {"a": 1}\n');
     await user.click(button('Create'));
@@ -133,8 +137,8 @@ describe('UpdateCompositionView', () => {
     host.reply(200, JSON.stringify(LOADED));
     render(<UpdateCompositionView />);
     expect(button('Load current')).toBeDisabled();
-    await user.type(field('EHR Id'), 'e1');
-    await user.type(field('Composition Uid'), 'c1');
+    await fill(user, field('EHR Id'), 'e1');
+    await fill(user, field('Composition Uid'), 'c1');
     await user.selectOptions(field('Composition Format'), 'XML');
     await user.click(tab('Response'));
     await user.click(button('Load current'));
@@ -163,9 +167,9 @@ describe('UpdateCompositionView', () => {
     const user = userEvent.setup();
     host.reply(404, '{"message":"not found"}');
     render(<UpdateCompositionView />);
-    await user.type(field('EHR Id'), 'e1');
-    await user.type(field('Composition Uid'), 'c1');
-    await user.type(field(/^Preceding version uid/), 'kept');
+    await fill(user, field('EHR Id'), 'e1');
+    await fill(user, field('Composition Uid'), 'c1');
+    await fill(user, field(/^Preceding version uid/), 'kept');
     await paste(user, 'typed');
     await user.click(button('Load current'));
     const line = await screen.findByText('Request failed with status 404');
@@ -178,9 +182,9 @@ describe('UpdateCompositionView', () => {
     const user = userEvent.setup();
     host.reply(200, 'plain words');
     render(<UpdateCompositionView />);
-    await user.type(field('EHR Id'), 'e1');
-    await user.type(field('Composition Uid'), 'c1');
-    await user.type(field(/^Preceding version uid/), 'kept');
+    await fill(user, field('EHR Id'), 'e1');
+    await fill(user, field('Composition Uid'), 'c1');
+    await fill(user, field(/^Preceding version uid/), 'kept');
     await user.click(button('Load current'));
     await waitFor(() => expect(editor()).toHaveValue('plain words'));
     expect(field(/^Preceding version uid/)).toHaveValue('kept');
@@ -192,7 +196,7 @@ describe('UpdateCompositionView', () => {
     await screen.findByText('Enter EHR Id and Composition Uid before loading.');
     expect(button('Load current')).toBeDisabled();
 
-    await user.type(field(/^Preceding version uid/), '  ');
+    await fill(user, field(/^Preceding version uid/), '  ');
     await user.click(button('Update'));
     await screen.findByText(
       'Preceding version uid (If-Match) is required. Use "Load current" to fetch it automatically.',
