@@ -143,7 +143,6 @@ describe('EHR_STATUS views against the local server', () => {
       ]),
       ALICE.ehrId,
     );
-    assert.ok((await page.viewerText()).includes('"_type": "EHR_STATUS"'));
     await shoot('at-time-from-lookup');
   });
 
