@@ -19,8 +19,7 @@ export default defineConfig({
     environment: 'jsdom',
     include: ['page/**/*.test.{ts,tsx}', 'tests/cdr/**/*.test.ts'],
     setupFiles: ['page/test/setup.ts'],
-    // A component test that types and waits for a reply takes a second or two alone, and several
-    // times that on a machine busy with other builds; a stuck test still fails.
+    // Typing-heavy component tests run far slower on a busy machine than alone.
     testTimeout: 20_000,
   },
 });
