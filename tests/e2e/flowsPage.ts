@@ -62,7 +62,13 @@ export class FlowsPage {
   }
 
   async type(label: string, text: string): Promise<void> {
-    const element = await this.field(label);
+    const css = await this.fieldCss(label);
+    // A form panel scrolls by itself; the driver does not bring a field out of it.
+    await this.session.executeScript(
+      'document.querySelector(arguments[0]).scrollIntoView({ block: "center" })',
+      [css],
+    );
+    const element = await this.session.findElement(css);
     await this.session.clear(element);
     if (text !== '') await this.session.sendKeys(element, text);
   }
@@ -156,6 +162,35 @@ export class FlowsPage {
       'return document.querySelector("[data-testid=code-viewer-scroll]")?.innerText.trim() || null',
       10_000,
     );
+  }
+
+  /** Adds a connection in Settings and waits until the footer names it as the active one. */
+  async saveConnection(name: string, cdrUrl: string, username: string, password: string) {
+    await this.open('Main Menu', 'Settings');
+    await this.clickButton('Add connection');
+    await this.type('Name', name);
+    await this.type('CDR URL', cdrUrl);
+    await this.type('Username', username);
+    await this.type('Password', password);
+    await this.clickButton('Save Connection');
+    await this.waitUntil(
+      'return document.querySelector("footer")?.innerText.includes(arguments[0])',
+      [`Connected CDR : ${name}`],
+    );
+  }
+
+  /** Puts the text into the view's code editor at once, as a paste would. */
+  async fillEditor(text: string): Promise<void> {
+    await this.session.executeScript(
+      `const area = document.querySelector('main textarea');
+       const setValue = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set;
+       setValue.call(area, arguments[0]);
+       area.dispatchEvent(new Event('input', { bubbles: true }));`,
+      [text],
+    );
+    await this.waitUntil('return document.querySelector("main textarea")?.value === arguments[0]', [
+      text,
+    ]);
   }
 
   async pause(ms: number): Promise<void> {
