@@ -43,7 +43,8 @@ describe('indented JSON layout', () => {
   // The one-pass reading of JSON.stringify's text must find what the character walk finds.
   it.each([
     { name: 'nested objects and arrays', value: { a: { b: [1, { c: null }] }, d: [[2], []] } },
-    { name: 'empty blocks on one line', value: [{}, [], { e: {} }] },
+    { name: 'empty blocks on one line', value: [{}, [], { e: {} }, { f: [] }] },
+    { name: 'an empty list alone', value: [] },
     {
       name: 'brackets, quotes and line feeds in strings',
       value: { 'k{': 'v [\n', x: ['}', '"]'] },
