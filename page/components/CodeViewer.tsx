@@ -155,7 +155,11 @@ export function CodeViewer({ content, language, indentedJson = false }: CodeView
       return next;
     });
   }, []);
-  const allFolded = folds.size > 0 && [...folds.keys()].every((line) => folded.has(line));
+  // Only a full set of folded lines can hold every block; the keys are not listed on every draw.
+  const allFolded =
+    folds.size > 0 &&
+    folded.size >= folds.size &&
+    [...folds.keys()].every((line) => folded.has(line));
 
   const copyAll = () => {
     writeClipboardText(content).then(markCopied, () => undefined);

@@ -1,7 +1,41 @@
 // Foldable blocks of a text: for each line that opens a block, the later line that closes it.
 import type { CodeLanguage } from './types';
 
-export type FoldMap = ReadonlyMap<number, number>;
+/** For each line that opens a block, the line that closes it; a Map is one. */
+export interface FoldMap extends Iterable<[number, number]> {
+  readonly size: number;
+  get(line: number): number | undefined;
+  has(line: number): boolean;
+  keys(): Iterable<number>;
+}
+
+/** Fold ends in a list indexed by line (-1 for none): far cheaper to fill than a Map of as many entries. */
+class LineFoldList implements FoldMap {
+  constructor(
+    private readonly ends: readonly number[],
+    readonly size: number,
+  ) {}
+
+  get(line: number): number | undefined {
+    const end = this.ends[line];
+    return end !== undefined && end >= 0 ? end : undefined;
+  }
+
+  has(line: number): boolean {
+    return this.get(line) !== undefined;
+  }
+
+  *keys(): Generator<number> {
+    for (const [line] of this) yield line;
+  }
+
+  *[Symbol.iterator](): Generator<[number, number]> {
+    for (let line = 0; line < this.ends.length; line += 1) {
+      const end = this.ends[line] ?? -1;
+      if (end >= 0) yield [line, end];
+    }
+  }
+}
 
 export function lineStartOffsets(text: string): number[] {
   const starts = [0];
@@ -90,38 +124,41 @@ export function xmlFoldRanges(text: string): Map<number, number> {
   return folds;
 }
 
-const BLANK = 32;
 const COMMA = 44;
 
 /**
  * Line starts and folds of JSON as JSON.stringify writes it with indentation, in one pass over the
- * lines: there a line that ends in "{" or "[" opens a block and the next line that begins (after
- * its blanks) with "}" or "]" at that depth closes it, since no string holds a raw line feed.
+ * lines. There no string holds a raw line feed and every line ends in what it does to blocks: in
+ * "{" or "[" when it opens one, in "}" or "]" (a comma aside) when it closes one, unless that
+ * closes an empty block opened on the same line.
  */
 export function indentedJsonLayout(text: string): { lineStarts: number[]; folds: FoldMap } {
   const lineStarts: number[] = [];
-  const folds = new Map<number, number>();
+  const ends: number[] = [];
   const open: number[] = [];
+  let count = 0;
   let start = 0;
   for (let line = 0; start <= text.length; line += 1) {
     const feed = text.indexOf('\n', start);
     const end = feed === -1 ? text.length : feed;
     lineStarts.push(start);
-    let first = start;
-    while (first < end && text.charCodeAt(first) === BLANK) first += 1;
-    const lead = text.charCodeAt(first);
-    if (lead === CLOSE_BRACE || lead === CLOSE_BRACKET) {
-      const opened = open.pop();
-      if (opened !== undefined) folds.set(opened, line);
-    }
+    ends.push(-1);
     let last = end - 1;
-    if (last > first && text.charCodeAt(last) === COMMA) last -= 1;
-    const tail = text.charCodeAt(last);
-    if (last >= first && (tail === OPEN_BRACE || tail === OPEN_BRACKET)) open.push(line);
+    if (last > start && text.charCodeAt(last) === COMMA) last -= 1;
+    const tail = last >= start ? text.charCodeAt(last) : -1;
+    if (tail === OPEN_BRACE || tail === OPEN_BRACKET) open.push(line);
+    else if (tail === CLOSE_BRACE || tail === CLOSE_BRACKET) {
+      const before = last > start ? text.charCodeAt(last - 1) : -1;
+      const opened = before === OPEN_BRACE || before === OPEN_BRACKET ? undefined : open.pop();
+      if (opened !== undefined) {
+        ends[opened] = line;
+        count += 1;
+      }
+    }
     if (feed === -1) break;
     start = feed + 1;
   }
-  return { lineStarts, folds };
+  return { lineStarts, folds: new LineFoldList(ends, count) };
 }
 
 export function computeFoldRanges(text: string, language: CodeLanguage): FoldMap {
