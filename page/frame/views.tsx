@@ -22,9 +22,7 @@ export function failUnhandledNavId(id: never): never {
 }
 
 export function renderView(id: NavId, context: ViewContext): ReactNode {
-  const { params, adminMode, links } = context;
-  // Read by the admin-only views as they replace their placeholders.
-  void adminMode;
+  const { params, links } = context;
   switch (id) {
     case 'dashboard':
       return <ComingSoonView navId={id} />;

@@ -4,11 +4,11 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { NO_CDR_URL_MESSAGE } from '../requests/useRequestRunner';
 import { CreateEhrView } from './CreateEhrView';
 import { CreateEhrWithIdView } from './CreateEhrWithIdView';
-import { API, BASIC_ALICE, installResourceHost, type ResourceTestHost } from './resourceTestKit';
+import { API, BASIC_ALICE, installViewHost, type ViewTestHost } from '../test/viewTestKit';
 
-let host: ResourceTestHost;
+let host: ViewTestHost;
 beforeEach(() => {
-  host = installResourceHost();
+  host = installViewHost();
 });
 afterEach(() => host.uninstall());
 
@@ -77,7 +77,7 @@ describe('CreateEhrView', () => {
 
   it('stays on the editor when the runner refuses for want of a CDR URL', async () => {
     host.uninstall();
-    host = installResourceHost({ cdrUrl: '' });
+    host = installViewHost({ cdrUrl: '' });
     const user = userEvent.setup();
     render(<CreateEhrView />);
     await user.click(screen.getByRole('button', { name: 'Create' }));

@@ -2,12 +2,12 @@ import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { CreateEhrView } from './CreateEhrView';
-import { fileTooLargeMessage, MAX_EDITOR_FILE_BYTES } from './readTextFile';
-import { installResourceHost, type ResourceTestHost } from './resourceTestKit';
+import { fileTooLargeMessage, MAX_EDITOR_FILE_BYTES } from '../views/readTextFile';
+import { installViewHost, type ViewTestHost } from '../test/viewTestKit';
 
-let host: ResourceTestHost;
+let host: ViewTestHost;
 beforeEach(() => {
-  host = installResourceHost();
+  host = installViewHost();
 });
 afterEach(() => host.uninstall());
 

@@ -4,13 +4,13 @@ import { StrictMode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { NO_CDR_URL_MESSAGE } from '../requests/useRequestRunner';
 import { GetEhrByIdView } from './GetEhrByIdView';
-import { API, BASIC_ALICE, installResourceHost, type ResourceTestHost } from './resourceTestKit';
+import { API, BASIC_ALICE, installViewHost, type ViewTestHost } from '../test/viewTestKit';
 
 const EHR = { ehr_id: { value: 'resolved-id' }, system_id: { value: 'cdr' } };
 
-let host: ResourceTestHost;
+let host: ViewTestHost;
 beforeEach(() => {
-  host = installResourceHost();
+  host = installViewHost();
 });
 afterEach(() => host.uninstall());
 
@@ -100,7 +100,7 @@ describe('GetEhrByIdView', () => {
 
   it('without a CDR URL shows the refusal and sends nothing', async () => {
     host.uninstall();
-    host = installResourceHost({ cdrUrl: '' });
+    host = installViewHost({ cdrUrl: '' });
     render(<GetEhrByIdView initialEhrId="e1" onGetEhrStatus={vi.fn()} />);
     await screen.findByText(NO_CDR_URL_MESSAGE);
     expect(host.requests()).toEqual([]);

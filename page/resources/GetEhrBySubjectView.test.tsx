@@ -2,11 +2,11 @@ import { act, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { GetEhrBySubjectView, SUBJECT_REQUIRED_MESSAGE } from './GetEhrBySubjectView';
-import { API, installResourceHost, type ResourceTestHost } from './resourceTestKit';
+import { API, installViewHost, type ViewTestHost } from '../test/viewTestKit';
 
-let host: ResourceTestHost;
+let host: ViewTestHost;
 beforeEach(() => {
-  host = installResourceHost();
+  host = installViewHost();
 });
 afterEach(() => host.uninstall());
 

@@ -1,32 +1,26 @@
-// The state of a document editor beside a form (an EHR_STATUS, a composition): the text, the
-// file it came from, the shown tab, and what "Choose file...", "Format" and "Clear" do.
+// The state of a document editor beside a form (an EHR_STATUS, a composition, a query): the text,
+// the file it came from, and what "Choose file...", "Format" and "Clear" do.
 import { useRef, useState, type ChangeEvent, type RefObject } from 'react';
 import { failureMessage } from '../components/bridge';
-import { formatJson, formatXml } from '../components/formatters';
+import { formatFailedMessage, type DocumentFormat } from './documentKinds';
 import { readTextFile } from './readTextFile';
-
-export type EditorTab = 'document' | 'response';
-export type DocumentLanguage = 'json' | 'xml';
 
 export interface DocumentEditor {
   content: string;
-  setContent: (content: string) => void;
   fileName: string | null;
-  tab: EditorTab;
-  setTab: (tab: EditorTab) => void;
   fileInputRef: RefObject<HTMLInputElement | null>;
-  /** Typing: the text replaces the content and the loaded file is forgotten. */
+  /** Typing, or a text put in from elsewhere: it replaces the content and the file is forgotten. */
   handleContentChange: (content: string) => void;
   handleFileChange: (event: ChangeEvent<HTMLInputElement>) => Promise<void>;
   handleClear: () => void;
-  handleFormat: (language: DocumentLanguage) => void;
+  /** Writes the trimmed content anew in its format; a text not of the format stays, with a message. */
+  handleFormat: (format: DocumentFormat) => void;
 }
 
 /** The editor reports its messages through the form error of the view's runner. */
 export function useDocumentEditor(setFormError: (message: string | null) => void): DocumentEditor {
   const [content, setContent] = useState('');
   const [fileName, setFileName] = useState<string | null>(null);
-  const [tab, setTab] = useState<EditorTab>('document');
   const fileInputRef = useRef<HTMLInputElement>(null);
 
   const handleContentChange = (next: string) => {
@@ -58,25 +52,20 @@ export function useDocumentEditor(setFormError: (message: string | null) => void
     setFormError(null);
   };
 
-  const handleFormat = (language: DocumentLanguage) => {
+  const handleFormat = (format: DocumentFormat) => {
     const trimmed = content.trim();
     if (trimmed === '') return;
     try {
-      setContent(language === 'xml' ? formatXml(trimmed) : formatJson(trimmed));
+      setContent(format.format(trimmed));
       setFormError(null);
     } catch {
-      setFormError(
-        `Could not format: the content is not valid ${language === 'xml' ? 'XML' : 'JSON'}.`,
-      );
+      setFormError(formatFailedMessage(format));
     }
   };
 
   return {
     content,
-    setContent,
     fileName,
-    tab,
-    setTab,
     fileInputRef,
     handleContentChange,
     handleFileChange,

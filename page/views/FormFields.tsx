@@ -3,10 +3,10 @@ import { SelectField } from '../components/SelectField';
 import { TextField } from '../components/TextField';
 import type { FieldDefs } from './fieldKinds';
 import { FieldCaption } from './FieldCaption';
-import type { ResourceForm } from './useResourceForm';
+import type { ViewForm } from './useViewForm';
 
 export interface FormFieldsProps<F extends FieldDefs> {
-  form: ResourceForm<F>;
+  form: ViewForm<F>;
   /** The fields to show, in this order; all of them, in their declared order, when absent. */
   names?: readonly (keyof F & string)[];
 }

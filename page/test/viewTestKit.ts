@@ -1,7 +1,7 @@
-// Shared set-up of the resource views' component tests: a fake host with an active connection.
+// Shared set-up of the views' component tests: a fake host with an active connection.
 import { CONNECTIONS_KEY } from '../requests/connectionStore';
 import { OPENEHR_BASE_PATH } from '../requests/requestBuilder';
-import { installFakeHost, type FakeHost } from '../test/fakeHost';
+import { installFakeHost, type FakeHost } from './fakeHost';
 
 export const CDR_URL = 'http://127.0.0.1:8080';
 export const API = CDR_URL + OPENEHR_BASE_PATH;
@@ -14,7 +14,7 @@ export interface SentApiRequest {
   body?: string;
 }
 
-export interface ResourceTestHost extends FakeHost {
+export interface ViewTestHost extends FakeHost {
   requests(): SentApiRequest[];
   /** Answers every api_request with this status and body until told otherwise. */
   reply(status: number, body: string): void;
@@ -22,7 +22,7 @@ export interface ResourceTestHost extends FakeHost {
   holdReplies(): (status: number, body: string) => void;
 }
 
-export function installResourceHost(options: { cdrUrl?: string } = {}): ResourceTestHost {
+export function installViewHost(options: { cdrUrl?: string } = {}): ViewTestHost {
   localStorage.clear();
   const cdrUrl = options.cdrUrl ?? CDR_URL;
   if (cdrUrl !== '') {

@@ -1,16 +1,16 @@
-export interface DocumentTab<T extends string> {
-  id: T;
+export interface TabDef {
+  id: string;
   label: string;
 }
 
-export interface DocumentTabsProps<T extends string> {
-  tabs: readonly DocumentTab<T>[];
-  current: T;
-  onChange: (tab: T) => void;
+export interface TabStripProps {
+  tabs: readonly TabDef[];
+  current: string;
+  onChange: (tab: string) => void;
 }
 
 /** Tabs in a row over a rule; the current one underlined in the accent colour. */
-export function DocumentTabs<T extends string>({ tabs, current, onChange }: DocumentTabsProps<T>) {
+export function TabStrip({ tabs, current, onChange }: TabStripProps) {
   return (
     <div
       role="tablist"

@@ -1,5 +1,5 @@
-// The fields a resource view's form is made of, described as data so every view shows the
-// same label, placeholder and requirement for the same kind of value.
+// The fields a view's form is made of, described as data so every view shows the same label,
+// placeholder and requirement for the same kind of value.
 import type { SelectOption } from '../components/SelectField';
 
 export interface FieldLabel {
@@ -19,10 +19,8 @@ export type FieldDefs = Record<string, FieldDef>;
 /** One text per field; a select holds its option's value, a date-time field its local text. */
 export type FormValues<F extends FieldDefs> = { [K in keyof F]: string };
 
-export const EHR_ID_PLACEHOLDER = 'e.g. 7d44b88c-4199-4bad-97dc-d78268e01398';
-export const COMPOSITION_UID_PLACEHOLDER = 'e.g. 8849182c-82ad-4088-a07f-48ead4180515';
-export const VERSION_UID_PLACEHOLDER =
-  'e.g. 8849182c-82ad-4088-a07f-48ead4180515::cdr.example.org::1';
+/** Values handed to a form from outside: absent ones leave the field as it is. */
+export type PartialValues<F extends FieldDefs> = Partial<Record<keyof F, string | undefined>>;
 
 export const JSON_TYPE = 'application/json';
 export const XML_TYPE = 'application/xml';
@@ -49,38 +47,35 @@ export function selectField(text: string, values: readonly [string, ...string[]]
   return { kind: 'select', label: { text }, options: optionsOf(values), initial: values[0] };
 }
 
-export function ehrIdField(options: { required?: boolean } = {}): FieldDef {
-  return textField('EHR Id', {
-    placeholder: EHR_ID_PLACEHOLDER,
-    required: options.required ?? true,
-  });
+export function dateTimeField(text: string, note?: string): FieldDef {
+  return { kind: 'datetime', label: { text, note } };
 }
 
-export function compositionUidField(): FieldDef {
-  return textField('Composition Uid', { placeholder: COMPOSITION_UID_PLACEHOLDER, required: true });
-}
-
-export function versionUidField(text = 'Version Uid', note?: string): FieldDef {
-  return textField(text, { placeholder: VERSION_UID_PLACEHOLDER, required: true, note });
-}
-
+/** "Accept Header": JSON first, or XML. */
 export function acceptTypeField(): FieldDef {
   return selectField('Accept Header', [JSON_TYPE, XML_TYPE]);
 }
 
-export function versionTimeField(): FieldDef {
-  return { kind: 'datetime', label: { text: 'Version At Time', note: '(optional)' } };
+/** The given values without their absent members. */
+export function givenValues<F extends FieldDefs>(
+  values: PartialValues<F> | undefined,
+): Partial<FormValues<F>> {
+  const given: Partial<Record<keyof F, string>> = {};
+  for (const [name, value] of Object.entries(values ?? {})) {
+    if (typeof value === 'string') given[name as keyof F] = value;
+  }
+  return given as Partial<FormValues<F>>;
 }
 
 /** The values a form starts with: the given initial ones, else empty texts and first options. */
 export function initialValues<F extends FieldDefs>(
   fields: F,
-  initial: Partial<Record<keyof F, string | undefined>> = {},
+  initial?: PartialValues<F>,
 ): FormValues<F> {
+  const given = givenValues(initial);
   const values = {} as Record<string, string>;
   for (const [name, field] of Object.entries(fields)) {
-    const given = initial[name as keyof F];
-    values[name] = given ?? (field.kind === 'select' ? field.initial : '');
+    values[name] = given[name as keyof F] ?? (field.kind === 'select' ? field.initial : '');
   }
   return values as FormValues<F>;
 }

@@ -2,10 +2,12 @@ import { render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { apiPath } from '../requests/apiPath';
-import { acceptTypeField, ehrIdField, versionTimeField } from './fieldKinds';
-import { API, installResourceHost, type ResourceTestHost } from './resourceTestKit';
-import { LOOKUP_LABELS, ResourceView } from './ResourceView';
-import { refuse, useResourceForm } from './useResourceForm';
+import { API, installViewHost, type ViewTestHost } from '../test/viewTestKit';
+import { acceptTypeField } from '../views/fieldKinds';
+import { FormLayout } from '../views/FormLayout';
+import { LOOKUP_LABELS } from '../views/submitLabels';
+import { useViewForm } from '../views/useViewForm';
+import { ehrIdField, versionTimeField } from './resourceFields';
 import { toVersionAtTime } from './versionTime';
 
 // A view made only of shared pieces, the way the views that read at a time are built.
@@ -16,21 +18,18 @@ const FIELDS = {
 };
 
 function AtTimeView({ initialEhrId }: { initialEhrId?: string }) {
-  const form = useResourceForm({
+  const form = useViewForm({
     fields: FIELDS,
     initial: { ehrId: initialEhrId },
-    runAtMountWhen: ['ehrId'],
-    request: ({ ehrId, versionAtTime, accept }) =>
-      ehrId === 'refused'
-        ? refuse('Not this one.')
-        : {
-            method: 'GET',
-            path: apiPath`/ehr/${ehrId}/ehr_status`,
-            query: { version_at_time: toVersionAtTime(versionAtTime) },
-            accept,
-          },
+    runAtMount: ['ehrId'],
+    request: ({ ehrId, versionAtTime, accept }) => ({
+      method: 'GET',
+      path: apiPath`/ehr/${ehrId}/ehr_status`,
+      query: { version_at_time: toVersionAtTime(versionAtTime) },
+      accept,
+    }),
   });
-  return <ResourceView form={form} labels={LOOKUP_LABELS} />;
+  return <FormLayout form={form} labels={LOOKUP_LABELS} />;
 }
 
 let savedZone: string | undefined;
@@ -43,15 +42,15 @@ afterAll(() => {
   else process.env.TZ = savedZone;
 });
 
-let host: ResourceTestHost;
+let host: ViewTestHost;
 beforeEach(() => {
-  host = installResourceHost();
+  host = installViewHost();
 });
 afterEach(() => host.uninstall());
 
 const timeField = () => screen.getByLabelText(/^Version At Time/);
 
-describe('a form built from the shared field kinds', () => {
+describe('the resource field kinds', () => {
   it('shows each kind with its label, note and starting value', () => {
     render(<AtTimeView />);
     expect(screen.getByText('(optional)')).toHaveClass('font-normal');
@@ -75,11 +74,5 @@ describe('a form built from the shared field kinds', () => {
       `${API}/ehr/e1/ehr_status?version_at_time=2024-05-01T08%3A00%3A00.000Z`,
       `${API}/ehr/e1/ehr_status`,
     ]);
-  });
-
-  it('shows a check of its own in the error line and sends nothing', async () => {
-    render(<AtTimeView initialEhrId="refused" />);
-    expect(await screen.findByText('Not this one.')).toBeInTheDocument();
-    expect(host.requests()).toEqual([]);
   });
 });
