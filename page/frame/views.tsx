@@ -6,6 +6,8 @@ import { CreateEhrView } from '../resources/CreateEhrView';
 import { CreateEhrWithIdView } from '../resources/CreateEhrWithIdView';
 import { GetEhrByIdView } from '../resources/GetEhrByIdView';
 import { GetEhrBySubjectView } from '../resources/GetEhrBySubjectView';
+import { QueryCompositionsView } from '../resources/QueryCompositionsView';
+import { QueryEhrView } from '../resources/QueryEhrView';
 import { ComingSoonView } from './ComingSoonView';
 import type { NavLinks } from './links';
 import type { NavId } from './navigation';
@@ -33,9 +35,9 @@ export function renderView(id: NavId, context: ViewContext): ReactNode {
     case 'settings':
       return <SettingsView />;
     case 'query-ehr':
-      return <ComingSoonView navId={id} />;
+      return <QueryEhrView links={links} />;
     case 'query-compositions':
-      return <ComingSoonView navId={id} />;
+      return <QueryCompositionsView initialEhrId={params.compositionEhrId} links={links} />;
     case 'get-composition-at-time':
       return <ComingSoonView navId={id} />;
     case 'create-composition':
