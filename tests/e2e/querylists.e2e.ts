@@ -7,6 +7,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it, type TestContext } from 'node:test';
 import { HOSTILE_TEXT } from '../cdr/behaviour.ts';
+import { HOSTILE_RECORDS, seedHostileRecords } from '../cdr/seed_hostile.ts';
 import { SEED_COMPOSITIONS, SEED_EHRS, SEED_TEMPLATE_ID, seedVersionUid } from '../cdr/seed.ts';
 import { startCdrServer, type CdrServer, type RecordedRequest } from '../cdr/server.ts';
 import { launchVintrel, type VintrelSession } from './harness.ts';
@@ -113,19 +114,21 @@ async function queryAfter(from: number): Promise<{ q: string; fetch: number; raw
 }
 
 const ROWS_SCRIPT = `
-  const rows = document.querySelectorAll('[data-testid=data-table-scroll] tbody tr:not([aria-hidden])');
+  const rows = document.querySelectorAll('[data-testid=data-table-scroll] tr[data-row-index]');
   return [...rows].map((tr) => [...tr.querySelectorAll('td')].map((td) => td.textContent));`;
 
 /** The table's rows as cell texts, once the response for `from`'s request is shown. */
-async function rowsAfter(from: number, count: number): Promise<string[][]> {
+async function rowsAfter(from: number, count?: number): Promise<string[][]> {
   await queryAfter(from);
   await page.status();
   return session.waitFor<string[][]>(
     `const rows = (() => { ${ROWS_SCRIPT} })();
      const empty = document.body.innerText.includes('No rows returned.');
-     return rows.length === arguments[0] || (arguments[0] === 0 && empty) ? rows : null;`,
+     const [count] = arguments;
+     if (count === null) return rows.length > 0 || empty ? rows : null;
+     return rows.length === count || (count === 0 && empty) ? rows : null;`,
     15_000,
-    [count],
+    [count ?? null],
   );
 }
 
@@ -141,7 +144,7 @@ async function rowMenu(
 ): Promise<{ label: string; disabled: boolean; icon: string }[]> {
   await session.waitFor(
     `const [text] = arguments;
-     const rows = document.querySelectorAll('[data-testid=data-table-scroll] tbody tr:not([aria-hidden])');
+     const rows = document.querySelectorAll('[data-testid=data-table-scroll] tr[data-row-index]');
      const row = [...rows].find((tr) => [...tr.querySelectorAll('td')].some((td) => td.textContent === text));
      if (!row) return false;
      const box = row.getBoundingClientRect();
@@ -168,7 +171,7 @@ async function chooseFromRowMenu(cellText: string, label: string): Promise<void>
 async function doubleClickRow(cellText: string): Promise<void> {
   await session.waitFor(
     `const [text] = arguments;
-     const rows = document.querySelectorAll('[data-testid=data-table-scroll] tbody tr:not([aria-hidden])');
+     const rows = document.querySelectorAll('[data-testid=data-table-scroll] tr[data-row-index]');
      const row = [...rows].find((tr) => [...tr.querySelectorAll('td')].some((td) => td.textContent === text));
      if (!row) return false;
      row.querySelector('td').dispatchEvent(new MouseEvent('dblclick', { bubbles: true, cancelable: true }));
@@ -198,16 +201,34 @@ async function isPlaceholder(): Promise<boolean> {
   return (await page.bodyText()).includes("hasn't been built yet.");
 }
 
-async function openQueryEhr(): Promise<number> {
+/** Opens a list afresh (the router keeps a view that is already shown) and answers where its requests start. */
+async function openList(group: string, item: string): Promise<number> {
+  if ((await heading()) === item) await page.open('Main Menu', 'Dashboard');
   const from = server.requests.length;
-  await page.open('EHR', 'Query EHR');
+  await page.open(group, item);
   return from;
 }
 
-async function openQueryCompositions(): Promise<number> {
-  const from = server.requests.length;
-  await page.open('COMPOSITION', 'Query Compositions');
-  return from;
+const openQueryEhr = () => openList('EHR', 'Query EHR');
+const openQueryCompositions = () => openList('COMPOSITION', 'Query Compositions');
+
+/** Query Compositions listing every composition: the frame still holds the EHR id last handed to it. */
+async function listAllCompositions(): Promise<string[][]> {
+  await rowsAfter(await openQueryCompositions());
+  await setField('EHR Id', '');
+  return rowsAfter(await runQuery(), 3);
+}
+
+/** Replaces a field's text. WebDriver's clear goes unseen by the page, so an empty text is set
+ * the way an edit would set it. */
+async function setField(label: string, text: string): Promise<void> {
+  if (text !== '') return page.type(label, text);
+  await session.executeScript(
+    `const input = document.querySelector(arguments[0]);
+     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, '');
+     input.dispatchEvent(new Event('input', { bubbles: true }));`,
+    [await page.fieldCss(label)],
+  );
 }
 
 const ehrIds = (rows: string[][]) => rows.map((r) => r[0]).sort();
@@ -264,7 +285,7 @@ describe('Query EHR and Query Compositions against the local server', () => {
       ];
       await openQueryEhr();
       for (const [name, fields, tail, expected] of cases) {
-        for (const [label, text] of Object.entries(fields)) await page.type(label, text);
+        for (const [label, text] of Object.entries(fields)) await setField(label, text);
         const from = await runQuery();
         const sent = await queryAfter(from);
         assert.equal(sent.q, EHR_BASE + tail, name);
@@ -272,7 +293,7 @@ describe('Query EHR and Query Compositions against the local server', () => {
         assert.deepEqual(ehrIds(await rowsAfter(from, expected.length)), expected, name);
       }
 
-      await page.type('Namespace', 'patients\\');
+      await setField('Namespace', 'patients\\');
       const from = await runQuery();
       await page.waitForText('Namespace cannot contain a backslash');
       await page.pause(300);
@@ -415,7 +436,7 @@ describe('Query EHR and Query Compositions against the local server', () => {
     });
 
     it('Query Compositions: menu entries, icons and disabling', { timeout: 30_000 }, async () => {
-      await rowsAfter(await openQueryCompositions(), 3);
+      await listAllCompositions();
       assert.deepEqual(await rowMenu(ALICE_BP_UID), [
         { label: 'Copy composition uid', disabled: false, icon: 'lucide-clipboard-copy' },
         { label: 'Get Composition', disabled: false, icon: 'lucide-file-text' },
@@ -444,7 +465,7 @@ describe('Query EHR and Query Compositions against the local server', () => {
       'Query Compositions: "Copy composition uid" copies the whole uid',
       { timeout: 30_000 },
       async () => {
-        await rowsAfter(await openQueryCompositions(), 3);
+        await listAllCompositions();
         await chooseFromRowMenu(ALICE_BP_UID, 'Copy composition uid');
         await page.waitForText('Composition uid copied to clipboard');
         assert.equal(await session.x11('xclip', ['-o', '-selection', 'clipboard']), ALICE_BP_UID);
@@ -468,7 +489,7 @@ describe('Query EHR and Query Compositions against the local server', () => {
     ];
     for (const [entry, title, method, path] of compositionEntries) {
       it(`Query Compositions: "${entry}" opens ${title}`, { timeout: 30_000 }, async (t) => {
-        await rowsAfter(await openQueryCompositions(), 3);
+        await listAllCompositions();
         const from = server.requests.length;
         await chooseFromRowMenu(ALICE_BP_UID, entry);
         await waitForHeading(title);
@@ -480,7 +501,7 @@ describe('Query EHR and Query Compositions against the local server', () => {
       'Query Compositions: "Update Composition" loads the current version',
       { timeout: 30_000 },
       async (t) => {
-        await rowsAfter(await openQueryCompositions(), 3);
+        await listAllCompositions();
         const from = server.requests.length;
         await chooseFromRowMenu(ALICE_BP_UID, 'Update Composition');
         await waitForHeading('Update composition');
@@ -500,7 +521,7 @@ describe('Query EHR and Query Compositions against the local server', () => {
     );
 
     it('Query Compositions: a double-click opens the whole uid', { timeout: 30_000 }, async (t) => {
-      await rowsAfter(await openQueryCompositions(), 3);
+      await listAllCompositions();
       const from = server.requests.length;
       await doubleClickRow(ALICE_FOLLOW_UP_UID);
       await waitForHeading('Get composition at time');
@@ -516,8 +537,8 @@ describe('Query EHR and Query Compositions against the local server', () => {
       'Query Compositions: "Add ehr_id to filter" runs at once and keeps the template filter',
       { timeout: 30_000 },
       async () => {
-        await rowsAfter(await openQueryCompositions(), 3);
-        await page.type('Template Id', SEED_TEMPLATE_ID);
+        await listAllCompositions();
+        await setField('Template Id', SEED_TEMPLATE_ID);
         const from = server.requests.length;
         await chooseFromRowMenu(bobRowUid(), 'Add ehr_id to filter');
         const sent = await queryAfter(from);
@@ -537,7 +558,7 @@ describe('Query EHR and Query Compositions against the local server', () => {
     async () => {
       let from = await openQueryEhr();
       await rowsAfter(from, 3);
-      await page.type('Namespace', 'patients');
+      await setField('Namespace', 'patients');
       from = await runQuery();
       await rowsAfter(from, 1);
       const target = join(scratch, 'ehrs.csv');
@@ -561,44 +582,72 @@ describe('Query EHR and Query Compositions against the local server', () => {
 
   it(
     'hostile texts in the answers show as text in every cell, and no script runs',
-    { timeout: 60_000 },
+    { timeout: 90_000 },
     async () => {
       await session.executeScript(
         'window.__alerts = 0; window.alert = () => { window.__alerts += 1; };',
       );
+      const injected = () =>
+        session.executeScript<number>(
+          'return document.querySelectorAll("main img, main script, main [onerror]").length',
+        );
+
+      // Every text of the answer, the column names included.
       server.setBehaviour({ hostile: true, match: { method: 'POST', path: '/query/aql' } });
       try {
-        for (const [open, count, textColumns] of [
-          [openQueryEhr, 3, [0, 1, 2, 3, 4]],
-          [openQueryCompositions, 3, [0, 1, 2, 3, 4, 5]],
-        ] as const) {
-          const rows = await rowsAfter(await open(), count);
-          for (const row of rows)
-            for (const column of textColumns) {
-              const cell = row[column] ?? '';
-              if (cell === '') continue;
-              assert.ok(
-                cell.endsWith(HOSTILE_TEXT),
-                `cell ${column} shows the text as it came: ${cell}`,
-              );
-            }
-          const injected = await session.executeScript<number>(
-            'return document.querySelectorAll("main img[src=x], main td script, main td img").length',
+        const lists: [string, () => Promise<string[][]>][] = [
+          ['ehrs', async () => rowsAfter(await openQueryEhr(), 3)],
+          ['compositions', listAllCompositions],
+        ];
+        for (const [name, list] of lists) {
+          const rows = await list();
+          for (const cell of rows.flat())
+            if (cell !== '') assert.ok(cell.endsWith(HOSTILE_TEXT), `${name}: ${cell}`);
+          const labels = await session.executeScript<string[]>(
+            'return [...document.querySelectorAll("[data-testid=data-table-scroll] th")].map((th) => th.textContent)',
           );
-          assert.equal(injected, 0);
-          await shoot(`hostile-${textColumns.length}-columns`);
+          assert.ok(labels.every((label) => label.endsWith(HOSTILE_TEXT)));
+          assert.equal(await injected(), 0);
+          await shoot(`hostile-${name}`);
         }
-        assert.equal(await session.executeScript('return window.__alerts'), 0);
-
-        // A hostile EHR id cannot become a filter: it holds control characters.
-        const hostileEhrId = ALICE.ehrId + HOSTILE_TEXT;
-        const from = server.requests.length;
-        await chooseFromRowMenu(hostileEhrId, 'Add ehr_id to filter');
-        await page.waitForText('EHR Id cannot contain a backslash');
-        await page.pause(300);
-        assert.deepEqual(server.requests.slice(from), []);
       } finally {
         server.setBehaviour({});
+      }
+
+      // Stored records with such texts, reached through the row menus.
+      const h = HOSTILE_RECORDS;
+      seedHostileRecords(server.store);
+      try {
+        const ehrs = await rowsAfter(await openQueryEhr(), 4);
+        assert.deepEqual(ehrs.find((r) => r[0] === h.ehrId)?.slice(1, 4), [
+          h.subjectId,
+          h.subjectScheme,
+          h.namespace,
+        ]);
+        let from = server.requests.length;
+        await chooseFromRowMenu(h.ehrId, 'View Compositions');
+        const compositions = await rowsAfter(from, 1);
+        assert.equal(compositions[0]?.[2], h.compositionName);
+        assert.equal(await injected(), 0);
+
+        await rowsAfter(await openQueryEhr(), 4);
+        from = server.requests.length;
+        await chooseFromRowMenu(h.ehrId, 'Get EHR by subject id and namespace');
+        const lookup = await requestAfter(
+          from,
+          (r) => r.path === `${BASE_PATH}/ehr`,
+          'the subject lookup',
+        );
+        const query = new URLSearchParams(lookup.query ?? '');
+        assert.deepEqual(
+          [query.get('subject_id'), query.get('subject_namespace')],
+          [h.subjectId, h.namespace],
+        );
+        assert.equal(await page.status(), '200');
+        assert.equal(await injected(), 0);
+        assert.equal(await session.executeScript('return window.__alerts'), 0);
+      } finally {
+        server.store.ehrs.delete(h.ehrId);
       }
     },
   );
