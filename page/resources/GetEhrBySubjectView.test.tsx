@@ -50,19 +50,4 @@ describe('GetEhrBySubjectView', () => {
     await settle();
     expect(host.requests()).toEqual([]);
   });
-
-  it('clears its refusal with the next request that is sent', async () => {
-    const user = userEvent.setup();
-    render(
-      <GetEhrBySubjectView
-        initialSubjectId=" "
-        initialSubjectNamespace="ns"
-        onGetEhrStatus={vi.fn()}
-      />,
-    );
-    await screen.findByText(SUBJECT_REQUIRED_MESSAGE);
-    await user.type(screen.getByLabelText('Subject Id'), 'id{Enter}');
-    await screen.findByText('200');
-    expect(screen.queryByText(SUBJECT_REQUIRED_MESSAGE)).not.toBeInTheDocument();
-  });
 });

@@ -1,6 +1,6 @@
 // The common shape of a view with a form: the collapsible form panel at the left (fields, submit
 // button with its busy label, one error line) and the result area at the right.
-import type { ReactNode } from 'react';
+import { useEffect, useRef, type ReactNode } from 'react';
 import { Button } from '../components/Button';
 import { CopyToast } from '../components/CopyToast';
 import { ErrorLine } from '../components/ErrorLine';
@@ -30,10 +30,9 @@ export interface FormLayoutProps<F extends FieldDefs> {
   children?: ReactNode;
 }
 
-// Two columns from a narrow width on, so that a submitted request's status and first lines show
-// beside the form in the default window; the form column widens with the view.
-const FORM_COLUMN =
-  'w-full @lg:min-h-0 @lg:w-60 @lg:overflow-y-auto @3xl:w-72 @5xl:w-full @5xl:max-w-sm';
+// Two columns where the result still has room beside the form, its column widening with the
+// view; in a narrower view the form stands above the result.
+const FORM_COLUMN = 'w-full max-w-sm @2xl:min-h-0 @2xl:w-72 @2xl:overflow-y-auto @5xl:w-full';
 
 export function FormLayout<F extends FieldDefs>({
   form,
@@ -47,9 +46,15 @@ export function FormLayout<F extends FieldDefs>({
   children,
 }: FormLayoutProps<F>) {
   const { runner } = form;
+  // Each finished request brings its result into view: where the form stands above it, the
+  // status and the body would otherwise start below the fold.
+  const result = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    if (runner.diagnostics) result.current?.scrollIntoView?.({ block: 'nearest' });
+  }, [runner.diagnostics]);
   return (
     <div className="@container flex min-h-0 flex-1 flex-col">
-      <div className="mt-4 flex flex-1 flex-col gap-4 @lg:min-h-0 @lg:flex-row @3xl:gap-6">
+      <div className="mt-4 flex flex-1 flex-col gap-6 @2xl:min-h-0 @2xl:flex-row">
         <FilterPanel className={FORM_COLUMN}>
           {intro}
           <form className="flex flex-col gap-4" onSubmit={form.onSubmit}>
@@ -63,7 +68,10 @@ export function FormLayout<F extends FieldDefs>({
           {panelFoot && <div className="mt-auto pt-6">{panelFoot}</div>}
         </FilterPanel>
         {/* A definite height in either layout: the viewers draw only the rows that fit. */}
-        <div className="flex h-[30rem] min-w-0 shrink-0 flex-col @lg:h-auto @lg:min-h-0 @lg:flex-1 @lg:shrink">
+        <div
+          ref={result}
+          className="flex h-[30rem] min-w-0 shrink-0 scroll-mt-5 flex-col @2xl:h-auto @2xl:min-h-0 @2xl:flex-1 @2xl:shrink"
+        >
           {children ?? <ResponseArea state={runner} options={response} />}
         </div>
       </div>

@@ -1,9 +1,50 @@
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { CreateEhrView } from './CreateEhrView';
-import { fileTooLargeMessage, MAX_EDITOR_FILE_BYTES } from '../views/readTextFile';
+import { formatAql } from '../components/formatters';
 import { installViewHost, type ViewTestHost } from '../test/viewTestKit';
+import {
+  AQL_DOCUMENT,
+  DOCUMENT_TABS,
+  JSON_DOCUMENT,
+  XML_DOCUMENT,
+  type DocumentKind,
+} from './documentKinds';
+import { DocumentLayout } from './DocumentLayout';
+import { selectField } from './fieldKinds';
+import { fileTooLargeMessage, MAX_EDITOR_FILE_BYTES } from './readTextFile';
+import { CREATE_LABELS } from './submitLabels';
+import { useDocumentEditor } from './useDocumentEditor';
+import { useViewForm } from './useViewForm';
+
+// A document view made of the layer's pieces, its format chosen in a field.
+const KIND: DocumentKind = {
+  tabLabel: 'Draft',
+  cardLabel: { text: 'Draft text', note: '(optional)' },
+  placeholder: 'Paste a draft here',
+  fileTypes: '.json,.aql,application/json',
+};
+const FORMATS = { JSON: JSON_DOCUMENT, XML: XML_DOCUMENT, AQL: AQL_DOCUMENT };
+const FIELDS = { format: selectField('Format of the draft', ['JSON', 'XML', 'AQL']) };
+
+function DraftView() {
+  const form = useViewForm({
+    fields: FIELDS,
+    tabs: DOCUMENT_TABS,
+    request: () => ({ method: 'POST', path: '/draft', body: editor.content }),
+  });
+  const editor = useDocumentEditor(form.runner.setFormError);
+  const format = FORMATS[form.values.format as keyof typeof FORMATS];
+  return (
+    <DocumentLayout
+      form={form}
+      labels={CREATE_LABELS}
+      editor={editor}
+      kind={KIND}
+      format={format}
+    />
+  );
+}
 
 let host: ViewTestHost;
 beforeEach(() => {
@@ -11,29 +52,25 @@ beforeEach(() => {
 });
 afterEach(() => host.uninstall());
 
-const editorBox = () => screen.getByPlaceholderText(/^Paste an EHR_STATUS here/);
+const editorBox = () => screen.getByPlaceholderText('Paste a draft here');
 const button = (name: string) => screen.getByRole('button', { name });
 const fileInput = () => screen.getByTestId('editor-file-input') as HTMLInputElement;
 
 function setup() {
   const user = userEvent.setup();
-  render(<CreateEhrView />);
+  render(<DraftView />);
   return user;
 }
 
-describe('EHR_STATUS editor', () => {
-  it('heads the card with its note and offers the file kinds it reads', () => {
+describe('the document editor', () => {
+  it('names its tab and card, and offers the file kinds of its kind', () => {
     setup();
-    expect(screen.getByRole('heading')).toHaveTextContent(
-      'EHR_STATUS (optional — leave empty for a default EHR_STATUS)',
-    );
-    expect(fileInput()).toHaveAttribute(
-      'accept',
-      '.json,.xml,application/json,application/xml,text/xml',
-    );
+    expect(screen.getByRole('tab', { selected: true })).toHaveTextContent('Draft');
+    expect(screen.getByRole('heading')).toHaveTextContent('Draft text (optional)');
+    expect(fileInput()).toHaveAttribute('accept', '.json,.aql,application/json');
   });
 
-  it('formats JSON, and keeps text that is no JSON with a message', async () => {
+  it('formats in the current format, and keeps text that is no JSON with a message', async () => {
     const user = setup();
     expect(button('Format')).toBeDisabled();
     await user.click(editorBox());
@@ -51,10 +88,21 @@ describe('EHR_STATUS editor', () => {
 
     await user.clear(editorBox());
     await user.paste('<a><b>1</b></a>');
-    await user.selectOptions(screen.getByLabelText('EHR_STATUS Format'), 'XML');
+    await user.selectOptions(screen.getByLabelText('Format of the draft'), 'XML');
     await user.click(button('Format'));
     expect(editorBox()).toHaveValue('<a>\n  <b>1</b>\n</a>');
     expect(screen.queryByText(/Could not format/)).not.toBeInTheDocument();
+
+    await user.clear(editorBox());
+    await user.paste(' select e/ehr_id/value from EHR e where e/ehr_id/value = $id ');
+    await user.selectOptions(screen.getByLabelText('Format of the draft'), 'AQL');
+    await user.click(button('Format'));
+    expect(editorBox()).toHaveValue(
+      formatAql('select e/ehr_id/value from EHR e where e/ehr_id/value = $id'),
+    );
+    expect(editorBox()).not.toHaveValue(
+      'select e/ehr_id/value from EHR e where e/ehr_id/value = $id',
+    );
   });
 
   it('disables Format for blanks and Clear while there is nothing to clear', async () => {
@@ -126,7 +174,7 @@ describe('EHR_STATUS editor', () => {
     await user.type(editorBox(), 'draft');
     await user.click(screen.getByRole('tab', { name: 'Response' }));
     expect(screen.getByText('No response yet.')).toBeInTheDocument();
-    await user.click(screen.getByRole('tab', { name: 'EHR_STATUS' }));
+    await user.click(screen.getByRole('tab', { name: 'Draft' }));
     expect(editorBox()).toHaveValue('draft');
   });
 });
