@@ -2,12 +2,26 @@
 import type { ReactNode } from 'react';
 import { RequestHistoryView } from '../requests/HistoryView';
 import { SettingsView } from '../requests/SettingsView';
+import { CreateCompositionView } from '../resources/CreateCompositionView';
 import { CreateEhrView } from '../resources/CreateEhrView';
 import { CreateEhrWithIdView } from '../resources/CreateEhrWithIdView';
+import { GetCompositionAtTimeView } from '../resources/GetCompositionAtTimeView';
 import { GetEhrByIdView } from '../resources/GetEhrByIdView';
 import { GetEhrBySubjectView } from '../resources/GetEhrBySubjectView';
+import { GetEhrStatusAtTimeView } from '../resources/GetEhrStatusAtTimeView';
+import { GetEhrStatusByVersionIdView } from '../resources/GetEhrStatusByVersionIdView';
+import { GetVersionedCompositionRevisionHistoryView } from '../resources/GetVersionedCompositionRevisionHistoryView';
+import { GetVersionedCompositionVersionAtTimeView } from '../resources/GetVersionedCompositionVersionAtTimeView';
+import { GetVersionedCompositionVersionByIdView } from '../resources/GetVersionedCompositionVersionByIdView';
+import { GetVersionedCompositionView } from '../resources/GetVersionedCompositionView';
+import { GetVersionedEhrStatusRevisionHistoryView } from '../resources/GetVersionedEhrStatusRevisionHistoryView';
+import { GetVersionedEhrStatusVersionAtTimeView } from '../resources/GetVersionedEhrStatusVersionAtTimeView';
+import { GetVersionedEhrStatusVersionByIdView } from '../resources/GetVersionedEhrStatusVersionByIdView';
+import { GetVersionedEhrStatusView } from '../resources/GetVersionedEhrStatusView';
 import { QueryCompositionsView } from '../resources/QueryCompositionsView';
 import { QueryEhrView } from '../resources/QueryEhrView';
+import { UpdateCompositionView } from '../resources/UpdateCompositionView';
+import { UpdateEhrStatusView } from '../resources/UpdateEhrStatusView';
 import { ComingSoonView } from './ComingSoonView';
 import type { NavLinks } from './links';
 import type { NavId } from './navigation';
@@ -39,11 +53,21 @@ export function renderView(id: NavId, context: ViewContext): ReactNode {
     case 'query-compositions':
       return <QueryCompositionsView initialEhrId={params.compositionEhrId} links={links} />;
     case 'get-composition-at-time':
-      return <ComingSoonView navId={id} />;
+      return (
+        <GetCompositionAtTimeView
+          initialEhrId={params.getCompositionEhrId}
+          initialCompositionUid={params.getCompositionUid}
+        />
+      );
     case 'create-composition':
-      return <ComingSoonView navId={id} />;
+      return <CreateCompositionView />;
     case 'update-composition':
-      return <ComingSoonView navId={id} />;
+      return (
+        <UpdateCompositionView
+          initialEhrId={params.updateCompositionEhrId}
+          initialCompositionUid={params.updateCompositionUid}
+        />
+      );
     case 'get-ehr-by-id':
       return <GetEhrByIdView initialEhrId={params.ehrId} onGetEhrStatus={links.onGetEhrStatus} />;
     case 'create-ehr':
@@ -59,27 +83,68 @@ export function renderView(id: NavId, context: ViewContext): ReactNode {
         />
       );
     case 'get-ehr-status-at-time':
-      return <ComingSoonView navId={id} />;
+      return <GetEhrStatusAtTimeView initialEhrId={params.ehrStatusEhrId} />;
     case 'get-ehr-status-by-version-id':
-      return <ComingSoonView navId={id} />;
+      return <GetEhrStatusByVersionIdView />;
     case 'update-ehr-status':
-      return <ComingSoonView navId={id} />;
+      return <UpdateEhrStatusView />;
     case 'get-versioned-ehr-status':
-      return <ComingSoonView navId={id} />;
+      return <GetVersionedEhrStatusView initialEhrId={params.versionedEhrStatusEhrId} />;
     case 'get-versioned-ehr-status-revision-history':
-      return <ComingSoonView navId={id} />;
+      return (
+        <GetVersionedEhrStatusRevisionHistoryView
+          onGetVersionedEhrStatus={links.onGetVersionedEhrStatus}
+          onGetVersionedEhrStatusVersionAtTime={links.onGetVersionedEhrStatusVersionAtTime}
+          onGetVersionedEhrStatusVersionById={links.onGetVersionedEhrStatusVersionById}
+        />
+      );
     case 'get-versioned-ehr-status-version-at-time':
-      return <ComingSoonView navId={id} />;
+      return (
+        <GetVersionedEhrStatusVersionAtTimeView
+          initialEhrId={params.versionedEhrStatusVersionAtTimeEhrId}
+          initialVersionAtTime={params.versionedEhrStatusVersionAtTimeValue}
+        />
+      );
     case 'get-versioned-ehr-status-version-by-id':
-      return <ComingSoonView navId={id} />;
+      return (
+        <GetVersionedEhrStatusVersionByIdView
+          initialEhrId={params.versionedEhrStatusVersionByIdEhrId}
+          initialVersionUid={params.versionedEhrStatusVersionByIdVersionUid}
+        />
+      );
     case 'get-versioned-composition-revision-history':
-      return <ComingSoonView navId={id} />;
+      return (
+        <GetVersionedCompositionRevisionHistoryView
+          initialEhrId={params.versionedCompositionRevisionHistoryEhrId}
+          initialCompositionUid={params.versionedCompositionRevisionHistoryUid}
+          onGetVersionedComposition={links.onGetVersionedComposition}
+          onGetVersionedCompositionVersionAtTime={links.onGetVersionedCompositionVersionAtTime}
+          onGetVersionedCompositionVersionById={links.onGetVersionedCompositionVersionById}
+        />
+      );
     case 'get-versioned-composition':
-      return <ComingSoonView navId={id} />;
+      return (
+        <GetVersionedCompositionView
+          initialEhrId={params.versionedCompositionEhrId}
+          initialCompositionUid={params.versionedCompositionUid}
+        />
+      );
     case 'get-versioned-composition-version-at-time':
-      return <ComingSoonView navId={id} />;
+      return (
+        <GetVersionedCompositionVersionAtTimeView
+          initialEhrId={params.versionedCompositionVersionAtTimeEhrId}
+          initialCompositionUid={params.versionedCompositionVersionAtTimeUid}
+          initialVersionAtTime={params.versionedCompositionVersionAtTimeValue}
+        />
+      );
     case 'get-versioned-composition-version-by-id':
-      return <ComingSoonView navId={id} />;
+      return (
+        <GetVersionedCompositionVersionByIdView
+          initialEhrId={params.versionedCompositionVersionByIdEhrId}
+          initialCompositionUid={params.versionedCompositionVersionByIdUid}
+          initialVersionUid={params.versionedCompositionVersionByIdVersionUid}
+        />
+      );
     case 'list-templates':
       return <ComingSoonView navId={id} />;
     case 'upload-template':

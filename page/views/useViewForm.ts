@@ -1,6 +1,6 @@
 // The state and submission of a view's form: its values, its runner, its checks, its tabs and
 // the one run at mount.
-import { useEffect, useEffectEvent, useRef, useState, type FormEvent } from 'react';
+import { useState, type FormEvent } from 'react';
 import {
   useRequestRunner,
   type RequestRunner,
@@ -13,6 +13,7 @@ import {
   type FormValues,
   type PartialValues,
 } from './fieldKinds';
+import { useOnceAtMount } from './useOnceAtMount';
 
 /** What a failing check answers: its text for the error line, and the tab that shows the cause. */
 export interface FormRefusal {
@@ -85,7 +86,6 @@ export function useViewForm<F extends FieldDefs>(options: ViewFormOptions<F>): V
   const runner = options.runner ?? ownRunner;
   const [values, setValues] = useState(() => initialValues(fields, initial));
   const [tab, setTab] = useState<string | null>(tabs?.first ?? null);
-  const [runAtMount] = useState(() => runsAtMount(options.runAtMount, initial));
 
   const submitValues = (submitted: FormValues<F>) => {
     for (const check of checks ?? []) {
@@ -113,14 +113,7 @@ export function useViewForm<F extends FieldDefs>(options: ViewFormOptions<F>): V
     submitValues(values);
   };
 
-  // Once per view, also when a development render mounts its effects twice.
-  const ranAtMount = useRef(false);
-  const submitAtMount = useEffectEvent(() => submitValues(values));
-  useEffect(() => {
-    if (!runAtMount || ranAtMount.current) return;
-    ranAtMount.current = true;
-    submitAtMount();
-  }, [runAtMount]);
+  useOnceAtMount(runsAtMount(options.runAtMount, initial), () => submitValues(values));
 
   const setValue = (name: keyof F, value: string) =>
     setValues((current) => ({ ...current, [name]: value }));
