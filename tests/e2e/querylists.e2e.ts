@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { after, before, describe, it, type TestContext } from 'node:test';
+import { after, before, describe, it } from 'node:test';
 import { HOSTILE_TEXT } from '../cdr/behaviour.ts';
 import { HOSTILE_RECORDS, seedHostileRecords } from '../cdr/seed_hostile.ts';
 import { SEED_COMPOSITIONS, SEED_EHRS, SEED_TEMPLATE_ID, seedVersionUid } from '../cdr/seed.ts';
@@ -196,11 +196,6 @@ async function fieldValue(label: string): Promise<string> {
   return session.executeScript<string>('return document.querySelector(arguments[0]).value', [css]);
 }
 
-/** Whether the routed view is still the placeholder (its branch not merged yet). */
-async function isPlaceholder(): Promise<boolean> {
-  return (await page.bodyText()).includes("hasn't been built yet.");
-}
-
 /** Opens a list afresh (the router keeps a view that is already shown) and answers where its requests start. */
 async function openList(group: string, item: string): Promise<number> {
   if ((await heading()) === item) await page.open('Main Menu', 'Dashboard');
@@ -337,19 +332,13 @@ describe('Query EHR and Query Compositions against the local server', () => {
   );
 
   describe('every row-menu entry opens its view with the right ids', () => {
-    // Views built on other branches still show the placeholder here until they are merged:
-    // then their run at mount is skipped, named, rather than passed.
+    /** The target view ran its request at once when it was opened. */
     async function expectRunAtMount(
-      t: TestContext,
       from: number,
       method: string,
       path: string,
       query: string | null = null,
     ): Promise<void> {
-      if (await isPlaceholder()) {
-        t.skip(`${await heading()} is not built on this branch yet`);
-        return;
-      }
       const sent = await requestAfter(from, (r) => r.method === method && r.path === path, path);
       if (query !== null) assert.equal(sent.query, query);
     }
@@ -418,12 +407,12 @@ describe('Query EHR and Query Compositions against the local server', () => {
       ],
     ];
     for (const [entry, title, method, path, query] of ehrEntries) {
-      it(`Query EHR: "${entry}" opens ${title}`, { timeout: 30_000 }, async (t) => {
+      it(`Query EHR: "${entry}" opens ${title}`, { timeout: 30_000 }, async () => {
         await rowsAfter(await openQueryEhr(), 3);
         const from = server.requests.length;
         await chooseFromRowMenu(ALICE.ehrId, entry);
         await waitForHeading(title);
-        await expectRunAtMount(t, from, method, BASE_PATH + path, query);
+        await expectRunAtMount(from, method, BASE_PATH + path, query);
       });
     }
 
@@ -477,7 +466,7 @@ describe('Query EHR and Query Compositions against the local server', () => {
         'Get Composition',
         'Get composition at time',
         'GET',
-        `/ehr/${ALICE.ehrId}/composition/${ALICE_BP_UID}`,
+        `/ehr/${ALICE.ehrId}/composition/${encodeURIComponent(ALICE_BP_UID)}`,
       ],
       [
         'View Revision History',
@@ -488,30 +477,28 @@ describe('Query EHR and Query Compositions against the local server', () => {
       ['Get EHR', 'Get EHR by id', 'GET', `/ehr/${ALICE.ehrId}`],
     ];
     for (const [entry, title, method, path] of compositionEntries) {
-      it(`Query Compositions: "${entry}" opens ${title}`, { timeout: 30_000 }, async (t) => {
+      it(`Query Compositions: "${entry}" opens ${title}`, { timeout: 30_000 }, async () => {
         await listAllCompositions();
         const from = server.requests.length;
         await chooseFromRowMenu(ALICE_BP_UID, entry);
         await waitForHeading(title);
-        await expectRunAtMount(t, from, method, BASE_PATH + path);
+        await expectRunAtMount(from, method, BASE_PATH + path);
       });
     }
 
     it(
       'Query Compositions: "Update Composition" loads the current version',
       { timeout: 30_000 },
-      async (t) => {
+      async () => {
         await listAllCompositions();
         const from = server.requests.length;
         await chooseFromRowMenu(ALICE_BP_UID, 'Update Composition');
         await waitForHeading('Update composition');
         await expectRunAtMount(
-          t,
           from,
           'GET',
           `${BASE_PATH}/ehr/${ALICE.ehrId}/composition/${ALICE_BP.uid}`,
         );
-        if (t.signal.aborted || (await isPlaceholder())) return;
         await page.waitUntil(
           'return document.querySelector(arguments[0])?.value === arguments[1]',
           [await page.fieldCss('Preceding version uid'), ALICE_BP_UID],
@@ -520,16 +507,15 @@ describe('Query EHR and Query Compositions against the local server', () => {
       },
     );
 
-    it('Query Compositions: a double-click opens the whole uid', { timeout: 30_000 }, async (t) => {
+    it('Query Compositions: a double-click opens the whole uid', { timeout: 30_000 }, async () => {
       await listAllCompositions();
       const from = server.requests.length;
       await doubleClickRow(ALICE_FOLLOW_UP_UID);
       await waitForHeading('Get composition at time');
       await expectRunAtMount(
-        t,
         from,
         'GET',
-        `${BASE_PATH}/ehr/${ALICE.ehrId}/composition/${ALICE_FOLLOW_UP_UID}`,
+        `${BASE_PATH}/ehr/${ALICE.ehrId}/composition/${encodeURIComponent(ALICE_FOLLOW_UP_UID)}`,
       );
     });
 
