@@ -1,5 +1,4 @@
 import { fireEvent, render, screen, within } from '@testing-library/react';
-import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installViewHost, type ViewTestHost } from '../test/viewTestKit';
 import { QUERY_COMPOSITIONS_BASE_AQL } from './queryAql';
@@ -69,13 +68,10 @@ describe('QueryCompositionsView', () => {
   ])(
     '"%s" runs at once with the row\'s value, keeping the other filter',
     async (entry, typed, tail, shown) => {
-      const user = userEvent.setup();
       render(<QueryCompositionsView links={fakeLinks()} />);
       const tableRow = await row();
-      for (const [label, text] of Object.entries(typed)) {
-        await user.clear(screen.getByLabelText(label));
-        if (text !== '') await user.type(screen.getByLabelText(label), text);
-      }
+      for (const [label, text] of Object.entries(typed))
+        fireEvent.change(screen.getByLabelText(label), { target: { value: text } });
       choose(tableRow, entry);
       await vi.waitFor(() => expect(host.requests()).toHaveLength(2));
       expect(sentQueries()[1]).toEqual({ q: QUERY_COMPOSITIONS_BASE_AQL + tail, fetch: 200 });

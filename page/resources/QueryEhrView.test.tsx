@@ -1,5 +1,4 @@
 import { fireEvent, render, screen, within } from '@testing-library/react';
-import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { API, installViewHost, type ViewTestHost } from '../test/viewTestKit';
 import { QUERY_EHR_BASE_AQL } from './queryAql';
@@ -47,11 +46,10 @@ async function aliceRow() {
 
 describe('QueryEhrView', () => {
   it('lists every EHR at mount with the base query, and sends the filters on "Run Query"', async () => {
-    const user = userEvent.setup();
     render(<QueryEhrView links={fakeLinks()} />);
     await aliceRow();
-    await user.type(screen.getByLabelText('Namespace'), " O'Brien ");
-    await user.click(screen.getByRole('button', { name: 'Run Query' }));
+    fireEvent.change(screen.getByLabelText('Namespace'), { target: { value: " O'Brien " } });
+    fireEvent.click(screen.getByRole('button', { name: 'Run Query' }));
     await vi.waitFor(() => expect(host.requests()).toHaveLength(2));
     expect(sentQueries()).toEqual([
       JSON.stringify({ q: QUERY_EHR_BASE_AQL, fetch: 500 }),
@@ -63,10 +61,10 @@ describe('QueryEhrView', () => {
   });
 
   it('refuses a filter value with a backslash and sends nothing', async () => {
-    const user = userEvent.setup();
     render(<QueryEhrView links={fakeLinks()} />);
     await aliceRow();
-    await user.type(screen.getByLabelText('External Ref Scheme'), 'a\\{Enter}');
+    fireEvent.change(screen.getByLabelText('External Ref Scheme'), { target: { value: 'a\\' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Run Query' }));
     expect(
       await screen.findByText(
         'External Ref Scheme cannot contain a backslash, a line break or another control character.',
