@@ -22,6 +22,16 @@ import { QueryCompositionsView } from '../resources/QueryCompositionsView';
 import { QueryEhrView } from '../resources/QueryEhrView';
 import { UpdateCompositionView } from '../resources/UpdateCompositionView';
 import { UpdateEhrStatusView } from '../resources/UpdateEhrStatusView';
+import { AqlExplorerView } from '../tools/AqlExplorerView';
+import { DashboardView } from '../tools/DashboardView';
+import { DeleteQueryView } from '../tools/DeleteQueryView';
+import { ExampleCompositionView } from '../tools/ExampleCompositionView';
+import { GetStoredQueryAtVersionView } from '../tools/GetStoredQueryAtVersionView';
+import { GetTemplateView } from '../tools/GetTemplateView';
+import { ListStoredQueriesView } from '../tools/ListStoredQueriesView';
+import { ListTemplatesView } from '../tools/ListTemplatesView';
+import { StoreQueryVersionView, StoreQueryView } from '../tools/storeQueryViews';
+import { UploadTemplateView } from '../tools/UploadTemplateView';
 import { ComingSoonView } from './ComingSoonView';
 import type { NavLinks } from './links';
 import type { NavId } from './navigation';
@@ -38,12 +48,12 @@ export function failUnhandledNavId(id: never): never {
 }
 
 export function renderView(id: NavId, context: ViewContext): ReactNode {
-  const { params, links } = context;
+  const { params, adminMode, links } = context;
   switch (id) {
     case 'dashboard':
-      return <ComingSoonView navId={id} />;
+      return <DashboardView />;
     case 'aql-explorer':
-      return <ComingSoonView navId={id} />;
+      return <AqlExplorerView initialQuery={params.aqlExplorerQuery} />;
     case 'request-history':
       return <RequestHistoryView />;
     case 'settings':
@@ -146,23 +156,47 @@ export function renderView(id: NavId, context: ViewContext): ReactNode {
         />
       );
     case 'list-templates':
-      return <ComingSoonView navId={id} />;
+      return (
+        <ListTemplatesView
+          onViewTemplate={links.onViewTemplate}
+          onViewExampleComposition={links.onViewExampleComposition}
+        />
+      );
     case 'upload-template':
-      return <ComingSoonView navId={id} />;
+      return <UploadTemplateView />;
     case 'get-template':
-      return <ComingSoonView navId={id} />;
+      return <GetTemplateView initialTemplateId={params.templateId} />;
     case 'example-composition':
-      return <ComingSoonView navId={id} />;
+      return <ExampleCompositionView initialTemplateId={params.exampleTemplateId} />;
     case 'list-stored-queries':
-      return <ComingSoonView navId={id} />;
+      return (
+        <ListStoredQueriesView
+          adminMode={adminMode}
+          onViewQuery={links.onViewQuery}
+          onExecuteQuery={links.onExecuteQuery}
+          onDeleteQuery={links.onDeleteQuery}
+        />
+      );
     case 'store-query':
-      return <ComingSoonView navId={id} />;
+      return <StoreQueryView />;
     case 'store-query-version':
-      return <ComingSoonView navId={id} />;
+      return <StoreQueryVersionView />;
     case 'get-stored-query-at-version':
-      return <ComingSoonView navId={id} />;
+      return (
+        <GetStoredQueryAtVersionView
+          initialQueryName={params.storedQueryName}
+          initialVersion={params.storedQueryVersion}
+          onExecuteQuery={links.onExecuteQuery}
+        />
+      );
     case 'delete-query':
-      return <ComingSoonView navId={id} />;
+      return (
+        <DeleteQueryView
+          initialQueryName={params.deleteQueryName}
+          initialVersion={params.deleteQueryVersion}
+          adminMode={adminMode}
+        />
+      );
     case 'delete-ehr-by-id':
       return <ComingSoonView navId={id} />;
     case 'delete-composition':

@@ -1,8 +1,8 @@
 import type { ReactNode } from 'react';
 
 export interface ResultCardProps {
-  /** The head line's left end: a heading or a field label. */
-  title: ReactNode;
+  /** The head line's left end: a heading or a field label; without it and actions, no head line. */
+  title?: ReactNode;
   /** The head line's right end, e.g. small buttons. */
   actions?: ReactNode;
   children?: ReactNode;
@@ -17,10 +17,14 @@ export function ResultCard({ title, actions, children }: ResultCardProps) {
   return (
     <section className={CARD}>
       {/* In a narrow column the buttons move under the title rather than cutting it short. */}
-      <div className="flex flex-wrap items-center justify-between gap-3">
-        <h2 className="min-w-0 text-sm font-semibold text-gray-900 dark:text-gray-100">{title}</h2>
-        {actions && <div className="flex shrink-0 gap-2">{actions}</div>}
-      </div>
+      {(title || actions) && (
+        <div className="flex flex-wrap items-center justify-between gap-3">
+          <h2 className="min-w-0 text-sm font-semibold text-gray-900 dark:text-gray-100">
+            {title}
+          </h2>
+          {actions && <div className="flex shrink-0 gap-2">{actions}</div>}
+        </div>
+      )}
       {children}
     </section>
   );

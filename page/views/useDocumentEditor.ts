@@ -17,8 +17,16 @@ export interface DocumentEditor {
   handleFormat: (format: DocumentFormat) => void;
 }
 
+export interface DocumentEditorOptions {
+  /** Refuses a chosen file's text with a message; the editor then keeps what it held. */
+  checkFile?: (text: string) => string | null;
+}
+
 /** The editor reports its messages through the form error of the view's runner. */
-export function useDocumentEditor(setFormError: (message: string | null) => void): DocumentEditor {
+export function useDocumentEditor(
+  setFormError: (message: string | null) => void,
+  options: DocumentEditorOptions = {},
+): DocumentEditor {
   const [content, setContent] = useState('');
   const [fileName, setFileName] = useState<string | null>(null);
   const fileInputRef = useRef<HTMLInputElement>(null);
@@ -39,6 +47,11 @@ export function useDocumentEditor(setFormError: (message: string | null) => void
       text = await readTextFile(file);
     } catch (error) {
       setFormError(failureMessage(error));
+      return;
+    }
+    const refusal = options.checkFile?.(text) ?? null;
+    if (refusal !== null) {
+      setFormError(refusal);
       return;
     }
     setFormError(null);
