@@ -661,6 +661,15 @@ async function focusNewWindow(known: Set<string>): Promise<void> {
     if (!dialog) await page.pause(100);
   }
   assert.ok(dialog, 'the save dialog opened');
-  await session.x11('xdotool', ['windowfocus', '--sync', dialog]);
+  // A window just mapped may refuse the focus for a moment (BadMatch); try again, bounded.
+  for (let attempt = 1; ; attempt += 1) {
+    try {
+      await session.x11('xdotool', ['windowfocus', '--sync', dialog]);
+      break;
+    } catch (error) {
+      if (attempt >= 10) throw error;
+      await page.pause(200);
+    }
+  }
   await page.pause(300);
 }
