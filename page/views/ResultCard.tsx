@@ -16,8 +16,8 @@ const CARD =
 export function ResultCard({ title, actions, children }: ResultCardProps) {
   return (
     <section className={CARD}>
-      {/* In a narrow column the buttons move under the title rather than cutting it short. */}
       {(title || actions) && (
+        // In a narrow column the buttons move under the title rather than cutting it short.
         <div className="flex flex-wrap items-center justify-between gap-3">
           <h2 className="min-w-0 text-sm font-semibold text-gray-900 dark:text-gray-100">
             {title}
