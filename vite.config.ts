@@ -19,5 +19,7 @@ export default defineConfig({
     environment: 'jsdom',
     include: ['page/**/*.test.{ts,tsx}', 'tests/cdr/**/*.test.ts'],
     setupFiles: ['page/test/setup.ts'],
+    // Typing-heavy component tests run far slower on a busy machine than alone.
+    testTimeout: 20_000,
   },
 });

@@ -58,10 +58,12 @@ std::optional<std::string> check_opener_scope(const AccessTables& tables, std::s
     return "Not allowed to open url " + std::string(url);
 }
 
-bool may_navigate_to(std::string_view url) {
-    std::string scheme(url.substr(0, std::min(url.find(':'), url.size())));
-    for (auto& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return scheme != "file";
+Navigation decide_navigation(const AccessTables& tables, std::string_view url) {
+    // A download link the page made ("blob:vintrel://localhost/…") is the page's own data.
+    constexpr std::string_view blob = "blob:";
+    if (is_own_page(url) || (url.starts_with(blob) && is_own_page(url.substr(blob.size()))))
+        return Navigation::show;
+    return check_opener_scope(tables, url) ? Navigation::refuse : Navigation::open_outside;
 }
 
 bool glob_match(std::string_view pattern, std::string_view text) {

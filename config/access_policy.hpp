@@ -36,9 +36,26 @@ std::string not_found_text(std::string_view command);
 // Nothing when the opener may open the URL; else the failure text.
 std::optional<std::string> check_opener_scope(const AccessTables& tables, std::string_view url);
 
-// Whether the window may show a document from this address. Local files are
-// never shown: a file dropped onto the window would otherwise replace the page.
-bool may_navigate_to(std::string_view url);
+// The page's Content-Security-Policy, sent with every asset of the program's scheme:
+// scripts, styles and images from the program itself; no frames, no plugins, no form
+// posts; the page reaches the network only through the host.
+inline constexpr const char* page_content_security_policy =
+    "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
+    "img-src 'self' data: blob:; font-src 'self' data:; connect-src 'self'; "
+    "frame-src 'none'; child-src 'none'; worker-src 'none'; object-src 'none'; "
+    "base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+
+// What becomes of a navigation of the window (or of a frame in it) to an address.
+enum class Navigation {
+    show,          // the program's own page, or a download of its own data
+    open_outside,  // handed to the system, as the opener would open it
+    refuse,
+};
+
+// Only the program's own page is shown. What the opener admits (a link to a web page,
+// a mail address) goes to the system instead of replacing the page; anything else, a
+// local file dropped onto the window among it, is refused.
+Navigation decide_navigation(const AccessTables& tables, std::string_view url);
 
 // '*' matches any run of characters, '?' one character; the rest literally.
 bool glob_match(std::string_view pattern, std::string_view text);

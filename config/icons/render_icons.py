@@ -29,6 +29,8 @@ PNG_FILES = {
     "128x128.png": 128,
     "128x128@2x.png": 256,
     "256x256.png": 256,
+    # The page document's icon.
+    "512x512.png": 512,
 }
 # The executable's icon group: the 32-pixel image first, then the rest.
 ICO_SIZES = [32, 16, 24, 48, 64, 256]

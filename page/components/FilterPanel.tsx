@@ -4,10 +4,12 @@ import { readFilterPanelCollapsed, writeFilterPanelCollapsed } from './filterPan
 
 export interface FilterPanelProps {
   children?: ReactNode;
+  /** Width and overflow of the open panel, when its place needs others than the default. */
+  className?: string;
 }
 
 /** The collapsible form panel of a view; its state is read once, when the panel is created. */
-export function FilterPanel({ children }: FilterPanelProps) {
+export function FilterPanel({ children, className = 'w-full max-w-sm' }: FilterPanelProps) {
   const [collapsed, setCollapsed] = useState(readFilterPanelCollapsed);
 
   const toggle = () => {
@@ -34,7 +36,9 @@ export function FilterPanel({ children }: FilterPanelProps) {
     );
   }
   return (
-    <div className="relative flex w-full max-w-sm shrink-0 flex-col rounded-xl border border-gray-200 bg-white px-6 pt-11 pb-6 shadow-sm dark:border-gray-700 dark:bg-gray-950">
+    <div
+      className={`relative flex shrink-0 flex-col rounded-xl ${className} border border-gray-200 bg-white px-6 pt-11 pb-6 shadow-sm dark:border-gray-700 dark:bg-gray-950`}
+    >
       <button
         type="button"
         title="Hide filters"

@@ -226,7 +226,13 @@ describe('extractAqlParameters', () => {
 
   it.each([
     ['no parameters', 'SELECT e FROM EHR e', []],
-    ['a parameter inside a comment', 'SELECT e FROM EHR e -- $later', ['later']],
+    ['a parameter inside a comment', 'SELECT e FROM EHR e -- $later', []],
+    [
+      'parameters around a comment line',
+      "SELECT e FROM EHR e\n-- WHERE x = $old\nWHERE y = $new AND z = '--' AND w = :w",
+      ['new', 'w'],
+    ],
+    ['a comment that starts inside a literal', "x = '-- $a' AND y = $b -- $c", ['b']],
     ['a doubled colon', 'x = a::b and y = ::c', []],
     ['parameters inside brackets and literals with escapes', `f($a, 'x\\'$b', $c)`, ['a', 'c']],
   ])('handles %s', (_name, input, expected) => {

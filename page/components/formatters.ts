@@ -253,10 +253,13 @@ export function formatAql(text: string): string {
 
 const PARAMETER = /(?<![:\w])[$:]([A-Za-z_]\w*)/g;
 
-/** Names of the $name and :name parameters outside quoted literals, each once, in order. */
+/**
+ * Names of the $name and :name parameters outside quoted literals and "--" comments, each once,
+ * in order: a commented-out parameter is neither asked for nor sent.
+ */
 export function extractAqlParameters(text: string): string[] {
   const names = new Set<string>();
-  for (const match of maskStringLiterals(text).matchAll(PARAMETER)) {
+  for (const match of maskAqlLiteralsAndComments(text).matchAll(PARAMETER)) {
     names.add(match[1] as string);
   }
   return [...names];

@@ -1,3 +1,4 @@
+import { X } from 'lucide-react';
 import { openExternalUrl } from '../components/bridge';
 import makerLogoUrl from '../assets/brisolt-logo.svg';
 import emailIconUrl from '../assets/email.svg';
@@ -33,9 +34,9 @@ export function AboutDialog({ open, onClose }: AboutDialogProps) {
           type="button"
           aria-label="Close"
           onClick={onClose}
-          className="absolute top-[1.2rem] right-[1.2rem] flex size-7 cursor-pointer items-center justify-center rounded-md text-[1.2rem] leading-none text-gray-500 hover:bg-gray-100 hover:text-gray-900 focus-visible:outline-2 focus-visible:outline-blue-500 dark:text-gray-400 dark:hover:bg-gray-800 dark:hover:text-gray-100"
+          className="absolute top-[1.2rem] right-[1.2rem] flex size-7 cursor-pointer items-center justify-center rounded-md text-gray-500 hover:bg-gray-100 hover:text-gray-900 focus-visible:outline-2 focus-visible:outline-blue-500 dark:text-gray-400 dark:hover:bg-gray-800 dark:hover:text-gray-100"
         >
-          x
+          <X className="size-[1.2rem]" aria-hidden="true" />
         </button>
         <div className="mt-[0.6rem] flex flex-col items-center gap-6">
           <img src={makerLogoUrl} alt={MAKER_NAME} className="h-[3.6rem] w-auto" />

@@ -16,9 +16,9 @@ export function AppFooter() {
       </span>
       <span className={`flex shrink-0 gap-4 ${ITEM_CLASSES}`}>
         <span>
-          © {MAKER_NOTICE_YEAR} {MAKER_NAME}
+          Copyright : {MAKER_NAME} {MAKER_NOTICE_YEAR}
         </span>
-        <span>Version {APP_VERSION}</span>
+        <span>Version : {APP_VERSION}</span>
       </span>
     </footer>
   );

@@ -2,10 +2,34 @@
 import type { ReactNode } from 'react';
 import { RequestHistoryView } from '../requests/HistoryView';
 import { SettingsView } from '../requests/SettingsView';
+import { CreateCompositionView } from '../resources/CreateCompositionView';
 import { CreateEhrView } from '../resources/CreateEhrView';
 import { CreateEhrWithIdView } from '../resources/CreateEhrWithIdView';
+import { GetCompositionAtTimeView } from '../resources/GetCompositionAtTimeView';
 import { GetEhrByIdView } from '../resources/GetEhrByIdView';
 import { GetEhrBySubjectView } from '../resources/GetEhrBySubjectView';
+import { GetEhrStatusAtTimeView } from '../resources/GetEhrStatusAtTimeView';
+import { GetEhrStatusByVersionIdView } from '../resources/GetEhrStatusByVersionIdView';
+import { GetVersionedCompositionRevisionHistoryView } from '../resources/GetVersionedCompositionRevisionHistoryView';
+import { GetVersionedCompositionVersionAtTimeView } from '../resources/GetVersionedCompositionVersionAtTimeView';
+import { GetVersionedCompositionVersionByIdView } from '../resources/GetVersionedCompositionVersionByIdView';
+import { GetVersionedCompositionView } from '../resources/GetVersionedCompositionView';
+import { GetVersionedEhrStatusRevisionHistoryView } from '../resources/GetVersionedEhrStatusRevisionHistoryView';
+import { GetVersionedEhrStatusVersionAtTimeView } from '../resources/GetVersionedEhrStatusVersionAtTimeView';
+import { GetVersionedEhrStatusVersionByIdView } from '../resources/GetVersionedEhrStatusVersionByIdView';
+import { GetVersionedEhrStatusView } from '../resources/GetVersionedEhrStatusView';
+import { UpdateCompositionView } from '../resources/UpdateCompositionView';
+import { UpdateEhrStatusView } from '../resources/UpdateEhrStatusView';
+import { AqlExplorerView } from '../tools/AqlExplorerView';
+import { DashboardView } from '../tools/DashboardView';
+import { DeleteQueryView } from '../tools/DeleteQueryView';
+import { ExampleCompositionView } from '../tools/ExampleCompositionView';
+import { GetStoredQueryAtVersionView } from '../tools/GetStoredQueryAtVersionView';
+import { GetTemplateView } from '../tools/GetTemplateView';
+import { ListStoredQueriesView } from '../tools/ListStoredQueriesView';
+import { ListTemplatesView } from '../tools/ListTemplatesView';
+import { StoreQueryVersionView, StoreQueryView } from '../tools/storeQueryViews';
+import { UploadTemplateView } from '../tools/UploadTemplateView';
 import { ComingSoonView } from './ComingSoonView';
 import type { NavLinks } from './links';
 import type { NavId } from './navigation';
@@ -23,13 +47,11 @@ export function failUnhandledNavId(id: never): never {
 
 export function renderView(id: NavId, context: ViewContext): ReactNode {
   const { params, adminMode, links } = context;
-  // Read by the admin-only views as they replace their placeholders.
-  void adminMode;
   switch (id) {
     case 'dashboard':
-      return <ComingSoonView navId={id} />;
+      return <DashboardView />;
     case 'aql-explorer':
-      return <ComingSoonView navId={id} />;
+      return <AqlExplorerView initialQuery={params.aqlExplorerQuery} />;
     case 'request-history':
       return <RequestHistoryView />;
     case 'settings':
@@ -39,11 +61,21 @@ export function renderView(id: NavId, context: ViewContext): ReactNode {
     case 'query-compositions':
       return <ComingSoonView navId={id} />;
     case 'get-composition-at-time':
-      return <ComingSoonView navId={id} />;
+      return (
+        <GetCompositionAtTimeView
+          initialEhrId={params.getCompositionEhrId}
+          initialCompositionUid={params.getCompositionUid}
+        />
+      );
     case 'create-composition':
-      return <ComingSoonView navId={id} />;
+      return <CreateCompositionView />;
     case 'update-composition':
-      return <ComingSoonView navId={id} />;
+      return (
+        <UpdateCompositionView
+          initialEhrId={params.updateCompositionEhrId}
+          initialCompositionUid={params.updateCompositionUid}
+        />
+      );
     case 'get-ehr-by-id':
       return <GetEhrByIdView initialEhrId={params.ehrId} onGetEhrStatus={links.onGetEhrStatus} />;
     case 'create-ehr':
@@ -59,45 +91,110 @@ export function renderView(id: NavId, context: ViewContext): ReactNode {
         />
       );
     case 'get-ehr-status-at-time':
-      return <ComingSoonView navId={id} />;
+      return <GetEhrStatusAtTimeView initialEhrId={params.ehrStatusEhrId} />;
     case 'get-ehr-status-by-version-id':
-      return <ComingSoonView navId={id} />;
+      return <GetEhrStatusByVersionIdView />;
     case 'update-ehr-status':
-      return <ComingSoonView navId={id} />;
+      return <UpdateEhrStatusView />;
     case 'get-versioned-ehr-status':
-      return <ComingSoonView navId={id} />;
+      return <GetVersionedEhrStatusView initialEhrId={params.versionedEhrStatusEhrId} />;
     case 'get-versioned-ehr-status-revision-history':
-      return <ComingSoonView navId={id} />;
+      return (
+        <GetVersionedEhrStatusRevisionHistoryView
+          onGetVersionedEhrStatus={links.onGetVersionedEhrStatus}
+          onGetVersionedEhrStatusVersionAtTime={links.onGetVersionedEhrStatusVersionAtTime}
+          onGetVersionedEhrStatusVersionById={links.onGetVersionedEhrStatusVersionById}
+        />
+      );
     case 'get-versioned-ehr-status-version-at-time':
-      return <ComingSoonView navId={id} />;
+      return (
+        <GetVersionedEhrStatusVersionAtTimeView
+          initialEhrId={params.versionedEhrStatusVersionAtTimeEhrId}
+          initialVersionAtTime={params.versionedEhrStatusVersionAtTimeValue}
+        />
+      );
     case 'get-versioned-ehr-status-version-by-id':
-      return <ComingSoonView navId={id} />;
+      return (
+        <GetVersionedEhrStatusVersionByIdView
+          initialEhrId={params.versionedEhrStatusVersionByIdEhrId}
+          initialVersionUid={params.versionedEhrStatusVersionByIdVersionUid}
+        />
+      );
     case 'get-versioned-composition-revision-history':
-      return <ComingSoonView navId={id} />;
+      return (
+        <GetVersionedCompositionRevisionHistoryView
+          initialEhrId={params.versionedCompositionRevisionHistoryEhrId}
+          initialCompositionUid={params.versionedCompositionRevisionHistoryUid}
+          onGetVersionedComposition={links.onGetVersionedComposition}
+          onGetVersionedCompositionVersionAtTime={links.onGetVersionedCompositionVersionAtTime}
+          onGetVersionedCompositionVersionById={links.onGetVersionedCompositionVersionById}
+        />
+      );
     case 'get-versioned-composition':
-      return <ComingSoonView navId={id} />;
+      return (
+        <GetVersionedCompositionView
+          initialEhrId={params.versionedCompositionEhrId}
+          initialCompositionUid={params.versionedCompositionUid}
+        />
+      );
     case 'get-versioned-composition-version-at-time':
-      return <ComingSoonView navId={id} />;
+      return (
+        <GetVersionedCompositionVersionAtTimeView
+          initialEhrId={params.versionedCompositionVersionAtTimeEhrId}
+          initialCompositionUid={params.versionedCompositionVersionAtTimeUid}
+          initialVersionAtTime={params.versionedCompositionVersionAtTimeValue}
+        />
+      );
     case 'get-versioned-composition-version-by-id':
-      return <ComingSoonView navId={id} />;
+      return (
+        <GetVersionedCompositionVersionByIdView
+          initialEhrId={params.versionedCompositionVersionByIdEhrId}
+          initialCompositionUid={params.versionedCompositionVersionByIdUid}
+          initialVersionUid={params.versionedCompositionVersionByIdVersionUid}
+        />
+      );
     case 'list-templates':
-      return <ComingSoonView navId={id} />;
+      return (
+        <ListTemplatesView
+          onViewTemplate={links.onViewTemplate}
+          onViewExampleComposition={links.onViewExampleComposition}
+        />
+      );
     case 'upload-template':
-      return <ComingSoonView navId={id} />;
+      return <UploadTemplateView />;
     case 'get-template':
-      return <ComingSoonView navId={id} />;
+      return <GetTemplateView initialTemplateId={params.templateId} />;
     case 'example-composition':
-      return <ComingSoonView navId={id} />;
+      return <ExampleCompositionView initialTemplateId={params.exampleTemplateId} />;
     case 'list-stored-queries':
-      return <ComingSoonView navId={id} />;
+      return (
+        <ListStoredQueriesView
+          adminMode={adminMode}
+          onViewQuery={links.onViewQuery}
+          onExecuteQuery={links.onExecuteQuery}
+          onDeleteQuery={links.onDeleteQuery}
+        />
+      );
     case 'store-query':
-      return <ComingSoonView navId={id} />;
+      return <StoreQueryView />;
     case 'store-query-version':
-      return <ComingSoonView navId={id} />;
+      return <StoreQueryVersionView />;
     case 'get-stored-query-at-version':
-      return <ComingSoonView navId={id} />;
+      return (
+        <GetStoredQueryAtVersionView
+          initialQueryName={params.storedQueryName}
+          initialVersion={params.storedQueryVersion}
+          onExecuteQuery={links.onExecuteQuery}
+        />
+      );
     case 'delete-query':
-      return <ComingSoonView navId={id} />;
+      return (
+        <DeleteQueryView
+          initialQueryName={params.deleteQueryName}
+          initialVersion={params.deleteQueryVersion}
+          adminMode={adminMode}
+        />
+      );
     case 'delete-ehr-by-id':
       return <ComingSoonView navId={id} />;
     case 'delete-composition':

@@ -3,7 +3,7 @@ import { Button } from '../components/Button';
 import { DiagnosticsPanel } from '../components/DiagnosticsPanel';
 import { ErrorLine } from '../components/ErrorLine';
 import { methodBadgeClasses } from '../components/methodBadges';
-import { ResponsePanel } from '../components/ResponsePanel';
+import { ResponseArea } from '../components/ResponseArea';
 import type { HistoryEntry } from './historyStore';
 import { displayPath } from './replay';
 import { useRequestHistory } from './useRequestHistory';
@@ -121,14 +121,7 @@ export function RequestHistoryView() {
                 <ErrorLine message={history.replayError} className="mt-3" />
                 <DiagnosticsPanel diagnostics={selected} />
               </section>
-              <ResponsePanel
-                status={executor.status}
-                response={executor.response}
-                responseLanguage={executor.responseLanguage}
-                responseValue={executor.responseValue}
-                diagnostics={executor.diagnostics}
-                showDiagnostics={false}
-              />
+              <ResponseArea state={executor} options={{ showDiagnostics: false }} />
             </>
           )}
         </div>

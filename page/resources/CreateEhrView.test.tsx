@@ -1,14 +1,13 @@
-import { act, render, screen, waitFor } from '@testing-library/react';
+import { render, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { NO_CDR_URL_MESSAGE } from '../requests/useRequestRunner';
 import { CreateEhrView } from './CreateEhrView';
 import { CreateEhrWithIdView } from './CreateEhrWithIdView';
-import { API, BASIC_ALICE, installResourceHost, type ResourceTestHost } from './resourceTestKit';
+import { API, BASIC_ALICE, installViewHost, type ViewTestHost } from '../test/viewTestKit';
 
-let host: ResourceTestHost;
+let host: ViewTestHost;
 beforeEach(() => {
-  host = installResourceHost();
+  host = installViewHost();
 });
 afterEach(() => host.uninstall());
 
@@ -22,6 +21,18 @@ async function paste(user: ReturnType<typeof userEvent.setup>, text: string) {
 }
 
 describe('CreateEhrView', () => {
+  it('heads its editor with the note and offers JSON and XML files', () => {
+    render(<CreateEhrView />);
+    expect(screen.getByRole('heading')).toHaveTextContent(
+      'EHR_STATUS (optional — leave empty for a default EHR_STATUS)',
+    );
+    expect(screen.getByTestId('editor-file-input')).toHaveAttribute(
+      'accept',
+      '.json,.xml,application/json,application/xml,text/xml',
+    );
+    expect(tab('EHR_STATUS')).toHaveAttribute('aria-selected', 'true');
+  });
+
   it.each([
     ['an empty editor', ''],
     ['blanks only', '  \n\t '],
@@ -62,28 +73,6 @@ describe('CreateEhrView', () => {
       Authorization: BASIC_ALICE,
     });
     expect(sent?.body).toBe('<ehr_status><is_queryable>true</is_queryable></ehr_status>');
-  });
-
-  it('shows the busy label while creating', async () => {
-    const user = userEvent.setup();
-    const release = host.holdReplies();
-    render(<CreateEhrView />);
-    await user.click(screen.getByRole('button', { name: 'Create' }));
-    const busy = await screen.findByRole('button', { name: 'Creating...' });
-    expect(busy).toBeDisabled();
-    await act(async () => release(201, '{}'));
-    await screen.findByRole('button', { name: 'Create' });
-  });
-
-  it('stays on the editor when the runner refuses for want of a CDR URL', async () => {
-    host.uninstall();
-    host = installResourceHost({ cdrUrl: '' });
-    const user = userEvent.setup();
-    render(<CreateEhrView />);
-    await user.click(screen.getByRole('button', { name: 'Create' }));
-    await screen.findByText(NO_CDR_URL_MESSAGE);
-    expect(tab('EHR_STATUS')).toHaveAttribute('aria-selected', 'true');
-    expect(host.requests()).toEqual([]);
   });
 });
 

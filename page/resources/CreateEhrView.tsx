@@ -1,8 +1,8 @@
-import { CreateEhrForm } from './CreateEhrForm';
+import { EhrCreationView } from './EhrCreationView';
 import { ehrStatusFormatField } from './ehrStatusFormat';
 
 const FIELDS = { format: ehrStatusFormatField() };
 
 export function CreateEhrView() {
-  return <CreateEhrForm fields={FIELDS} method="POST" path={() => '/ehr'} />;
+  return <EhrCreationView fields={FIELDS} method="POST" path={() => '/ehr'} />;
 }

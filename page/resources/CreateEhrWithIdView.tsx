@@ -1,13 +1,13 @@
 import { apiPath } from '../requests/apiPath';
-import { CreateEhrForm } from './CreateEhrForm';
+import { EhrCreationView } from './EhrCreationView';
 import { ehrStatusFormatField } from './ehrStatusFormat';
-import { ehrIdField } from './fieldKinds';
+import { ehrIdField } from './resourceFields';
 
 const FIELDS = { ehrId: ehrIdField(), format: ehrStatusFormatField() };
 
 export function CreateEhrWithIdView() {
   return (
-    <CreateEhrForm
+    <EhrCreationView
       fields={FIELDS}
       method="PUT"
       path={({ ehrId }) => apiPath`/ehr/${ehrId.trim()}`}

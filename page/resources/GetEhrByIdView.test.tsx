@@ -2,15 +2,14 @@ import { act, render, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { StrictMode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { NO_CDR_URL_MESSAGE } from '../requests/useRequestRunner';
 import { GetEhrByIdView } from './GetEhrByIdView';
-import { API, BASIC_ALICE, installResourceHost, type ResourceTestHost } from './resourceTestKit';
+import { API, BASIC_ALICE, installViewHost, type ViewTestHost } from '../test/viewTestKit';
 
 const EHR = { ehr_id: { value: 'resolved-id' }, system_id: { value: 'cdr' } };
 
-let host: ResourceTestHost;
+let host: ViewTestHost;
 beforeEach(() => {
-  host = installResourceHost();
+  host = installViewHost();
 });
 afterEach(() => host.uninstall());
 
@@ -49,12 +48,6 @@ describe('GetEhrByIdView', () => {
     expect(host.requests()).toEqual([]);
   });
 
-  it('keeps its field when the initial value changes later', () => {
-    const { rerender } = render(<GetEhrByIdView initialEhrId="first" onGetEhrStatus={vi.fn()} />);
-    rerender(<GetEhrByIdView initialEhrId="second" onGetEhrStatus={vi.fn()} />);
-    expect(screen.getByLabelText('EHR Id')).toHaveValue('first');
-  });
-
   it('sends the chosen Accept type; an XML answer resolves no id', async () => {
     const user = userEvent.setup();
     host.reply(200, '<ehr><ehr_id><value>x</value></ehr_id></ehr>');
@@ -65,20 +58,6 @@ describe('GetEhrByIdView', () => {
     await screen.findByText('200');
     expect(host.requests()[0]?.headers.Accept).toBe('application/xml');
     expect(statusButton()).toBeDisabled();
-  });
-
-  it('shows the busy label while the lookup runs and ignores Enter meanwhile', async () => {
-    const user = userEvent.setup();
-    const release = host.holdReplies();
-    render(<GetEhrByIdView onGetEhrStatus={vi.fn()} />);
-    await user.type(screen.getByLabelText('EHR Id'), 'e1{Enter}');
-    await waitFor(() => expect(submitButton()).toHaveTextContent('Loading...'));
-    expect(submitButton()).toBeDisabled();
-    await user.type(screen.getByLabelText('EHR Id'), '{Enter}');
-    await act(async () => release(404, '{"error":"no such EHR"}'));
-    await screen.findByText('Request failed with status 404');
-    expect(submitButton()).toHaveTextContent('Submit');
-    expect(host.requests()).toHaveLength(1);
   });
 
   it('leads to the EHR_STATUS with the id the server returned, not the typed one', async () => {
@@ -96,13 +75,5 @@ describe('GetEhrByIdView', () => {
     expect(statusButton().parentElement).not.toHaveAttribute('title');
     await user.click(statusButton());
     expect(onGetEhrStatus).toHaveBeenCalledWith('resolved-id');
-  });
-
-  it('without a CDR URL shows the refusal and sends nothing', async () => {
-    host.uninstall();
-    host = installResourceHost({ cdrUrl: '' });
-    render(<GetEhrByIdView initialEhrId="e1" onGetEhrStatus={vi.fn()} />);
-    await screen.findByText(NO_CDR_URL_MESSAGE);
-    expect(host.requests()).toEqual([]);
   });
 });

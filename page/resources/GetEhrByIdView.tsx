@@ -1,7 +1,8 @@
 import { apiPath } from '../requests/apiPath';
-import { EhrLookupView } from './EhrLookupView';
-import { acceptTypeField, ehrIdField } from './fieldKinds';
-import { useResourceForm } from './useResourceForm';
+import { acceptTypeField } from '../views/fieldKinds';
+import { useViewForm } from '../views/useViewForm';
+import { EhrLookupLayout } from './EhrLookupLayout';
+import { ehrIdField } from './resourceFields';
 
 export interface GetEhrByIdViewProps {
   initialEhrId?: string;
@@ -11,11 +12,11 @@ export interface GetEhrByIdViewProps {
 const FIELDS = { ehrId: ehrIdField(), accept: acceptTypeField() };
 
 export function GetEhrByIdView({ initialEhrId, onGetEhrStatus }: GetEhrByIdViewProps) {
-  const form = useResourceForm({
+  const form = useViewForm({
     fields: FIELDS,
     initial: { ehrId: initialEhrId },
-    runAtMountWhen: ['ehrId'],
+    runAtMount: ['ehrId'],
     request: ({ ehrId, accept }) => ({ method: 'GET', path: apiPath`/ehr/${ehrId}`, accept }),
   });
-  return <EhrLookupView form={form} onGetEhrStatus={onGetEhrStatus} />;
+  return <EhrLookupLayout form={form} onGetEhrStatus={onGetEhrStatus} />;
 }

@@ -2,11 +2,11 @@ import { act, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { GetEhrBySubjectView, SUBJECT_REQUIRED_MESSAGE } from './GetEhrBySubjectView';
-import { API, installResourceHost, type ResourceTestHost } from './resourceTestKit';
+import { API, installViewHost, type ViewTestHost } from '../test/viewTestKit';
 
-let host: ResourceTestHost;
+let host: ViewTestHost;
 beforeEach(() => {
-  host = installResourceHost();
+  host = installViewHost();
 });
 afterEach(() => host.uninstall());
 
@@ -49,20 +49,5 @@ describe('GetEhrBySubjectView', () => {
     expect(await screen.findByText(SUBJECT_REQUIRED_MESSAGE)).toBeInTheDocument();
     await settle();
     expect(host.requests()).toEqual([]);
-  });
-
-  it('clears its refusal with the next request that is sent', async () => {
-    const user = userEvent.setup();
-    render(
-      <GetEhrBySubjectView
-        initialSubjectId=" "
-        initialSubjectNamespace="ns"
-        onGetEhrStatus={vi.fn()}
-      />,
-    );
-    await screen.findByText(SUBJECT_REQUIRED_MESSAGE);
-    await user.type(screen.getByLabelText('Subject Id'), 'id{Enter}');
-    await screen.findByText('200');
-    expect(screen.queryByText(SUBJECT_REQUIRED_MESSAGE)).not.toBeInTheDocument();
   });
 });

@@ -1,6 +1,6 @@
-import { EhrLookupView } from './EhrLookupView';
-import { acceptTypeField, textField } from './fieldKinds';
-import { refuse, useResourceForm } from './useResourceForm';
+import { acceptTypeField, textField } from '../views/fieldKinds';
+import { refuse, useViewForm } from '../views/useViewForm';
+import { EhrLookupLayout } from './EhrLookupLayout';
 
 export interface GetEhrBySubjectViewProps {
   initialSubjectId?: string;
@@ -21,21 +21,23 @@ export function GetEhrBySubjectView({
   initialSubjectNamespace,
   onGetEhrStatus,
 }: GetEhrBySubjectViewProps) {
-  const form = useResourceForm({
+  const form = useViewForm({
     fields: FIELDS,
     initial: { subjectId: initialSubjectId, subjectNamespace: initialSubjectNamespace },
-    runAtMountWhen: ['subjectId', 'subjectNamespace'],
-    request: ({ subjectId, subjectNamespace, accept }) => {
-      if (subjectId.trim() === '' || subjectNamespace.trim() === '')
-        return refuse(SUBJECT_REQUIRED_MESSAGE);
-      // Sent as typed: blanks around a subject id may be part of it.
-      return {
-        method: 'GET',
-        path: '/ehr',
-        query: { subject_id: subjectId, subject_namespace: subjectNamespace },
-        accept,
-      };
-    },
+    runAtMount: ['subjectId', 'subjectNamespace'],
+    checks: [
+      ({ subjectId, subjectNamespace }) =>
+        subjectId.trim() === '' || subjectNamespace.trim() === ''
+          ? refuse(SUBJECT_REQUIRED_MESSAGE)
+          : null,
+    ],
+    // Sent as typed: blanks around a subject id may be part of it.
+    request: ({ subjectId, subjectNamespace, accept }) => ({
+      method: 'GET',
+      path: '/ehr',
+      query: { subject_id: subjectId, subject_namespace: subjectNamespace },
+      accept,
+    }),
   });
-  return <EhrLookupView form={form} onGetEhrStatus={onGetEhrStatus} />;
+  return <EhrLookupLayout form={form} onGetEhrStatus={onGetEhrStatus} />;
 }

@@ -1,6 +1,6 @@
 // The format an EHR_STATUS is written in, and what it means for the request and the editor.
-import { JSON_TYPE, selectField, XML_TYPE } from './fieldKinds';
-import type { DocumentLanguage } from './useDocumentEditor';
+import { JSON_DOCUMENT, XML_DOCUMENT, type DocumentFormat } from '../views/documentKinds';
+import { JSON_TYPE, selectField, XML_TYPE } from '../views/fieldKinds';
 
 export const ehrStatusFormatField = () => selectField('EHR_STATUS Format', ['JSON', 'XML']);
 
@@ -8,6 +8,6 @@ export function ehrStatusContentType(format: string): string {
   return format === 'XML' ? XML_TYPE : JSON_TYPE;
 }
 
-export function ehrStatusLanguage(format: string): DocumentLanguage {
-  return format === 'XML' ? 'xml' : 'json';
+export function ehrStatusDocumentFormat(format: string): DocumentFormat {
+  return format === 'XML' ? XML_DOCUMENT : JSON_DOCUMENT;
 }

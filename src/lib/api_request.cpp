@@ -8,6 +8,8 @@
 #include "http_engine.hpp"
 #include "http_syntax.hpp"
 #include "http_transfer.hpp"
+#include "json_string.hpp"
+#include "reply_limit.hpp"
 #include "utf8_text.hpp"
 #include "worker_pool.hpp"
 
@@ -32,6 +34,10 @@ void answer_from(std::unique_ptr<HttpTransfer> transfer, CommandAnswer& answer,
         response.headers = transfer->take_headers();
         response.body = utf8_lossy(transfer->take_body());
         transfer.reset();
+        // Control characters grow six-fold when escaped; the bound holds for the reply.
+        const std::size_t written = json_string_size(response.body);
+        if (written > max_reply_body)
+            return answer.reject("Failed to read response body: " + too_large_reason(written));
         json = write_api_response(response);
     } catch (const std::bad_alloc&) {
         // A body too large for this machine fails this call, not the process.

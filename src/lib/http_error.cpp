@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "os_error.hpp"
+#include "request_url.hpp"
 
 namespace vintrel {
 namespace {
@@ -35,7 +36,15 @@ std::string with_url(std::string_view kind, const std::string& url) {
 
 }  // namespace
 
-std::string http_error_text(CURL* easy, CURLcode code, const char* error_buffer, bool in_body) {
+std::string refused_redirect_text(std::string_view request_scheme, const std::string& target) {
+    std::string text = with_url("error following redirect", target);
+    if (request_scheme == "https" && url_scheme(target) == "http")
+        return text + ": a redirect from https to http is not followed";
+    return text + ": URL scheme is not allowed";
+}
+
+std::string http_error_text(CURL* easy, CURLcode code, const char* error_buffer, bool in_body,
+                            std::string_view request_scheme) {
     if (in_body) return "error decoding response body: " + detail(code, error_buffer);
 
     const std::string url = info_text(easy, CURLINFO_EFFECTIVE_URL);
@@ -44,8 +53,9 @@ std::string http_error_text(CURL* easy, CURLcode code, const char* error_buffer,
             // Names the URL that answered with the redirect that was not followed.
             return with_url("error following redirect", url) + ": too many redirects";
         case CURLE_UNSUPPORTED_PROTOCOL:
-            // The first URL was checked before sending, so this was a redirect's target.
-            return with_url("error following redirect", url) + ": URL scheme is not allowed";
+            // The first URL was checked before sending, so this was a redirect's target,
+            // which libcurl then gives as the effective URL.
+            return refused_redirect_text(request_scheme, url);
         case CURLE_COULDNT_RESOLVE_HOST:
         case CURLE_COULDNT_RESOLVE_PROXY:
             return with_url("error sending request", url) +

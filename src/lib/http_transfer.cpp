@@ -9,13 +9,14 @@
 #include "http_error.hpp"
 #include "http_syntax.hpp"
 #include "proxy_env.hpp"
+#include "reply_limit.hpp"
 #include "request_url.hpp"
+#include "utf8_text.hpp"
 
 namespace vintrel {
 namespace {
 
 constexpr std::size_t max_header_name = 65535;
-constexpr curl_off_t max_reserve = curl_off_t{256} << 20;
 
 std::string lower(std::string_view text) {
     std::string out(text);
@@ -101,7 +102,7 @@ Result<bool> HttpTransfer::configure() {
     curl_easy_setopt(easy_, CURLOPT_URL, url_.c_str());
     curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, fields_);
     curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, redirect_protocols(url_scheme(url_)));
     curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(easy_, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
@@ -128,7 +129,8 @@ void HttpTransfer::finish(std::unique_ptr<HttpTransfer> self, CURLcode code) {
 }
 
 std::string HttpTransfer::error_text() const {
-    return http_error_text(easy_, code_, error_buffer_.data(), head_complete_);
+    if (too_large_) return too_large_reason(announced_size_);
+    return http_error_text(easy_, code_, error_buffer_.data(), head_complete_, url_scheme(url_));
 }
 
 std::uint16_t HttpTransfer::status() const {
@@ -147,8 +149,9 @@ std::size_t HttpTransfer::on_header(char* data, std::size_t size, std::size_t co
 }
 
 void HttpTransfer::header_line(std::string_view line) {
-    if (line.starts_with("HTTP/")) {
+    if (expect_status_line_ && line.starts_with("HTTP/")) {
         // A new response (an interim one, or the next hop of a redirect) replaces the last.
+        expect_status_line_ = false;
         head_complete_ = false;
         headers_.clear();
         body_.clear();
@@ -162,6 +165,8 @@ void HttpTransfer::header_line(std::string_view line) {
         const bool redirect =
             status >= 300 && status < 400 && status != 304 && headers_.contains("location");
         head_complete_ = status >= 200 && !redirect;
+        // After the final head only trailer fields follow, whatever they begin with.
+        expect_status_line_ = !head_complete_;
         return;
     }
     // Trailer fields after the body and obsolete line folding are not kept.
@@ -169,7 +174,9 @@ void HttpTransfer::header_line(std::string_view line) {
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) return;
     const std::string_view value = trim(line.substr(colon + 1));
-    headers_[lower(line.substr(0, colon))] =
+    // A name is kept as text even when the server sent bytes that are not UTF-8: the reply
+    // must stay readable JSON whatever the server wrote.
+    headers_[utf8_lossy(lower(line.substr(0, colon)))] =
         is_visible_header_value(value) ? std::string(value) : std::string();
 }
 
@@ -178,12 +185,22 @@ std::size_t HttpTransfer::on_body(char* data, std::size_t size, std::size_t coun
     const std::size_t bytes = size * count;
     try {
         if (transfer->body_.empty()) {
-            // Trust the announced length for one allocation, within reason.
+            // Trust the announced length for one allocation, and to refuse at once a body
+            // over the bound.
             curl_off_t length = -1;
             curl_easy_getinfo(transfer->easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-            if (length > 0)
-                transfer->body_.reserve(
-                    static_cast<std::size_t>(std::min<curl_off_t>(length, max_reserve)));
+            if (length > static_cast<curl_off_t>(max_reply_body)) {
+                transfer->announced_size_ = static_cast<std::size_t>(length);
+                transfer->too_large_ = true;
+                return 0;
+            }
+            if (length > 0) transfer->body_.reserve(static_cast<std::size_t>(length));
+        }
+        // Each byte takes at least one character of the reply, so a body over the bound
+        // can stop here, before it is all in memory.
+        if (bytes > max_reply_body - transfer->body_.size()) {
+            transfer->too_large_ = true;
+            return 0;
         }
         transfer->body_.append(data, bytes);
     } catch (const std::bad_alloc&) {

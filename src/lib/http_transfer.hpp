@@ -60,7 +60,10 @@ class HttpTransfer {
     Done done_;
     CURLcode code_ = CURLE_OK;
 
+    bool expect_status_line_ = true;
     bool head_complete_ = false;
+    bool too_large_ = false;
+    std::size_t announced_size_ = 0;
     std::map<std::string, std::string> headers_;
     std::string body_;
 };

@@ -86,6 +86,10 @@ std::string url_scheme(std::string_view text) {
     return lower(std::string(text.substr(0, i)));
 }
 
+const char* redirect_protocols(std::string_view scheme) {
+    return scheme == "https" ? "https" : "http,https";
+}
+
 Result<std::string> read_request_url(std::string_view text) {
     const std::string owned = without_stray_whitespace(text);
     const std::string scheme = url_scheme(owned);
@@ -93,6 +97,10 @@ Result<std::string> read_request_url(std::string_view text) {
 
     UrlHandle url(curl_url());
     const std::string encoded = encode_after_authority(owned, scheme.size());
+    // Everything after the authority is escaped by now; a NUL left in the host would end
+    // the text libcurl reads, and the request would go to the host before it.
+    if (encoded.find('\0') != std::string::npos)
+        return Failure{"builder error: invalid host: it holds a NUL character"};
     const CURLUcode parsed =
         curl_url_set(url.get(), CURLUPART_URL, encoded.c_str(), CURLU_NON_SUPPORT_SCHEME);
     std::string host;

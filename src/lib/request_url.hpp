@@ -15,4 +15,9 @@ Result<std::string> read_request_url(std::string_view text);
 // The scheme of `text` in lower case, or empty when it has none.
 std::string url_scheme(std::string_view text);
 
+// The schemes a redirect may lead to from a request of this scheme, as libcurl's
+// protocol list: from https only https, so a body sent under TLS is never sent again in
+// clear text.
+const char* redirect_protocols(std::string_view scheme);
+
 }  // namespace vintrel

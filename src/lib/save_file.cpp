@@ -17,6 +17,9 @@ std::string failed(const std::string& path, int code) {
 }  // namespace
 
 std::optional<std::string> save_file(const std::string& path, const std::string& content) {
+    // The system would read the path only up to a NUL and write somewhere else.
+    if (path.find('\0') != std::string::npos)
+        return "Failed to write " + path + ": file name contained an unexpected NUL byte";
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return failed(path, errno);
     std::size_t written = 0;

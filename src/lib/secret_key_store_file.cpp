@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "os_error.hpp"
+#include "private_folder.hpp"
 #include "secret_key_store.hpp"
 
 namespace vintrel {
@@ -89,9 +90,7 @@ class KeyFileStore final : public SecretKeyStore {
     }
 
     Result<SecretKey> store(const SecretKey& key) override {
-        std::error_code error;
-        std::filesystem::create_directories(folder_, error);
-        if (error) return os_failure("create the folder", folder_, error.value());
+        if (auto failure = make_private_folder(folder_)) return Failure{*failure};
         // Written under a temporary name, then linked into place: the key file appears
         // whole or not at all, and link() never replaces a key another process stored.
         std::string temporary = (folder_ / ".secret.key.XXXXXX").string();

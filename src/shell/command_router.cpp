@@ -49,12 +49,10 @@ std::optional<ChannelMessage> read_channel_message(std::string_view json_text) {
     auto cmd = message.find("cmd");
     if (cmd == message.end() || !cmd->is_string()) return std::nullopt;
     auto args = message.find("args");
-    return ChannelMessage{cmd->get<std::string>(),
-                          args == message.end() ? nlohmann::json::object() : *args};
-}
-
-std::string reply_envelope(const CommandReply& reply) {
-    return (reply.ok ? R"({"ok":true,"value":)" : R"({"ok":false,"error":)") + reply.json + "}";
+    auto key = message.find("key");
+    return ChannelMessage{
+        cmd->get<std::string>(), args == message.end() ? nlohmann::json::object() : *args,
+        key != message.end() && key->is_string() ? key->get<std::string>() : std::string()};
 }
 
 }  // namespace vintrel

@@ -45,12 +45,10 @@ class CommandRouter {
 struct ChannelMessage {
     std::string cmd;
     nlohmann::json args;
+    std::string key;  // the channel's key, sent only by the window's own page
 };
 
 // Nothing when the message is not an object with a text `cmd`.
 std::optional<ChannelMessage> read_channel_message(std::string_view json_text);
-
-// The reply envelope the page's bridge unwraps: {"ok":true,"value":…} or {"ok":false,"error":…}.
-std::string reply_envelope(const CommandReply& reply);
 
 }  // namespace vintrel

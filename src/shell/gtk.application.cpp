@@ -69,8 +69,8 @@ void open_window(Application::Impl& impl, const WindowSettings& settings) {
     open.channel.router = &impl.router;
     open.channel.window_label = settings.label;
     open.channel.window = reinterpret_cast<NativeWindow*>(open.window);
-    open.view = create_web_view(
-        {impl.web_context, &settings, &impl.plugins, &open.channel, impl.options.automation});
+    open.view = create_web_view({impl.web_context, &settings, &impl.plugins, &open.channel,
+                                 &impl.context.access_tables, impl.options.automation});
     attach_download_saving(open.view);
     gtk_container_add(GTK_CONTAINER(open.window), GTK_WIDGET(open.view));
     g_signal_connect(open.window, "destroy", G_CALLBACK(on_window_destroyed), nullptr);

@@ -4,6 +4,7 @@
 
 #include "opener_script.hpp"
 #include "plugin.hpp"
+#include "system_opener.hpp"
 
 namespace vintrel {
 
@@ -47,6 +48,19 @@ void open_url(PluginCall& call) {
 }
 
 }  // namespace
+
+void open_with_system(const std::string& url) {
+    g_app_info_launch_default_for_uri_async(
+        url.c_str(), nullptr, nullptr,
+        [](GObject*, GAsyncResult* result, gpointer) {
+            GError* error = nullptr;
+            if (!g_app_info_launch_default_for_uri_finish(result, &error)) {
+                g_warning("Failed to open a link: %s", error->message);
+                g_error_free(error);
+            }
+        },
+        nullptr);
+}
 
 Plugin opener_plugin_init() {
     return {"opener", opener_page_script, [](PluginCall& call) {

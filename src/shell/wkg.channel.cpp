@@ -3,8 +3,11 @@
 #include <memory>
 #include <utility>
 
+#include "access_policy.hpp"
+#include "channel_script.hpp"
 #include "dispatch.hpp"
 #include "gobject_ptr.hpp"
+#include "wkg.reply.hpp"
 
 namespace vintrel {
 
@@ -25,12 +28,12 @@ class PendingReply {
         if (reply_) send(CommandReply::failure("Command " + command_ + " ended without an answer"));
     }
 
-    void send(const CommandReply& answer) {
+    void send(CommandReply answer) {
         auto* reply = std::exchange(reply_, nullptr);
         auto* js = std::exchange(js_, nullptr);
         if (!reply) return;
-        dispatch([reply, js, envelope = reply_envelope(answer)] {
-            JSCValue* value = jsc_value_new_from_json(js, envelope.c_str());
+        dispatch([reply, js, answer = std::move(answer), command = command_] {
+            JSCValue* value = reply_value(js, answer, command);
             webkit_script_message_reply_return_value(reply, value);
             g_object_unref(value);
             webkit_script_message_reply_unref(reply);
@@ -55,18 +58,30 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
         pending->send(CommandReply::failure("Invalid command message: expected {cmd, args}"));
         return TRUE;
     }
+    // Only the window's top frame knows the key: a frame inside the page gets nothing.
+    if (message->key.empty() || message->key != binding->key) {
+        pending->send(CommandReply::failure(refusal_text(name)));
+        return TRUE;
+    }
     // The address of the page that sent the message: the view's current document.
     const char* uri = webkit_web_view_get_uri(binding->view);
     CommandOrigin origin{binding->window_label, uri ? uri : "", binding->window};
     binding->router->route(
         std::move(message->cmd), std::move(message->args), origin,
-        CommandAnswer([pending](CommandReply answer) { pending->send(answer); }));
+        CommandAnswer([pending](CommandReply answer) { pending->send(std::move(answer)); }));
     return TRUE;
 }
 
 }  // namespace
 
 void attach_command_channel(WebKitUserContentManager* content, ChannelBinding* binding) {
+    binding->key = make_channel_key();
+    const std::string source = channel_page_script(binding->key);
+    WebKitUserScript* script =
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
     // Connect before registering, so no message arrives unheard.
     g_signal_connect(content, "script-message-with-reply-received::vintrel", G_CALLBACK(on_message),
                      binding);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "access_policy.hpp"
 #include "identity.hpp"
 
 namespace vintrel {
@@ -29,6 +30,7 @@ void finish(WebKitURISchemeRequest* request, std::vector<unsigned char> body, gu
     webkit_uri_scheme_response_set_content_type(response, type.c_str());
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     soup_message_headers_append(headers, "Content-Type", type.c_str());
+    soup_message_headers_append(headers, "Content-Security-Policy", page_content_security_policy);
     webkit_uri_scheme_response_set_http_headers(response, headers);
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);

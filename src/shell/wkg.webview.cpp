@@ -5,6 +5,8 @@
 #include "access_policy.hpp"
 #include "gobject_ptr.hpp"
 #include "identity.hpp"
+#include "private_folder.hpp"
+#include "system_opener.hpp"
 #include "wkg.scheme.hpp"
 
 namespace vintrel {
@@ -39,15 +41,19 @@ void add_page_scripts(WebKitUserContentManager* content, const std::vector<Plugi
 }
 
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
-                          WebKitPolicyDecisionType type, gpointer) {
+                          WebKitPolicyDecisionType type, gpointer tables) {
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
         type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
         return FALSE;
     auto* action = webkit_navigation_policy_decision_get_navigation_action(
         WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (uri && may_navigate_to(uri)) return FALSE;
+    const Navigation verdict =
+        uri ? decide_navigation(*static_cast<const AccessTables*>(tables), uri)
+            : Navigation::refuse;
+    if (verdict == Navigation::show) return FALSE;
     webkit_policy_decision_ignore(decision);
+    if (verdict == Navigation::open_outside) open_with_system(uri);
     return TRUE;
 }
 
@@ -56,6 +62,10 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
 WebKitWebContext* create_web_context(const AssetSource& assets, bool automation) {
     const auto data = user_folder(g_get_user_data_dir());
     const auto cache = user_folder(g_get_user_cache_dir());
+    // Local storage holds the request history's addresses and bodies: the user's alone.
+    for (const auto& folder : {data, cache}) {
+        if (auto failure = make_private_folder(folder)) g_warning("%s", failure->c_str());
+    }
     gobject_ptr<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new(
         "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager.get());
@@ -70,8 +80,9 @@ std::string page_url(const WindowSettings& settings) {
 
 WebKitWebView* create_web_view(const WebViewSetup& setup) {
     gobject_ptr<WebKitUserContentManager> content(webkit_user_content_manager_new());
-    add_page_scripts(content.get(), *setup.plugins);
+    // The channel's script first: the plugins' scripts reach the host through it.
     attach_command_channel(content.get(), setup.channel);
+    add_page_scripts(content.get(), *setup.plugins);
 
     gobject_ptr<WebKitSettings> web(webkit_settings_new());
     apply_settings(web.get(), *setup.settings);
@@ -82,7 +93,8 @@ WebKitWebView* create_web_view(const WebViewSetup& setup) {
                                               "settings", web.get(),                            //
                                               "is-controlled-by-automation", setup.automation,  //
                                               nullptr));
-    g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+    g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy),
+                     const_cast<AccessTables*>(setup.access));
     setup.channel->view = view;
     return view;
 }

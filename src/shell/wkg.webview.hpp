@@ -19,6 +19,7 @@ struct WebViewSetup {
     const WindowSettings* settings = nullptr;
     const std::vector<Plugin>* plugins = nullptr;  // their page scripts, in order
     ChannelBinding* channel = nullptr;
+    const AccessTables* access = nullptr;  // decides where the view may navigate
     bool automation = false;
 };
 

@@ -15,6 +15,8 @@ export interface Behaviour {
   redirect?: { status?: number; location: string };
   /** Answer 204 with no body for the template list. */
   emptyTemplateList?: boolean;
+  /** Answer ad-hoc AQL queries whole, as if no `fetch` had been sent. */
+  ignoreFetch?: boolean;
   /** Send the headers and half the body, then close the connection. */
   cutBody?: boolean;
   /** Apply the switches only to requests with this method and path (a suffix of the raw path, or a pattern). */

@@ -15,6 +15,7 @@ export interface Ctx {
   /** Base of absolute links: "http://127.0.0.1:PORT". */
   origin: string;
   emptyTemplateList: boolean;
+  ignoreFetch?: boolean;
 }
 
 export interface Route {

@@ -37,7 +37,7 @@ export const QUERY_ROUTES: Route[] = [
         throw new HttpError(400, 'query_parameters must be an object.');
       return answer(ctx, {
         q: body.q,
-        fetch: wholeNumber(body.fetch, 'fetch'),
+        fetch: ctx.ignoreFetch ? undefined : wholeNumber(body.fetch, 'fetch'),
         offset: wholeNumber(body.offset, 'offset'),
         queryParameters: isObject(params) ? params : undefined,
       });

@@ -163,6 +163,7 @@ export async function startCdrServer(options: CdrServerOptions = {}): Promise<Cd
       emptyTemplateList: false,
     };
     ctx.emptyTemplateList = !!behaviour.emptyTemplateList && applies(behaviour, method, rawPath);
+    ctx.ignoreFetch = !!behaviour.ignoreFetch && applies(behaviour, method, rawPath);
     return r.handle(ctx);
   }
 

@@ -56,6 +56,15 @@ describe('switches', () => {
     expect(await slow).toBe('AbortError');
   });
 
+  it('ignoreFetch answers every row of a query that asks for fewer', async () => {
+    const q = 'SELECT e/ehr_id/value AS id FROM EHR e';
+    expect((await aql(server, { q, fetch: 1 })).json().rows).toHaveLength(1);
+    server.setBehaviour({ ignoreFetch: true });
+    const all = (await aql(server, { q, fetch: 1 })).json();
+    expect(all.rows).toHaveLength(Object.keys(SEED_EHRS).length);
+    expect(all.meta.fetch).toBeUndefined();
+  });
+
   it('largeBodyBytes answers a valid result set of that size', async () => {
     server.setBehaviour({ largeBodyBytes: 12 * 1024 * 1024 });
     const r = await aql(server, COUNT);

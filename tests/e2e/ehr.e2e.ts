@@ -104,6 +104,46 @@ describe('EHR views against the local server', () => {
   });
 
   it(
+    'shows the status and the first lines of the answer without scrolling in the default window',
+    { timeout: 60_000 },
+    async () => {
+      const frame = await session.executeScript<{ width: number; height: number; sidebar: number }>(
+        `return { width: window.innerWidth, height: window.innerHeight,
+                  sidebar: document.querySelector('aside')?.getBoundingClientRect().width ?? 0 };`,
+      );
+      assert.deepEqual([frame.width, frame.height], [1000, 600]);
+      assert.ok(frame.sidebar > 200, `the sidebar is expanded (${frame.sidebar} px wide)`);
+
+      assert.equal(await lookUpById(ALICE.ehrId), '200');
+      await page.viewerText();
+      // Each box must lie inside the window, and a body line inside the viewer's visible box too.
+      const boxes = await session.executeScript<{ name: string; top: number; bottom: number }[]>(
+        `const viewer = document.querySelector('[data-testid=code-viewer-scroll]').getBoundingClientRect();
+         const pill = document.querySelector('[data-testid=status-pill]').getBoundingClientRect();
+         const shown = [{ name: 'status', top: pill.top, bottom: pill.bottom }];
+         document.querySelectorAll('[data-line-index]').forEach((line, i) => {
+           if (i >= 3) return;
+           const box = line.getBoundingClientRect();
+           const inViewer = box.top >= viewer.top && box.bottom <= viewer.bottom;
+           shown.push({ name: 'line ' + (i + 1), top: inViewer ? box.top : -1, bottom: box.bottom });
+         });
+         return shown;`,
+      );
+      assert.deepEqual(
+        boxes.map((box) => box.name),
+        ['status', 'line 1', 'line 2', 'line 3'],
+      );
+      for (const box of boxes) {
+        assert.ok(
+          box.top >= 0 && box.bottom <= frame.height,
+          `${box.name} at ${box.top}..${box.bottom}`,
+        );
+      }
+      await shoot('get-ehr-by-id-default-window');
+    },
+  );
+
+  it(
     'creates an EHR from an empty editor and leads on to its EHR_STATUS',
     { timeout: 90_000 },
     async () => {

@@ -22,7 +22,9 @@ const MARK_FIELD = `
   const [text] = arguments;
   const norm = (s) => (s || '').replace(/\\s+/g, ' ').trim();
   for (const label of document.querySelectorAll('label')) {
-    const caption = norm(label.querySelector('span')?.textContent ?? label.textContent);
+    // A caption in its own leading span (text fields), else the label's text (date-time fields).
+    const lead = label.firstChild;
+    const caption = norm(lead?.nodeName === 'SPAN' ? lead.textContent : label.textContent);
     if (caption !== text && !caption.startsWith(text + ' (')) continue;
     const control = label.control;
     if (!control) continue;
@@ -60,9 +62,30 @@ export class FlowsPage {
   }
 
   async type(label: string, text: string): Promise<void> {
-    const element = await this.field(label);
+    const css = await this.fieldCss(label);
+    // A form panel scrolls by itself; the driver does not bring a field out of it.
+    await this.session.executeScript(
+      'document.querySelector(arguments[0]).scrollIntoView({ block: "center" })',
+      [css],
+    );
+    const element = await this.session.findElement(css);
     await this.session.clear(element);
     if (text !== '') await this.session.sendKeys(element, text);
+  }
+
+  /** Empties a text field with its own clear button, as a user would. */
+  async clearField(label: string): Promise<void> {
+    const css = await this.fieldCss(label);
+    const button = await this.session.executeScript<string | null>(
+      `const button = document.querySelector(arguments[0])?.parentElement?.querySelector('button[aria-label="Clear"]');
+       if (!button) return null;
+       const mark = 'e2e-' + Math.random().toString(36).slice(2);
+       button.setAttribute('data-e2e', mark);
+       return '[data-e2e="' + mark + '"]';`,
+      [css],
+    );
+    if (button) await this.session.click(await this.session.findElement(button));
+    await this.waitUntil(`return document.querySelector(arguments[0]).value === ''`, [css]);
   }
 
   async choose(label: string, value: string): Promise<void> {
@@ -139,6 +162,35 @@ export class FlowsPage {
       'return document.querySelector("[data-testid=code-viewer-scroll]")?.innerText.trim() || null',
       10_000,
     );
+  }
+
+  /** Adds a connection in Settings and waits until the footer names it as the active one. */
+  async saveConnection(name: string, cdrUrl: string, username: string, password: string) {
+    await this.open('Main Menu', 'Settings');
+    await this.clickButton('Add connection');
+    await this.type('Name', name);
+    await this.type('CDR URL', cdrUrl);
+    await this.type('Username', username);
+    await this.type('Password', password);
+    await this.clickButton('Save Connection');
+    await this.waitUntil(
+      'return document.querySelector("footer")?.innerText.includes(arguments[0])',
+      [`Connected CDR : ${name}`],
+    );
+  }
+
+  /** Puts the text into the view's code editor at once, as a paste would. */
+  async fillEditor(text: string): Promise<void> {
+    await this.session.executeScript(
+      `const area = document.querySelector('main textarea');
+       const setValue = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set;
+       setValue.call(area, arguments[0]);
+       area.dispatchEvent(new Event('input', { bubbles: true }));`,
+      [text],
+    );
+    await this.waitUntil('return document.querySelector("main textarea")?.value === arguments[0]', [
+      text,
+    ]);
   }
 
   async pause(ms: number): Promise<void> {

@@ -147,8 +147,24 @@ test('frame, settings and history in the running program', { timeout: 240_000 },
     await clickText(first, 'aside button', 'About');
     await first.waitFor('return !!document.querySelector("[role=dialog]")');
     await shot(first, 'about-dark-1000x600');
+    assert.equal(
+      await first.executeScript<string>(
+        'return document.querySelector(\'[role="dialog"] button[aria-label="Close"]\').innerText.trim()',
+      ),
+      '',
+    );
     await clickCss(first, '[role="dialog"] button[aria-label="Close"]');
     await first.waitFor('return !document.querySelector("[role=dialog]")');
+    assert.match(await pageText(first), /Version : \d+\.\d+\.\d+/);
+
+    // The document's icon: the program's logo, served with the page.
+    const icon = await first.executeScript<number>(
+      `const link = document.querySelector('link[rel="icon"][type="image/png"]');
+       const image = new Image();
+       image.src = link.href;
+       return image.decode().then(() => image.naturalWidth);`,
+    );
+    assert.equal(icon, 512);
 
     // A stored entry of this server, replayed with the connection's credentials.
     const url = server.url.replace(/\/+$/, '') + TEMPLATES_PATH;

@@ -52,6 +52,8 @@ export interface VintrelSession {
   title(): Promise<string>;
   url(): Promise<string>;
   navigate(url: string): Promise<void>;
+  /** Moves the WebDriver calls into a frame element of the page, or back to the top with null. */
+  switchToFrame(element: string | null): Promise<void>;
   reload(): Promise<void>;
   /** Polls a script until it returns a truthy value; returns that value. */
   waitFor<T>(script: string, timeoutMs?: number, args?: unknown[]): Promise<T>;
@@ -328,6 +330,8 @@ export async function launchVintrel(options: LaunchOptions = {}): Promise<Vintre
     title: async () => (await call('GET', '/title')) as string,
     url: async () => (await call('GET', '/url')) as string,
     navigate: async (url) => void (await call('POST', '/url', { url })),
+    switchToFrame: async (element) =>
+      void (await call('POST', '/frame', { id: element ? { [ELEMENT_KEY]: element } : null })),
     reload: async () => void (await call('POST', '/refresh', {})),
     waitFor: async <T>(script: string, wait = 10_000, args: unknown[] = []) => {
       const until = Date.now() + wait;

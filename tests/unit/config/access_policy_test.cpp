@@ -69,12 +69,30 @@ TEST(AccessPolicy, OpenerScopeAdmitsFourSchemesOnly) {
             << url;
 }
 
-TEST(AccessPolicy, TheWindowNeverShowsLocalFiles) {
-    for (const char* url : {"file:///home/user/report.csv", "FILE:///etc/hosts", "file:relative"})
-        EXPECT_FALSE(may_navigate_to(url)) << url;
-    for (const char* url :
-         {"vintrel://localhost/index.html", "https://example.com/", "about:blank", "profile"})
-        EXPECT_TRUE(may_navigate_to(url)) << url;
+TEST(AccessPolicy, TheWindowShowsOnlyItsOwnPage) {
+    const auto tables = build_access_tables();
+    const struct {
+        const char* url;
+        Navigation verdict;
+    } cases[] = {
+        {"vintrel://localhost/index.html", Navigation::show},
+        {"vintrel://localhost/index.html#/ehr", Navigation::show},
+        {"blob:vintrel://localhost/0b1c2d3e-4f50-6172-8394-a5b6c7d8e9f0", Navigation::show},
+        {"https://example.com/docs", Navigation::open_outside},
+        {"HTTP://127.0.0.1:8080/", Navigation::open_outside},
+        {"mailto:someone@example.com", Navigation::open_outside},
+        {"file:///home/user/report.csv", Navigation::refuse},
+        {"FILE:///etc/hosts", Navigation::refuse},
+        {"about:blank", Navigation::refuse},
+        {"about:srcdoc", Navigation::refuse},
+        {"data:text/html,<script>1</script>", Navigation::refuse},
+        {"blob:https://example.com/0b1c2d3e", Navigation::refuse},
+        {"vintrel://localhost.example/index.html", Navigation::refuse},
+        {"vintrel://localhost:1/index.html", Navigation::refuse},
+        {"javascript:alert(1)", Navigation::refuse},
+        {"profile", Navigation::refuse},
+    };
+    for (const auto& c : cases) EXPECT_EQ(decide_navigation(tables, c.url), c.verdict) << c.url;
 }
 
 TEST(AccessPolicy, GlobMatchesStarsAndSingleCharacters) {

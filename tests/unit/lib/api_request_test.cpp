@@ -168,7 +168,8 @@ TEST(ApiRequest, RepliesWithStatusFieldsAndBodyText) {
                              {"SET-COOKIE", "b=2"},
                              {"X-File", "r\xC3\xA9sum\xC3\xA9.pdf"},
                              {"X-Tab", "a\tb"},
-                             {"X-Upper", "Value"}},
+                             {"X-Upper", "Value"},
+                             {"X-\xFF\xFEName", "v"}},
                             "");
     });
     const json missing = api_request(get(server.url("/missing"))).parsed();
@@ -183,6 +184,8 @@ TEST(ApiRequest, RepliesWithStatusFieldsAndBodyText) {
     EXPECT_EQ(fields["headers"]["x-tab"], "a\tb");
     EXPECT_EQ(fields["headers"]["x-upper"], "Value");
     EXPECT_FALSE(fields["headers"].contains("X-Upper"));
+    // A name that is not UTF-8 still gives readable JSON.
+    EXPECT_EQ(fields["headers"]["x-\xEF\xBF\xBD\xEF\xBF\xBDname"], "v");
 
     EXPECT_EQ(api_request(get(server.url("/latin1"))).parsed()["body"], "caf\xEF\xBF\xBD");
     EXPECT_EQ(api_request(get(server.url("/bom"))).parsed()["body"], "\xEF\xBB\xBF{\"a\":1}");
@@ -214,6 +217,62 @@ TEST(ApiRequest, BodyCutShortFailsWhileReadingTheBody) {
             text.starts_with("Failed to read response body: error decoding response body: "))
             << text;
     }
+}
+
+TEST(ApiRequest, OnlyAStatusLineStartsANewResponse) {
+    // A trailer field after a chunked body may begin with anything, "HTTP/" too.
+    RawHttpServer server([](const RawRequest& request) -> std::string {
+        const std::string trailer = request.target == "/status-trailer"  ? "HTTP/1.1 404: Nope\r\n"
+                                    : request.target == "/field-trailer" ? "X-Sum: 5\r\n"
+                                                                         : "";
+        const std::string interim =
+            request.target == "/interim" ? "HTTP/1.1 103 Early Hints\r\nLink: </a>\r\n\r\n" : "";
+        return interim +
+               "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nX-A: 1\r\nConnection: "
+               "close\r\n\r\n5\r\nhello\r\n0\r\n" +
+               trailer + "\r\n";
+    });
+    for (const char* path : {"/status-trailer", "/field-trailer", "/interim"}) {
+        const CommandReply reply = api_request(get(server.url(path)));
+        ASSERT_TRUE(reply.ok) << path << ": " << reply.json;
+        const json value = reply.parsed();
+        EXPECT_EQ(value["status"], 200) << path;
+        EXPECT_EQ(value["body"], "hello") << path;
+        EXPECT_EQ(value["headers"],
+                  (json{{"x-a", "1"}, {"transfer-encoding", "chunked"}, {"connection", "close"}}))
+            << path;
+    }
+}
+
+TEST(ApiRequest, BodyOverTheReplyBoundFailsNamingItsSize) {
+    // The bound counts the body as written into the reply, escapes included.
+    constexpr std::size_t mib = std::size_t{1} << 20;
+    RawHttpServer server([](const RawRequest& request) -> std::string {
+        const std::string head = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
+        if (request.target == "/announced")
+            return head + "Content-Length: " + std::to_string(65 * mib) + "\r\n\r\nabc";
+        if (request.target == "/unannounced") return head + "\r\n" + std::string(64 * mib + 1, 'a');
+        if (request.target == "/controls")
+            return raw_response(200, {}, std::string(11 * mib - 1, '\x01'));
+        return raw_response(200, {}, std::string(64 * mib - 2, 'a'));  // exactly at the bound
+    });
+    const std::string prefix =
+        "Failed to read response body: error decoding response body: the response is too large "
+        "to show here (";
+    const struct {
+        const char* path;
+        std::string text;
+    } cases[] = {
+        {"/announced", prefix + "65 MB, more than the 64 MB this program shows)"},
+        {"/unannounced", prefix + "more than 64 MB, the most this program shows)"},
+        {"/controls", prefix + "66 MB, more than the 64 MB this program shows)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(failure_text(api_request(get(server.url(c.path)))), c.text) << c.path;
+
+    const CommandReply at_bound = api_request(get(server.url("/at-bound")));
+    EXPECT_TRUE(at_bound.ok);
+    EXPECT_TRUE(at_bound.json.ends_with(std::string(100, 'a') + "\"}"));
 }
 
 TEST(ApiRequest, AnswersInTheOrderCallsFinish) {

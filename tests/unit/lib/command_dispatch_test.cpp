@@ -57,6 +57,17 @@ TEST_F(SaveFile, MissingFolderFailsWithSystemReasonAndCreatesNothing) {
     EXPECT_FALSE(std::filesystem::exists(folder_ / "absent"));
 }
 
+TEST_F(SaveFile, NulInThePathFailsAndWritesNothing) {
+    // The system would stop reading the path at the NUL: "x.csv" here, "x" beside it.
+    const auto before = (folder_ / "x").string();
+    for (const std::string& path :
+         {before + std::string("\0.csv", 5), before + std::string(".csv\0", 5)}) {
+        EXPECT_EQ(failure_text(run_command("save_file", json{{"path", path}, {"content", "x"}})),
+                  "Failed to write " + path + ": file name contained an unexpected NUL byte");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder_));
+}
+
 TEST_F(SaveFile, ArgumentsAreReadInOrderAndNothingIsWrittenOnFailure) {
     const auto path = (folder_ / "never.txt").string();
     const struct {

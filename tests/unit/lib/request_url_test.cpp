@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "http_error.hpp"
+
 namespace vintrel {
 namespace {
 
@@ -46,6 +48,44 @@ TEST(ReadRequestUrl, RefusesWhatItCannotSend) {
         ASSERT_FALSE(url.ok()) << c.text;
         EXPECT_EQ(url.error(), c.reason) << c.text;
     }
+}
+
+TEST(ReadRequestUrl, RefusesANulInTheHostAndEscapesItElsewhere) {
+    using namespace std::string_literals;
+    const std::string refused = "builder error: invalid host: it holds a NUL character";
+    const struct {
+        std::string text;
+        std::string outcome;
+    } cases[] = {
+        {"http://127.0.0.1\0.example.org/ehr"s, refused},
+        {"https://cdr.example.org\0/"s, refused},
+        {"http://user\0@cdr.example.org/"s, refused},
+        {"http://cdr.example.org:80\0/"s, refused},
+        {"http://cdr.example.org/a\0b?c=\0d"s, "http://cdr.example.org/a%00b?c=%00d"},
+    };
+    for (const auto& c : cases) {
+        auto url = read_request_url(c.text);
+        EXPECT_EQ(url.ok() ? url.value() : url.error(), c.outcome) << c.text;
+    }
+}
+
+TEST(RedirectRules, FromHttpsOnlyHttpsAndTheRefusalSaysWhy) {
+    EXPECT_STREQ(redirect_protocols("https"), "https");
+    EXPECT_STREQ(redirect_protocols("http"), "http,https");
+    const struct {
+        const char* scheme;
+        const char* target;
+        const char* text;
+    } cases[] = {
+        {"https", "http://cdr.example.org/ehr",
+         "error following redirect for url (http://cdr.example.org/ehr): a redirect from https "
+         "to http is not followed"},
+        {"https", "ftp://files.example.org/",
+         "error following redirect for url (ftp://files.example.org/): URL scheme is not allowed"},
+        {"http", "ftp://files.example.org/",
+         "error following redirect for url (ftp://files.example.org/): URL scheme is not allowed"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(refused_redirect_text(c.scheme, c.target), c.text);
 }
 
 }  // namespace

@@ -101,14 +101,6 @@ TEST(ChannelMessage, ReadsCommandAndArguments) {
         EXPECT_FALSE(read_channel_message(bad)) << bad;
 }
 
-TEST(ChannelMessage, EnvelopesCarryTheReplyUnchanged) {
-    EXPECT_EQ(reply_envelope(CommandReply::value(nlohmann::json{{"a", 1}})),
-              R"({"ok":true,"value":{"a":1}})");
-    EXPECT_EQ(reply_envelope(CommandReply::value(nullptr)), R"({"ok":true,"value":null})");
-    EXPECT_EQ(reply_envelope(CommandReply::failure("Failed to write \"x\"")),
-              R"({"ok":false,"error":"Failed to write \"x\""})");
-}
-
 TEST(ShellOptions, OnlyTheAutomationSwitchIsRead) {
     char prog[] = "vintrel", automation[] = "--automation", other[] = "--other";
     char* with[] = {prog, other, automation};

@@ -1,0 +1,69 @@
+// The first view: three live counts of the connected CDR.
+import type { LucideIcon } from 'lucide-react';
+import { FileText, IdCard, LayoutTemplate } from 'lucide-react';
+import { ErrorLine } from '../components/ErrorLine';
+import { useDashboardStats } from './useDashboardStats';
+
+interface StatCardProps {
+  label: string;
+  icon: LucideIcon;
+  accent: string;
+  value: number | null;
+  loading: boolean;
+}
+
+function shownValue(value: number | null, loading: boolean): string {
+  if (loading) return '…';
+  return value === null ? '—' : String(value);
+}
+
+function StatCard({ label, icon: Icon, accent, value, loading }: StatCardProps) {
+  return (
+    <div
+      data-testid="stat-card"
+      className="flex items-center gap-4 rounded-xl border border-gray-200 bg-white p-5 shadow-sm dark:border-gray-800 dark:bg-gray-900"
+    >
+      <div className={`flex size-11 items-center justify-center rounded-lg ${accent}`}>
+        <Icon className="size-6 text-white" aria-hidden />
+      </div>
+      <div className="min-w-0">
+        <p className="text-sm text-gray-500 dark:text-gray-400">{label}</p>
+        <p className="text-3xl font-semibold text-gray-900 dark:text-gray-100">
+          {shownValue(value, loading)}
+        </p>
+      </div>
+    </div>
+  );
+}
+
+export function DashboardView() {
+  const stats = useDashboardStats();
+  const cards = [
+    { label: 'EHRs', icon: IdCard, accent: 'bg-blue-600', value: stats.ehrCount },
+    {
+      label: 'Compositions',
+      icon: FileText,
+      accent: 'bg-violet-600',
+      value: stats.compositionCount,
+    },
+    {
+      label: 'Templates',
+      icon: LayoutTemplate,
+      accent: 'bg-amber-500',
+      value: stats.templateCount,
+    },
+  ];
+  return (
+    <div className="flex flex-col">
+      <p className="text-sm text-gray-500 dark:text-gray-400">
+        Live counts from the connected CDR.
+      </p>
+      <ErrorLine message={stats.error} className="mt-2" />
+      <div className="mt-4 grid grid-cols-1 gap-4 sm:grid-cols-3">
+        {cards.map((card) => (
+          <StatCard key={card.label} {...card} loading={stats.loading} />
+        ))}
+      </div>
+    </div>
+  );
+}

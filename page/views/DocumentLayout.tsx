@@ -1,0 +1,30 @@
+// A form that sends a document: the editor's tab and "Response" at the right.
+import type { DocumentFormat, DocumentKind } from './documentKinds';
+import { DOCUMENT_TAB } from './documentKinds';
+import { DocumentCard } from './DocumentCard';
+import type { FieldDefs } from './fieldKinds';
+import { FormTabsLayout, type FormTabsLayoutProps } from './FormTabsLayout';
+import { tabsWithResponse } from './resultTabs';
+import type { DocumentEditor } from './useDocumentEditor';
+
+export interface DocumentLayoutProps<F extends FieldDefs> extends Omit<
+  FormTabsLayoutProps<F>,
+  'tabs' | 'children'
+> {
+  editor: DocumentEditor;
+  kind: DocumentKind;
+  format: DocumentFormat;
+}
+
+export function DocumentLayout<F extends FieldDefs>({
+  editor,
+  kind,
+  format,
+  ...layout
+}: DocumentLayoutProps<F>) {
+  return (
+    <FormTabsLayout {...layout} tabs={tabsWithResponse({ id: DOCUMENT_TAB, label: kind.tabLabel })}>
+      <DocumentCard editor={editor} kind={kind} format={format} />
+    </FormTabsLayout>
+  );
+}

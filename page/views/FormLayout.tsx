@@ -1,0 +1,81 @@
+// The common shape of a view with a form: the collapsible form panel at the left (fields, submit
+// button with its busy label, one error line) and the result area at the right.
+import { useEffect, useRef, type ReactNode } from 'react';
+import { Button } from '../components/Button';
+import { CopyToast } from '../components/CopyToast';
+import { ErrorLine } from '../components/ErrorLine';
+import { FilterPanel } from '../components/FilterPanel';
+import { ResponseArea, type ResponseOptions } from '../components/ResponseArea';
+import type { FieldDefs } from './fieldKinds';
+import { FormFields } from './FormFields';
+import type { SubmitLabels } from './submitLabels';
+import type { ViewForm } from './useViewForm';
+
+export interface FormLayoutProps<F extends FieldDefs> {
+  form: ViewForm<F>;
+  labels: SubmitLabels;
+  /** Shown above the fields, e.g. a heading. */
+  intro?: ReactNode;
+  /** Replaces the fields as their description gives them, for forms with controls between fields. */
+  fields?: ReactNode;
+  /** Shown under the submit button, above the error line, e.g. a second button. */
+  actions?: ReactNode;
+  /** Shown at the foot of the form panel, under the error line. */
+  panelFoot?: ReactNode;
+  /** Options of the response panel in the result area. */
+  response?: ResponseOptions;
+  /** The label of the view's last copy while its notice shows (`useCopyToast`). */
+  copiedLabel?: string | null;
+  /** The result area; the response panel of the form's runner when absent. */
+  children?: ReactNode;
+}
+
+// Two columns where the result still has room beside the form, its column widening with the
+// view; in a narrower view the form stands above the result.
+const FORM_COLUMN = 'w-full max-w-sm @2xl:min-h-0 @2xl:w-72 @2xl:overflow-y-auto @5xl:w-full';
+
+export function FormLayout<F extends FieldDefs>({
+  form,
+  labels,
+  intro,
+  fields,
+  actions,
+  panelFoot,
+  response,
+  copiedLabel,
+  children,
+}: FormLayoutProps<F>) {
+  const { runner } = form;
+  // Each finished request brings its result into view: where the form stands above it, the
+  // status and the body would otherwise start below the fold.
+  const result = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    if (runner.diagnostics) result.current?.scrollIntoView?.({ block: 'nearest' });
+  }, [runner.diagnostics]);
+  return (
+    <div className="@container flex min-h-0 flex-1 flex-col">
+      <div className="mt-4 flex flex-1 flex-col gap-6 @2xl:min-h-0 @2xl:flex-row">
+        <FilterPanel className={FORM_COLUMN}>
+          {intro}
+          <form className="flex flex-col gap-4" onSubmit={form.onSubmit}>
+            {fields ?? <FormFields form={form} />}
+            <Button type="submit" disabled={runner.loading}>
+              {runner.loading ? labels.busy : labels.idle}
+            </Button>
+            {actions}
+            <ErrorLine message={runner.errorLine} />
+          </form>
+          {panelFoot && <div className="mt-auto pt-6">{panelFoot}</div>}
+        </FilterPanel>
+        {/* A definite height in either layout: the viewers draw only the rows that fit. */}
+        <div
+          ref={result}
+          className="flex h-[30rem] min-w-0 shrink-0 scroll-mt-5 flex-col @2xl:h-auto @2xl:min-h-0 @2xl:flex-1 @2xl:shrink"
+        >
+          {children ?? <ResponseArea state={runner} options={response} />}
+        </div>
+      </div>
+      <CopyToast label={copiedLabel} />
+    </div>
+  );
+}

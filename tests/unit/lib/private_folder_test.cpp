@@ -1,0 +1,67 @@
+#include "private_folder.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+
+namespace vintrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+unsigned mode_of(const fs::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 0777U;
+}
+
+class PrivateFolder : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("vintrel-private-" + std::to_string(::getpid()));
+        fs::create_directories(root_);
+        ::chmod(root_.c_str(), 0755);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+    fs::path root_;
+};
+
+TEST_F(PrivateFolder, NewFoldersAndTheirMissingParentsAreForTheUserAlone) {
+    const mode_t before = ::umask(0);  // the widest umask: the mode must not depend on it
+    const auto folder = root_ / "share" / "vintrel";
+    const auto failure = make_private_folder(folder);
+    ::umask(before);
+    ASSERT_FALSE(failure) << *failure;
+    EXPECT_EQ(mode_of(root_ / "share"), 0700U);
+    EXPECT_EQ(mode_of(folder), 0700U);
+    EXPECT_EQ(mode_of(root_), 0755U) << "an existing parent is not ours to change";
+}
+
+TEST_F(PrivateFolder, AnExistingOpenFolderIsTakenBackWithItsContent) {
+    const auto folder = root_ / "vintrel";
+    fs::create_directories(folder / "storage");
+    ::chmod(folder.c_str(), 0755);
+    std::ofstream(folder / "storage" / "local.db") << "kept";
+
+    ASSERT_FALSE(make_private_folder(folder));
+    EXPECT_EQ(mode_of(folder), 0700U);
+    std::ifstream kept(folder / "storage" / "local.db");
+    std::string text;
+    kept >> text;
+    EXPECT_EQ(text, "kept");
+}
+
+TEST_F(PrivateFolder, AFileInTheWayFailsWithTheSystemReason) {
+    const auto file = root_ / "vintrel";
+    std::ofstream(file) << "x";
+    EXPECT_EQ(make_private_folder(file).value_or("<none>"),
+              "cannot create the folder " + file.string() + ": Not a directory (os error 20)");
+    EXPECT_EQ(make_private_folder(file / "below").value_or("<none>"),
+              "cannot create the folder " + (file / "below").string() +
+                  ": Not a directory (os error 20)");
+}
+
+}  // namespace
+}  // namespace vintrel
