@@ -159,6 +159,9 @@ describe('Request History view', { timeout: 30_000 }, () => {
     render(<RequestHistoryView />);
     expect(screen.getByText('2 requests')).toBeInTheDocument();
     expect(screen.getByText('/h')).toBeInTheDocument();
+    expect(rows()[0]).not.toHaveTextContent(/undefined|\bms\b/);
+    await user.click(screen.getByText('/h'));
+    expect(screen.getByText('Duration').parentElement).not.toHaveTextContent('undefined');
     await user.click(screen.getByText('/ok'));
     expect(rows()[1]).toHaveAttribute('aria-pressed', 'true');
     await user.click(screen.getByRole('button', { name: 'Clear' }));
