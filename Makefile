@@ -17,8 +17,7 @@ test:
 	bash scripts/test.sh
 
 format:
-	clang-format -i $$(git ls-files 'src/*.[ch]pp' 'config/*.[ch]pp' 'tests/*.[ch]pp' 'bench/*.[ch]pp' ':!config/icons/window_icon_pixels.cpp')
-	npx prettier --write page tests
+	bash scripts/format.sh
 
 lint:
 	@test -f $(BUILD_DIR)/compile_commands.json || { echo "no $(BUILD_DIR)/compile_commands.json: run make build, or make lint BUILD_DIR=<configured build folder>"; exit 1; }

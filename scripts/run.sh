@@ -3,5 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-bash scripts/build.sh
+# A compiler that warns where ours does not must not keep the program from starting.
+VINTREL_CMAKE_ARGS="-DVINTREL_WERROR=OFF ${VINTREL_CMAKE_ARGS:-}" bash scripts/build.sh
 exec ./build/vintrel "$@"

@@ -47,7 +47,7 @@ export function DiagnosticsPanel({ diagnostics }: { diagnostics: RequestDiagnost
         <Row label="URL">{url}</Row>
         <Row label="Headers">{headerText}</Row>
         <Row label="Requested At">{requestedAt}</Row>
-        <Row label="Duration">{`${durationMs} ms`}</Row>
+        <Row label="Duration">{Number.isFinite(durationMs) ? `${durationMs} ms` : ''}</Row>
         {errorMessage ? (
           <Row label="Error" className="text-red-600 dark:text-red-400">
             {errorMessage}

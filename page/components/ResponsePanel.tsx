@@ -215,7 +215,7 @@ export function ResponsePanel({
             </div>
           )}
         </div>
-        <div className="flex items-center gap-3">
+        <div className="flex flex-wrap items-center gap-3">
           {tabular && (
             <ResponseViewToggle view={mode} onChange={setMode} hasAql={tabular.aql !== null} />
           )}

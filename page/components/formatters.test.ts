@@ -239,3 +239,49 @@ describe('extractAqlParameters', () => {
     expect(extractAqlParameters(input)).toEqual(expected);
   });
 });
+
+describe('long hostile texts', () => {
+  // Texts that were once read again from every quote or blank; each is read in one pass now.
+  const N = 100_000;
+  const escapedQuotes = "\\'".repeat(N);
+
+  it.each([
+    [
+      'an unclosed literal of escaped quotes',
+      `SELECT e FROM EHR e WHERE x = '${escapedQuotes}`,
+      lines('SELECT', 'e', 'FROM EHR e', `WHERE x = '${escapedQuotes}`),
+    ],
+    [
+      'a closed literal of escaped quotes holding a keyword',
+      `SELECT e FROM EHR e WHERE x = '${escapedQuotes} AND y' AND z`,
+      lines('SELECT', 'e', 'FROM EHR e', `WHERE x = '${escapedQuotes} AND y'`, 'AND z'),
+    ],
+    [
+      'a run of blanks that no keyword ends',
+      `SELECT a FROM EHR e WHERE x${' '.repeat(N)}y`,
+      lines('SELECT', 'a', 'FROM EHR e', `WHERE x${' '.repeat(N)}y`),
+    ],
+    [
+      'a run of blanks before AND and CONTAINS',
+      `SELECT a FROM EHR e${' '.repeat(N)}CONTAINS c WHERE x${' '.repeat(N)}AND y`,
+      lines('SELECT', 'a', 'FROM EHR e', 'CONTAINS c', 'WHERE x', 'AND y'),
+    ],
+  ])('formatAql keeps %s', (_name, query, formatted) => {
+    expect(formatAql(query)).toBe(formatted);
+  });
+
+  it.each([
+    ['inside a literal that never closes', `'${"\\'$p".repeat(N)}`, ['p']],
+    ['inside a closed literal', `'${"\\'$p".repeat(N)}' $q`, ['q']],
+  ])('extractAqlParameters reads a parameter %s', (_name, query, names) => {
+    expect(extractAqlParameters(query)).toEqual(names);
+  });
+
+  it('formatXml stops deepening the indentation past its limit', () => {
+    const out = formatXml(`${'<a>'.repeat(N / 10)}x${'</a>'.repeat(N / 10)}`).split('\n');
+    expect(out[10]).toBe(`${' '.repeat(20)}<a>`);
+    expect(out[64]).toBe(`${' '.repeat(128)}<a>`);
+    expect(out[N / 10 - 1]).toBe(`${' '.repeat(128)}<a>x</a>`);
+    expect(out.at(-1)).toBe('</a>');
+  });
+});

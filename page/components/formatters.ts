@@ -1,9 +1,13 @@
 // Pretty-printers for XML and JSON and the AQL clause tools. Line and token rules, not parsers.
+import { indentJson, indentation } from './indentation';
 
 const XML_TAG_BOUNDARY = />\s*</g;
 const XML_OPENING_LINE = /^<[A-Za-z_][\w:.-]*(?:\s[^>]*)?>$/;
 
-/** Puts each tag on its own line, indented two blanks per level of open elements. Never fails. */
+/**
+ * Puts each tag on its own line, indented two blanks per level of open elements (up to
+ * MAX_INDENT_LEVELS). Never fails.
+ */
 export function formatXml(text: string): string {
   const trimmed = text.trim();
   if (trimmed === '') return text;
@@ -17,15 +21,18 @@ export function formatXml(text: string): string {
     const selfClosing = line.endsWith('/>');
     const special = line.startsWith('<?') || line.startsWith('<!');
     if (closing) depth = Math.max(0, depth - 1);
-    out.push('  '.repeat(depth) + line);
+    out.push(indentation(depth) + line);
     if (!closing && !selfClosing && !special && XML_OPENING_LINE.test(line)) depth += 1;
   }
   return out.join('\n');
 }
 
-/** Rewrites one JSON value with two-blank indentation; throws the reader's error for anything else. */
+/**
+ * Rewrites one JSON value with two-blank indentation (up to MAX_INDENT_LEVELS); throws the
+ * reader's error for anything else.
+ */
 export function formatJson(text: string): string {
-  return JSON.stringify(JSON.parse(text), null, 2);
+  return indentJson(JSON.parse(text));
 }
 
 // A number token that reads back as another value once written: beyond the double range, or a
@@ -39,38 +46,46 @@ const NUMBER_NOT_KEPT =
  */
 export function formatJsonKeepingValue(text: string): { formatted: string; value: unknown } {
   const value: unknown = JSON.parse(text);
-  const formatted = JSON.stringify(value, null, 2);
+  const formatted = indentJson(value);
   return { formatted, value: NUMBER_NOT_KEPT.test(text) ? undefined : value };
 }
 
 const LITERAL_MASK = '\u0001';
 const COMMENT_MASK = '\u0002';
 
-/** End (exclusive) of the quoted literal starting at `start`, or -1 when it never closes. */
+/**
+ * End (exclusive) of the quoted literal starting at `start`, or, when it never closes, the
+ * negated index (less one) of the point where it breaks off: a backslash before a line end or
+ * the end of the text.
+ */
 function literalEnd(text: string, start: number): number {
   const quote = text[start];
   for (let i = start + 1; i < text.length; i += 1) {
     const ch = text[i];
     if (ch === '\\') {
       const next = text[i + 1];
-      if (next === undefined || next === '\n' || next === '\r') return -1;
+      if (next === undefined || next === '\n' || next === '\r') return -i - 1;
       i += 1;
     } else if (ch === quote) {
       return i + 1;
     }
   }
-  return -1;
+  return -text.length - 1;
 }
 
 function maskText(text: string, withComments: boolean): string {
   let out = '';
   let copiedUpTo = 0;
+  // Where the last unclosed literal of each quote broke off: a quote of the same kind before
+  // that point stood escaped inside it and breaks off there too, so it is not read again.
+  const openUntil: Record<string, number> = { "'": -1, '"': -1 };
   let i = 0;
   while (i < text.length) {
-    const ch = text[i];
+    const ch = text[i] as string;
     if (ch === "'" || ch === '"') {
-      const end = literalEnd(text, i);
+      const end = i < (openUntil[ch] as number) ? -1 : literalEnd(text, i);
       if (end < 0) {
+        if (end < -1) openUntil[ch] = -end - 1;
         i += 1;
         continue;
       }
@@ -177,8 +192,10 @@ export function splitAqlClauses(text: string): AqlClause[] {
 }
 
 const COMMA = /,/;
-const AND_OR = /\s+(AND|OR)\s+/i;
-const CONTAINS = /\s+CONTAINS\s+/i;
+// Tried only where a run of blanks starts: a run that no keyword ends is then read once, not
+// once for each of its blanks.
+const AND_OR = /(?<!\s)\s+(AND|OR)\s+/i;
+const CONTAINS = /(?<!\s)\s+CONTAINS\s+/i;
 
 /**
  * A piece that ends in a "--" comment cannot be followed by a comma on its line: the comma

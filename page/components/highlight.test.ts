@@ -9,6 +9,7 @@ import {
   TOKEN_THEME,
   type TokenKind,
 } from './highlight';
+import type { CodeLanguage } from './types';
 
 /** The tokens of highlighted HTML as [kind, text] pairs, plain runs as ['plain', text]. */
 function tokens(html: string): Array<[string, string]> {
@@ -280,4 +281,70 @@ describe('highlighting keeps the text', () => {
       }
     },
   );
+});
+
+describe('long hostile texts', () => {
+  // Texts that a highlighter once read again from every quote or letter, so that its time grew
+  // with the square of their length; each is read in one pass now.
+  const N = 100_000;
+  const open: Array<[string, CodeLanguage, string]> = [
+    ['an unclosed JSON string of escaped quotes', 'json', `"${'\\"'.repeat(N)}`],
+    ['quotes and backslashes in JSON', 'json', '"\\'.repeat(N)],
+    ['one long XML word', 'xml', 'a'.repeat(2 * N)],
+    ['XML names after digits, no "=" anywhere', 'xml', '1-a.b:c_'.repeat(N / 4)],
+    ['unclosed XML comments', 'xml', '<!--'.repeat(N / 2)],
+    ["an unclosed AQL '…' of escaped quotes", 'aql', `'${"\\'".repeat(N)}`],
+    ['an unclosed AQL "…" of escaped quotes', 'aql', `"${'\\"'.repeat(N)}`],
+    ['both AQL quotes, escaped and unclosed', 'aql', `'"${'\\\'\\"'.repeat(N / 2)}`],
+  ];
+
+  it.each(open)('%s is only escaped', (_name, language, text) => {
+    expect(highlightCode(text, language)).toBe(escapeHtml(text));
+  });
+
+  it.each<[string, CodeLanguage, string, Array<[TokenKind, string]>]>([
+    [
+      'a JSON string of escaped quotes, closed',
+      'json',
+      `"${'\\"'.repeat(N)}" 1`,
+      [
+        ['jsonString', `"${'\\"'.repeat(N)}"`],
+        ['jsonNumber', '1'],
+      ],
+    ],
+    [
+      'a JSON string closed after an unclosed one',
+      'json',
+      `"${'\\"'.repeat(N)}\\u"k":`,
+      [['jsonKey', '"k":']],
+    ],
+    [
+      'an AQL literal of escaped quotes, closed',
+      'aql',
+      `'${"\\'".repeat(N)}' and`,
+      [
+        ['aqlString', `'${"\\'".repeat(N)}'`],
+        ['aqlKeyword', 'and'],
+      ],
+    ],
+    [
+      'a long XML word ending as an attribute',
+      'xml',
+      `1.${'a'.repeat(2 * N)}="v"`,
+      [
+        ['xmlAttrName', 'a'.repeat(2 * N)],
+        ['xmlAttrValue', '"v"'],
+      ],
+    ],
+    [
+      'XML comments opened many times, closed once',
+      'xml',
+      `${'<!--'.repeat(N / 2)}-->`,
+      [['xmlComment', `${'<!--'.repeat(N / 2)}-->`]],
+    ],
+  ])('%s', (_name, language, text, expected) => {
+    const html = highlightCode(text, language);
+    expect(coloured(html)).toEqual(expected);
+    expect(unescape(html)).toBe(text);
+  });
 });

@@ -121,16 +121,23 @@ export function highlightTokens(
   return out + escapeHtml(text.slice(last));
 }
 
+/** Markup for a token found by hand, and where the search goes on. */
+interface ReadToken {
+  html: string;
+  end: number;
+}
+
 /**
  * The highlighters' loop: like highlightTokens, but the pattern's group `special` (its last
  * alternative) matches one character that needs escaping, so the text between tokens never needs escaping itself.
+ * `wrap` may read a token by hand from the match on and say where it ends.
  * Large responses pass through here; one pass and one string append per token.
  */
 function highlightFast(
   text: string,
   pattern: RegExp,
   special: number,
-  wrap: (match: RegExpExecArray) => string,
+  wrap: (match: RegExpExecArray) => string | ReadToken,
 ): string {
   const re = new RegExp(pattern);
   let out = '';
@@ -138,46 +145,99 @@ function highlightFast(
   for (let match = re.exec(text); match !== null; match = re.exec(text)) {
     const gap = match.index > last ? text.slice(last, match.index) : '';
     const ch = match[special];
-    out += ch !== undefined ? gap + (ENTITIES[ch] ?? ch) : gap + wrap(match);
+    if (ch !== undefined) {
+      out += gap + (ENTITIES[ch] ?? ch);
+    } else {
+      const made = wrap(match);
+      if (typeof made === 'string') {
+        out += gap + made;
+      } else {
+        out += gap + made.html;
+        re.lastIndex = made.end;
+      }
+    }
     last = re.lastIndex;
   }
   return last < text.length ? out + text.slice(last) : out;
 }
 
+/**
+ * Reads quoted texts with a sticky pattern that matches the opening quote and as much of the
+ * text as may belong to it, with group 1 set when the closing quote follows. A quoted text that
+ * does not close stops where it first breaks the rules; every quote of its kind before that
+ * point is escaped inside it, reads on from the same place and breaks at the same point, so it
+ * is not read again. This keeps the highlighters linear on unclosed texts full of escaped quotes.
+ */
+function quotedTexts(body: RegExp): (text: string, at: number) => RegExpExecArray | null {
+  const read = new RegExp(body.source, 'y');
+  let openUntil = -1;
+  return (text, at) => {
+    if (at < openUntil) return null;
+    read.lastIndex = at;
+    const match = read.exec(text);
+    if (match === null || match[1] === undefined) {
+      openUntil = read.lastIndex;
+      return null;
+    }
+    return match;
+  };
+}
+
 // Strings are written unrolled ("normal* (escape normal*)*"), which keeps long strings fast.
-const JSON_TOKEN =
-  /"[^"\\]*(?:\\(?:u[0-9a-fA-F]{4}|[^u])[^"\\]*)*"(\s*:)?|\b(true|false|null)\b|-?\d+(?:\.\d*)?(?:[eE][+-]?\d+)?|([&<>"'])/g;
+const JSON_STRING = /"[^"\\]*(?:\\(?:u[0-9a-fA-F]{4}|[^u])[^"\\]*)*(?:(")(\s*:)?)?/;
+const JSON_TOKEN = /(")|\b(true|false|null)\b|-?\d+(?:\.\d*)?(?:[eE][+-]?\d+)?|([&<>'])/g;
 
 export function highlightJson(text: string): string {
+  const readString = quotedTexts(JSON_STRING);
   return highlightFast(text, JSON_TOKEN, 3, (m) => {
-    if (m[0][0] === '"') {
-      return m[1] === undefined
-        ? jsonStringSpan('jsonString', m[0], 0)
-        : jsonStringSpan('jsonKey', m[0], m[1].length);
-    }
-    return span(m[2] !== undefined ? 'jsonLiteral' : 'jsonNumber', m[0]);
+    if (m[1] === undefined) return span(m[2] !== undefined ? 'jsonLiteral' : 'jsonNumber', m[0]);
+    const string = readString(text, m.index);
+    if (string === null) return '&quot;';
+    const html =
+      string[2] === undefined
+        ? jsonStringSpan('jsonString', string[0], 0)
+        : jsonStringSpan('jsonKey', string[0], string[2].length);
+    return { html, end: m.index + string[0].length };
   });
 }
 
+// An attribute name is only tried where a run of name characters starts (digits, dots, colons
+// and hyphens in front of it stay plain): trying it at every letter of a long run that no "="
+// ends read the run once per letter. A comment that never closes means that none after it does.
 const XML_TOKEN =
-  /<!--[\s\S]*?-->|(<\/?)([A-Za-z_][\w:.-]*)|([A-Za-z_][\w:.-]*)=("[^"]*"|'[^']*')|([&<>"'])/g;
+  /(<!--)|(<\/?)([A-Za-z_][\w:.-]*)|(?<![\w:.-])([\d:.-]*)([A-Za-z_][\w:.-]*)=("[^"]*"|'[^']*')|([&<>"'])/g;
 
 export function highlightXml(text: string): string {
-  return highlightFast(text, XML_TOKEN, 5, (m) => {
-    if (m[1] !== undefined) return escapeHtml(m[1]) + span('xmlTag', m[2] ?? '');
-    if (m[3] !== undefined)
-      return `${span('xmlAttrName', m[3])}=${span('xmlAttrValue', m[4] ?? '')}`;
-    return span('xmlComment', m[0]);
+  let commentsClose = true;
+  return highlightFast(text, XML_TOKEN, 7, (m) => {
+    if (m[2] !== undefined) return escapeHtml(m[2]) + span('xmlTag', m[3] ?? '');
+    if (m[5] !== undefined)
+      return `${m[4] ?? ''}${span('xmlAttrName', m[5])}=${span('xmlAttrValue', m[6] ?? '')}`;
+    const close = commentsClose ? text.indexOf('-->', m.index + 4) : -1;
+    if (close === -1) {
+      commentsClose = false;
+      return { html: '&lt;', end: m.index + 1 };
+    }
+    const end = close + 3;
+    return { html: span('xmlComment', text.slice(m.index, end)), end };
   });
 }
 
+const AQL_SINGLE_QUOTED = /'[^'\\]*(?:\\[^\r\n][^'\\]*)*(')?/;
+const AQL_DOUBLE_QUOTED = /"[^"\\]*(?:\\[^\r\n][^"\\]*)*(")?/;
 const AQL_TOKEN =
-  /(--[^\r\n]*)|('[^'\\]*(?:\\[^\r\n][^'\\]*)*'|"[^"\\]*(?:\\[^\r\n][^"\\]*)*")|(\$[A-Za-z]\w*)|(\b\d+(?:\.\d+)?(?:[eE][+-]?\d+)?\b)|\b[A-Za-z_]\w*\b|([&<>"'])/g;
+  /(--[^\r\n]*)|(['"])|(\$[A-Za-z]\w*)|(\b\d+(?:\.\d+)?(?:[eE][+-]?\d+)?\b)|\b[A-Za-z_]\w*\b|([&<>])/g;
 
 export function highlightAql(text: string): string {
+  const readSingle = quotedTexts(AQL_SINGLE_QUOTED);
+  const readDouble = quotedTexts(AQL_DOUBLE_QUOTED);
   return highlightFast(text, AQL_TOKEN, 5, (m) => {
     if (m[1] !== undefined) return span('aqlComment', m[0]);
-    if (m[2] !== undefined) return span('aqlString', m[0]);
+    if (m[2] !== undefined) {
+      const quoted = (m[2] === "'" ? readSingle : readDouble)(text, m.index);
+      if (quoted === null) return ENTITIES[m[2]] ?? m[2];
+      return { html: span('aqlString', quoted[0]), end: m.index + quoted[0].length };
+    }
     if (m[3] !== undefined) return span('aqlParameter', m[0]);
     if (m[4] !== undefined) return span('aqlNumber', m[0]);
     const upper = m[0].toUpperCase();

@@ -1,6 +1,7 @@
 import { act, cleanup, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { APP_VERSION } from '../requests/version';
 import { installFakeHost, type FakeHost } from '../test/fakeHost';
 import { AppShell } from './AppShell';
 import { ErrorBoundary } from './ErrorBoundary';
@@ -114,7 +115,7 @@ describe('application shell', { timeout: 30_000 }, () => {
   it('follows the active connection in the footer', async () => {
     renderShell();
     expect(await screen.findByText('No connection selected')).toBeInTheDocument();
-    expect(screen.getByText('Version : 1.3.1')).toBeInTheDocument();
+    expect(screen.getByText(`Version : ${APP_VERSION}`)).toBeInTheDocument();
     expect(screen.getByText('Copyright : Brisolt 2026')).toBeInTheDocument();
     const { saveConnection, newConnectionDraft } = await import('../requests/connectionStore');
     await act(() =>

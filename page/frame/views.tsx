@@ -18,6 +18,8 @@ import { GetVersionedEhrStatusRevisionHistoryView } from '../resources/GetVersio
 import { GetVersionedEhrStatusVersionAtTimeView } from '../resources/GetVersionedEhrStatusVersionAtTimeView';
 import { GetVersionedEhrStatusVersionByIdView } from '../resources/GetVersionedEhrStatusVersionByIdView';
 import { GetVersionedEhrStatusView } from '../resources/GetVersionedEhrStatusView';
+import { QueryCompositionsView } from '../resources/QueryCompositionsView';
+import { QueryEhrView } from '../resources/QueryEhrView';
 import { UpdateCompositionView } from '../resources/UpdateCompositionView';
 import { UpdateEhrStatusView } from '../resources/UpdateEhrStatusView';
 import { AqlExplorerView } from '../tools/AqlExplorerView';
@@ -57,9 +59,9 @@ export function renderView(id: NavId, context: ViewContext): ReactNode {
     case 'settings':
       return <SettingsView />;
     case 'query-ehr':
-      return <ComingSoonView navId={id} />;
+      return <QueryEhrView links={links} />;
     case 'query-compositions':
-      return <ComingSoonView navId={id} />;
+      return <QueryCompositionsView initialEhrId={params.compositionEhrId} links={links} />;
     case 'get-composition-at-time':
       return (
         <GetCompositionAtTimeView

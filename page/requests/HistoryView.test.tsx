@@ -142,4 +142,29 @@ describe('Request History view', { timeout: 30_000 }, () => {
     await user.click(screen.getByRole('button', { name: 'Clear' }));
     expect(screen.getByText('0 requests')).toBeInTheDocument();
   });
+
+  it('shows what a damaged history holds and can still clear it', async () => {
+    const user = userEvent.setup();
+    const readable = historyEntry('ok', `${SERVER}/ok`);
+    localStorage.setItem(
+      HISTORY_KEY,
+      JSON.stringify([
+        { ...historyEntry('h', `${SERVER}/h`), headers: null, durationMs: { ms: 1 } },
+        { ...historyEntry('m', `${SERVER}/m`), method: { name: 'GET' } },
+        { ...historyEntry('u', `${SERVER}/u`), url: { href: SERVER } },
+        { ...historyEntry('b', `${SERVER}/b`), body: ['{}'] },
+        readable,
+      ]),
+    );
+    render(<RequestHistoryView />);
+    expect(screen.getByText('2 requests')).toBeInTheDocument();
+    expect(screen.getByText('/h')).toBeInTheDocument();
+    expect(rows()[0]).not.toHaveTextContent(/undefined|\bms\b/);
+    await user.click(screen.getByText('/h'));
+    expect(screen.getByText('Duration').parentElement).not.toHaveTextContent('undefined');
+    await user.click(screen.getByText('/ok'));
+    expect(rows()[1]).toHaveAttribute('aria-pressed', 'true');
+    await user.click(screen.getByRole('button', { name: 'Clear' }));
+    expect(screen.getByText('0 requests')).toBeInTheDocument();
+  });
 });

@@ -50,7 +50,8 @@ function HistoryRow({ entry, selected, onSelect }: HistoryRowProps) {
           {status.text}
         </span>
         <span>{localMoment(entry.requestedAt)}</span>
-        <span>{entry.durationMs} ms</span>
+        {/* A stored entry may have lost its duration. */}
+        {Number.isFinite(entry.durationMs) && <span>{entry.durationMs} ms</span>}
       </span>
     </button>
   );

@@ -58,6 +58,56 @@ describe('reading', () => {
   });
 });
 
+describe('reading damaged entries', () => {
+  const good = {
+    method: 'POST',
+    url: 'http://cdr/x',
+    headers: { Accept: 'application/json' },
+    body: '{}',
+    requestedAt: '2026-12-16T12:00:00.000Z',
+    durationMs: 12,
+    status: 201,
+    id: 'a',
+  };
+  const withoutBody = withoutKey(good, 'body');
+  const withoutDuration = withoutKey(good, 'durationMs');
+  const withoutMoment = withoutKey(good, 'requestedAt');
+
+  // Each element is read member by member: a member that cannot be shown is left out, an
+  // element that cannot be listed or replayed is skipped.
+  it.each<[string, Record<string, unknown>, Record<string, unknown> | null]>([
+    ['headers null', { ...good, headers: null }, { ...good, headers: {} }],
+    ['headers as an array', { ...good, headers: ['Accept'] }, { ...good, headers: {} }],
+    [
+      'header values that are not text',
+      { ...good, headers: { Accept: 'a', X: { v: 1 }, Y: null } },
+      { ...good, headers: { Accept: 'a' } },
+    ],
+    ['durationMs as an object', { ...good, durationMs: { ms: 12 } }, withoutDuration],
+    ['durationMs as text', { ...good, durationMs: '12' }, withoutDuration],
+    ['requestedAt as a number', { ...good, requestedAt: 5 }, withoutMoment],
+    ['errorMessage and hint as objects', { ...good, errorMessage: {}, hint: [] }, good],
+    ['a null body', { ...good, body: null }, withoutBody],
+    ['a null status', { ...good, status: null }, { ...good, status: null }],
+    ['a body that is an array', { ...good, body: ['{}'] }, null],
+    ['a body that is an object', { ...good, body: { a: 1 } }, null],
+    ['method as an object', { ...good, method: { name: 'GET' } }, null],
+    ['url as an object', { ...good, url: { href: 'http://cdr/x' } }, null],
+    ['no id', withoutKey(good, 'id'), null],
+    ['status as text', { ...good, status: '200' }, null],
+    ['no status', withoutKey(good, 'status'), null],
+  ])('%s', (_label, stored, read) => {
+    localStorage.setItem(HISTORY_KEY, JSON.stringify([stored, { ...good, id: 'next' }]));
+    expect(readHistory()).toEqual([...(read ? [read] : []), { ...good, id: 'next' }]);
+  });
+});
+
+function withoutKey(record: Record<string, unknown>, key: string): Record<string, unknown> {
+  const copy = { ...record };
+  delete copy[key];
+  return copy;
+}
+
 describe('adding', () => {
   it.each([
     [

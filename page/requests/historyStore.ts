@@ -15,20 +15,55 @@ export interface HistoryEntry extends RequestDiagnostics {
 
 export type NewHistoryEntry = Omit<HistoryEntry, 'id'>;
 
-function isRecord(value: unknown): boolean {
+function isRecord(value: unknown): value is Record<string, unknown> {
   return typeof value === 'object' && value !== null && !Array.isArray(value);
+}
+
+function readHeaders(value: unknown): Record<string, string> {
+  const headers: Record<string, string> = {};
+  if (!isRecord(value)) return headers;
+  for (const [name, text] of Object.entries(value)) {
+    if (typeof text === 'string') headers[name] = text;
+  }
+  return headers;
+}
+
+/**
+ * One stored element, read member by member: a member of the wrong kind is left out, headers
+ * that are no object read as none. An element is skipped when it cannot be listed or replayed:
+ * no text id, method or URL, a status that is neither a number nor null, or a body that is not
+ * text (replaying without it would send another request).
+ */
+function readEntry(element: unknown): HistoryEntry | null {
+  if (!isRecord(element)) return null;
+  const { id, method, url, status, body } = element;
+  if (typeof id !== 'string' || typeof method !== 'string' || typeof url !== 'string') return null;
+  if (status !== null && (typeof status !== 'number' || !Number.isFinite(status))) return null;
+  if (body !== undefined && body !== null && typeof body !== 'string') return null;
+  const entry: Partial<HistoryEntry> = { method, url, headers: readHeaders(element.headers) };
+  if (typeof body === 'string') entry.body = body;
+  if (typeof element.requestedAt === 'string') entry.requestedAt = element.requestedAt;
+  if (typeof element.durationMs === 'number' && Number.isFinite(element.durationMs))
+    entry.durationMs = element.durationMs;
+  if (typeof element.errorMessage === 'string') entry.errorMessage = element.errorMessage;
+  if (typeof element.hint === 'string') entry.hint = element.hint;
+  entry.status = status;
+  entry.id = id;
+  return entry as HistoryEntry;
 }
 
 export function readHistory(): HistoryEntry[] {
   const text = localStorage.getItem(HISTORY_KEY);
   if (!text) return [];
+  let parsed: unknown;
   try {
-    const parsed: unknown = JSON.parse(text);
-    // A damaged element must not take the History view down with it.
-    return Array.isArray(parsed) ? (parsed.filter(isRecord) as HistoryEntry[]) : [];
+    parsed = JSON.parse(text);
   } catch {
     return [];
   }
+  // A damaged element must not take the History view down with it.
+  if (!Array.isArray(parsed)) return [];
+  return parsed.map(readEntry).filter((entry): entry is HistoryEntry => entry !== null);
 }
 
 export function writeHistory(entries: HistoryEntry[]): void {

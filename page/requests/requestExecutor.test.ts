@@ -2,12 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeHost, type FakeHost } from '../test/fakeHost';
 import { HINT_CONNECTION_REFUSED, HINT_GENERAL } from './failureHints';
 import { HISTORY_KEY, readHistory } from './historyStore';
-import {
-  formatResponseBody,
-  performRequest,
-  readResponseBody,
-  type PreparedRequest,
-} from './requestExecutor';
+import { performRequest, readResponseBody, type PreparedRequest } from './requestExecutor';
 
 let host: FakeHost;
 beforeEach(() => {
@@ -30,7 +25,7 @@ const request = (extra: Partial<PreparedRequest> = {}): PreparedRequest => ({
 
 const reply = (status: number, body: string) => () => ({ status, headers: {}, body });
 
-describe('formatResponseBody', () => {
+describe('readResponseBody', () => {
   it.each([
     ['compact JSON', '{"a":[1]}', '{\n  "a": [\n    1\n  ]\n}', 'json'],
     ['a bare JSON number', '42', '42', 'json'],
@@ -39,11 +34,10 @@ describe('formatResponseBody', () => {
     ['plain text', 'not json <b>', 'not json <b>', 'text'],
     ['damaged JSON', '{"a":', '{"a":', 'text'],
   ])('%s', (_label, body, response, language) => {
-    expect(formatResponseBody(body)).toEqual({ response, responseLanguage: language });
+    const { response: read, responseLanguage } = readResponseBody(body);
+    expect({ response: read, responseLanguage }).toEqual({ response, responseLanguage: language });
   });
-});
 
-describe('readResponseBody', () => {
   // The value may stand in for reading the text again only where that reading gives the same.
   it.each([
     ['records', '[{"a":1.5e-7,"b":"8f1e0000-1"},{"c":[true,null]}]'],
@@ -57,7 +51,7 @@ describe('readResponseBody', () => {
   ])('for %s gives the value of the formatted text, or none', (_name, body) => {
     const read = readResponseBody(body);
     expect(read.responseLanguage).toBe('json');
-    expect(read.response).toBe(formatResponseBody(body).response);
+    expect(read.response).toBe(JSON.stringify(JSON.parse(body), null, 2));
     if (read.responseValue !== undefined) {
       expect(read.responseValue).toEqual(JSON.parse(read.response));
     }

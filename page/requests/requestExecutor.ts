@@ -46,7 +46,10 @@ type ReadBody = Pick<ExecutorState, 'response' | 'responseLanguage' | 'responseV
   response: string;
 };
 
-/** JSON re-indented, with its value when it can stand for the text; else as formatResponseBody. */
+/**
+ * JSON re-indented, with its value when it can stand for the text; else XML when the text starts
+ * with "<"; else the text unchanged.
+ */
 export function readResponseBody(body: string): ReadBody {
   let json: { formatted: string; value: unknown };
   try {
@@ -58,15 +61,6 @@ export function readResponseBody(body: string): ReadBody {
   const read: ReadBody = { response: json.formatted, responseLanguage: 'json' };
   if (json.value !== undefined) read.responseValue = json.value;
   return read;
-}
-
-/** JSON re-indented, else XML when the text starts with "<", else the text unchanged. */
-export function formatResponseBody(body: string): {
-  response: string;
-  responseLanguage: CodeLanguage;
-} {
-  const { response, responseLanguage } = readResponseBody(body);
-  return { response, responseLanguage };
 }
 
 /** A full storage must not cost the user the response: the entry is then simply not kept. */

@@ -39,28 +39,38 @@ function deferredReplies() {
 }
 
 describe('useRequestExecutor', () => {
-  it('lets the call that ends last decide, and ends loading with the first to end', async () => {
+  it.each([
+    ['the older answer arrives last', ['b', 'a']],
+    ['the older answer arrives first', ['a', 'b']],
+  ])('shows the newer call when %s, and records both', async (_case, order) => {
     const release = deferredReplies();
     const { result } = renderHook(() => useRequestExecutor());
-    let first!: Promise<void>;
-    let second!: Promise<void>;
+    const calls: Promise<void>[] = [];
     act(() => {
-      first = result.current.execute({ method: 'GET', url: 'http://127.0.0.1/a', headers: {} });
-      second = result.current.execute({ method: 'GET', url: 'http://127.0.0.1/b', headers: {} });
+      for (const name of ['a', 'b'])
+        calls.push(
+          result.current.execute({ method: 'GET', url: `http://127.0.0.1/${name}`, headers: {} }),
+        );
     });
-    expect(result.current.loading).toBe(true);
     await waitFor(() => expect(host.sent).toHaveLength(2));
+    const [firstToEnd, lastToEnd] = order as [string, string];
     await act(async () => {
-      release('http://127.0.0.1/b', '"b"');
-      await second;
+      release(`http://127.0.0.1/${firstToEnd}`, `"${firstToEnd}"`);
+      await calls[firstToEnd === 'a' ? 0 : 1];
     });
-    expect(result.current).toMatchObject({ loading: false, response: '"b"' });
+    // The newer call is still in flight when the older ends: nothing of the older one shows.
+    if (firstToEnd === 'a') expect(result.current).toMatchObject({ loading: true, response: null });
     await act(async () => {
-      release('http://127.0.0.1/a', '"a"');
-      await first;
+      release(`http://127.0.0.1/${lastToEnd}`, `"${lastToEnd}"`);
+      await Promise.all(calls);
     });
-    expect(result.current).toMatchObject({ loading: false, response: '"a"', status: 200 });
-    expect(readHistory().map((e) => e.url)).toEqual(['http://127.0.0.1/a', 'http://127.0.0.1/b']);
+    expect(result.current).toMatchObject({ loading: false, response: '"b"', status: 200 });
+    expect(result.current.diagnostics?.url).toBe('http://127.0.0.1/b');
+    expect(
+      readHistory()
+        .map((e) => e.url)
+        .sort(),
+    ).toEqual(['http://127.0.0.1/a', 'http://127.0.0.1/b']);
   });
 
   it('still records a request whose view has gone', async () => {

@@ -1,2 +1,4 @@
-// The version shown in the footer; it must equal the program's own version (CMakeLists.txt, package.json).
-export const APP_VERSION = '1.3.1';
+// The program's version: package.json holds it, and the native build reads it from there too.
+import { version } from '../../package.json';
+
+export const APP_VERSION: string = version;

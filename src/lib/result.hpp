@@ -16,12 +16,9 @@ struct Failure {
 template <class T>
 class Result {
   public:
-    Result(T value)
-        : state_(std::in_place_index<0>, std::move(value)) {
-    }  // NOLINT(google-explicit-constructor)
-    Result(Failure failure)
-        : state_(std::in_place_index<1>, std::move(failure)) {
-    }  // NOLINT(google-explicit-constructor)
+    // Implicit, so that a function returns its value or a Failure as it is.
+    Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
+    Result(Failure failure) : state_(std::in_place_index<1>, std::move(failure)) {}
 
     [[nodiscard]] bool ok() const { return state_.index() == 0; }
     [[nodiscard]] T& value() { return std::get<0>(state_); }

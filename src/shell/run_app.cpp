@@ -9,6 +9,7 @@
 
 #include "command_dispatch.hpp"
 #include "context_thread.hpp"
+#include "os_error.hpp"
 #include "page_assets.hpp"
 #include "shell_builder.hpp"
 
@@ -25,10 +26,6 @@ bool fault_injected(const char* step) {
 #else
 constexpr bool fault_injected(const char*) { return false; }
 #endif
-
-std::string os_error_text(int code) {
-    return std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")";
-}
 
 }  // namespace
 

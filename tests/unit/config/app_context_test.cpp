@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "app_version.hpp"
+
 namespace vintrel {
 namespace {
 
@@ -26,10 +30,11 @@ TEST(AppContext, DescribesTheOneWindowMain) {
 TEST(AppContext, CarriesIdentityIconPolicyAndAssets) {
     const auto context = create_app_context({});
     EXPECT_EQ(context.configuration.identity.product_name, "Vintrel");
-    EXPECT_EQ(context.configuration.identity.version, "1.3.1");
-    EXPECT_EQ(context.package.version.major, 1);
-    EXPECT_EQ(context.package.version.minor, 3);
-    EXPECT_EQ(context.package.version.patch, 1);
+    EXPECT_EQ(context.configuration.identity.version, app_version);
+    const auto& version = context.package.version;
+    EXPECT_EQ(std::to_string(version.major) + "." + std::to_string(version.minor) + "." +
+                  std::to_string(version.patch),
+              app_version);
     EXPECT_EQ(context.window_icon.width, 32);
     EXPECT_EQ(context.window_icon.height, 32);
     EXPECT_EQ(context.window_icon.rgba.size(), 4096u);

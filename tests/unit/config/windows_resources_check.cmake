@@ -1,6 +1,7 @@
 # Compiles the Windows resource script with the MinGW resource compiler and
 # reads the result back as text to check what a Windows build would link.
-# Inputs: WINDRES, PREPROCESSOR, RC_FILE, WORK_DIR.
+# Inputs: WINDRES, PREPROCESSOR, RC_FILE, INCLUDE_DIR (the generated version header), VERSION
+# (the project's, major.minor.patch), WORK_DIR.
 
 function(fail message)
   # Show the resource script without the image data rows.
@@ -26,7 +27,8 @@ file(MAKE_DIRECTORY "${WORK_DIR}")
 get_filename_component(rc_dir "${RC_FILE}" DIRECTORY)
 foreach(format res coff)
   execute_process(
-    COMMAND "${WINDRES}" "--preprocessor=${PREPROCESSOR}" "${RC_FILE}" -O ${format} -o "${WORK_DIR}/vintrel.${format}"
+    COMMAND "${WINDRES}" "--preprocessor=${PREPROCESSOR}" "--include-dir=${INCLUDE_DIR}" "${RC_FILE}"
+            -O ${format} -o "${WORK_DIR}/vintrel.${format}"
     WORKING_DIRECTORY "${rc_dir}"
     RESULT_VARIABLE status ERROR_VARIABLE errors)
   if(NOT status EQUAL 0)
@@ -48,17 +50,18 @@ if(NOT languages STREQUAL "LANGUAGE 9, 1")
   fail("expected every resource in language 1033, found: ${languages}")
 endif()
 
-# Version block: fixed versions, no flags, Windows NT application.
-expect_text("1 VERSIONINFO\n FILEVERSION 1, 3, 1, 0\n PRODUCTVERSION 1, 3, 1, 0\n")
+# Version block: the project's version, no flags, Windows NT application.
+string(REPLACE "." ", " version_numbers "${VERSION}")
+expect_text("1 VERSIONINFO\n FILEVERSION ${version_numbers}, 0\n PRODUCTVERSION ${version_numbers}, 0\n")
 expect_text(" FILEOS 0x40004\n FILETYPE 0x1\n")
 reject_text("FILEFLAGS ")
 string(REGEX MATCH "BLOCK \"000004b0\"(.*)BLOCK \"VarFileInfo\"" strings "${decompiled}")
 set(expected_strings
   "VALUE \"CompanyName\", \"mostrand\""
   "VALUE \"FileDescription\", \"Vintrel\""
-  "VALUE \"FileVersion\", \"1.3.1\""
+  "VALUE \"FileVersion\", \"${VERSION}\""
   "VALUE \"ProductName\", \"Vintrel\""
-  "VALUE \"ProductVersion\", \"1.3.1\"")
+  "VALUE \"ProductVersion\", \"${VERSION}\"")
 string(REGEX MATCHALL "VALUE [^\n]*" found_strings "${CMAKE_MATCH_1}")
 if(NOT found_strings STREQUAL expected_strings)
   fail("string table should hold exactly ${expected_strings}; found ${found_strings}")
