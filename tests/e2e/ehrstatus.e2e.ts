@@ -2,16 +2,13 @@
 // Run: node --import tsx --test tests/e2e/ehrstatus.e2e.ts (after building; VINTREL_BINARY picks
 // the program, VINTREL_SHOTS_DIR, when set, receives screenshots).
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import { SEED_EHRS, seedVersionUid } from '../cdr/seed.ts';
-import { startCdrServer, type CdrServer, type RecordedRequest } from '../cdr/server.ts';
-import { launchVintrel, type VintrelSession } from './harness.ts';
-import { FlowsPage } from './flowsPage.ts';
+import { connectInSettings, flowSuite } from './flowSuite.ts';
 
 const BASE_PATH = '/mostrand/rest/openehr/v1';
 const ALICE = SEED_EHRS.alice;
 const ALICE_STATUS = `${BASE_PATH}/ehr/${ALICE.ehrId}/ehr_status`;
-const SHOTS = process.env.VINTREL_SHOTS_DIR ?? '';
 const NEW_STATUS = JSON.stringify({
   _type: 'EHR_STATUS',
   archetype_node_id: 'openEHR-EHR-EHR_STATUS.generic.v1',
@@ -21,65 +18,18 @@ const NEW_STATUS = JSON.stringify({
   is_modifiable: true,
 });
 
-let server: CdrServer;
-let session: VintrelSession;
-let page: FlowsPage;
-
-before(
-  async () => {
-    server = await startCdrServer();
-    // Etc/GMT-2 is two hours ahead of UTC (the POSIX sign is inverted).
-    session = await launchVintrel({ env: { TZ: 'Etc/GMT-2', LANG: 'en_US.UTF-8' } });
-    page = new FlowsPage(session);
-    await page.waitForText('Dashboard', 30_000);
-    await page.open('Main Menu', 'Settings');
-    await page.clickButton('Add connection');
-    await page.type('Name', 'Local test CDR');
-    await page.type('CDR URL', server.url);
-    await page.type('Username', server.username);
-    await page.type('Password', server.password);
-    await page.clickButton('Save Connection');
-    await page.waitUntil(
-      'return document.querySelector("footer")?.innerText.includes("Connected CDR : Local test CDR")',
-    );
-  },
-  { timeout: 90_000 },
-);
-
-after(
-  async () => {
-    await session?.close();
-    await server?.stop();
-  },
-  { timeout: 30_000 },
-);
-
-function lastRequest(): RecordedRequest {
-  const last = server.requests.at(-1);
-  if (!last) throw new Error('the server received no request');
-  return last;
-}
-
-async function shoot(name: string): Promise<void> {
-  if (SHOTS) await session.screenshot(`${SHOTS}/ehrstatus-${name}.png`);
-}
-
-/** Waits until the server has seen one more request than `before`, then for the shown status. */
-async function statusAfter(before: number): Promise<string> {
-  for (let i = 0; i < 150 && server.requests.length === before; i++) await page.pause(100);
-  return page.status();
-}
-
-async function submit(button: string): Promise<string> {
-  const before = server.requests.length;
-  await page.clickButton(button);
-  return statusAfter(before);
-}
+const suite = flowSuite({
+  name: 'ehrstatus',
+  // Etc/GMT-2 is two hours ahead of UTC (the POSIX sign is inverted).
+  launch: { env: { TZ: 'Etc/GMT-2', LANG: 'en_US.UTF-8' } },
+  ready: connectInSettings,
+});
+const { lastRequest, shoot, statusAfter, submit } = suite;
 
 /** Sets a date-time field as its segments would, through the input event React listens to. */
 async function setDateTime(label: string, value: string): Promise<void> {
-  const css = await page.fieldCss(label);
-  await session.executeScript(
+  const css = await suite.page.fieldCss(label);
+  await suite.session.executeScript(
     `const input = document.querySelector(arguments[0]);
      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, arguments[1]);
      input.dispatchEvent(new Event('input', { bubbles: true }));`,
@@ -88,58 +38,58 @@ async function setDateTime(label: string, value: string): Promise<void> {
 }
 
 async function selectedTab(): Promise<string> {
-  return session.executeScript<string>(
+  return suite.session.executeScript<string>(
     'return document.querySelector("[role=tab][aria-selected=true]")?.textContent ?? ""',
   );
 }
 
 /** Opens the row menu of the History table row holding the text; answers [label, disabled] per item. */
 async function rowMenu(text: string): Promise<[string, boolean][]> {
-  const row = await page.locate('tr[data-row-index]', text, false);
-  await session.executeScript(
+  const row = await suite.page.locate('tr[data-row-index]', text, false);
+  await suite.session.executeScript(
     `const row = document.querySelector(arguments[0]);
      const box = row.getBoundingClientRect();
      row.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true,
        clientX: box.left + 20, clientY: box.top + box.height / 2 }));`,
     [row],
   );
-  await session.waitForElement('[role=menu]');
-  return session.executeScript<[string, boolean][]>(
+  await suite.session.waitForElement('[role=menu]');
+  return suite.session.executeScript<[string, boolean][]>(
     'return [...document.querySelectorAll("[role=menuitem]")].map((b) => [b.textContent, b.disabled])',
   );
 }
 
 async function closeMenu(): Promise<void> {
-  await session.executeScript(
+  await suite.session.executeScript(
     'document.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true }))',
   );
-  await page.waitUntil('return !document.querySelector("[role=menu]")');
+  await suite.page.waitUntil('return !document.querySelector("[role=menu]")');
 }
 
 async function openRevisionHistory(): Promise<void> {
-  await page.open('VERSIONED_EHR_STATUS', 'Get versioned EHR_STATUS revision history');
-  await page.type('EHR Id', ALICE.ehrId);
+  await suite.page.open('VERSIONED_EHR_STATUS', 'Get versioned EHR_STATUS revision history');
+  await suite.page.type('EHR Id', ALICE.ehrId);
   assert.equal(await submit('Submit'), '200');
-  await page.clickText('button', 'History');
-  await page.locate('tr[data-row-index]', seedVersionUid(ALICE.statusUid, 1), false);
+  await suite.page.clickText('button', 'History');
+  await suite.page.locate('tr[data-row-index]', seedVersionUid(ALICE.statusUid, 1), false);
 }
 
 describe('EHR_STATUS views against the local server', () => {
   it('leads from an EHR lookup to its current EHR_STATUS', { timeout: 60_000 }, async () => {
-    await page.open('EHR', 'Get EHR by id');
-    await page.type('EHR Id', ALICE.ehrId);
+    await suite.page.open('EHR', 'Get EHR by id');
+    await suite.page.type('EHR Id', ALICE.ehrId);
     assert.equal(await submit('Submit'), '200');
-    const before = server.requests.length;
-    await page.clickButton('Get EHR_STATUS');
-    await page.waitUntil(
+    const before = suite.server.requests.length;
+    await suite.page.clickButton('Get EHR_STATUS');
+    await suite.page.waitUntil(
       'return document.querySelector("header h1")?.textContent === "Get EHR_STATUS at time"',
     );
     assert.equal(await statusAfter(before), '200');
     const sent = lastRequest();
     assert.deepEqual([sent.method, sent.path, sent.query], ['GET', ALICE_STATUS, null]);
     assert.equal(
-      await session.executeScript(`return document.querySelector(arguments[0]).value`, [
-        await page.fieldCss('EHR Id'),
+      await suite.session.executeScript(`return document.querySelector(arguments[0]).value`, [
+        await suite.page.fieldCss('EHR Id'),
       ]),
       ALICE.ehrId,
     );
@@ -155,13 +105,13 @@ describe('EHR_STATUS views against the local server', () => {
 
   it('asks for a version by its uid with the colons encoded', { timeout: 60_000 }, async () => {
     const uid = seedVersionUid(ALICE.statusUid, 1);
-    await page.open('EHR_STATUS', 'Get EHR_STATUS by version id');
-    await page.type('EHR Id', ALICE.ehrId);
-    await page.type('Version Uid', uid);
+    await suite.page.open('EHR_STATUS', 'Get EHR_STATUS by version id');
+    await suite.page.type('EHR Id', ALICE.ehrId);
+    await suite.page.type('Version Uid', uid);
     assert.equal(await submit('Submit'), '200');
     const sent = lastRequest();
     assert.equal(sent.path, `${ALICE_STATUS}/${uid.replaceAll(':', '%3A')}`);
-    assert.equal(server.header(sent, 'Accept'), 'application/json');
+    assert.equal(suite.server.header(sent, 'Accept'), 'application/json');
   });
 
   it(
@@ -169,11 +119,13 @@ describe('EHR_STATUS views against the local server', () => {
     { timeout: 90_000 },
     async () => {
       const current = seedVersionUid(ALICE.statusUid, 2);
-      await page.open('EHR_STATUS', 'Update EHR_STATUS');
-      await page.type('EHR Id', ALICE.ehrId);
-      await page.type('EHR_STATUS Uid', `  ${current} `);
-      const editor = await session.findElement('textarea[placeholder^="Paste the new EHR_STATUS"]');
-      await session.sendKeys(editor, NEW_STATUS);
+      await suite.page.open('EHR_STATUS', 'Update EHR_STATUS');
+      await suite.page.type('EHR Id', ALICE.ehrId);
+      await suite.page.type('EHR_STATUS Uid', `  ${current} `);
+      const editor = await suite.session.findElement(
+        'textarea[placeholder^="Paste the new EHR_STATUS"]',
+      );
+      await suite.session.sendKeys(editor, NEW_STATUS);
       await shoot('update-editor');
       assert.equal(await submit('Update'), '200');
       const sent = lastRequest();
@@ -189,23 +141,23 @@ describe('EHR_STATUS views against the local server', () => {
         order,
       );
       assert.deepEqual(
-        ['Content-Type', 'If-Match', 'Prefer'].map((name) => server.header(sent, name)),
+        ['Content-Type', 'If-Match', 'Prefer'].map((name) => suite.server.header(sent, name)),
         ['application/json', current, 'return=representation'],
       );
       assert.equal(await selectedTab(), 'Response');
       await shoot('update-response');
 
       // The uid just used is no longer the newest.
-      await page.clickText('[role=tab]', 'EHR_STATUS');
+      await suite.page.clickText('[role=tab]', 'EHR_STATUS');
       assert.equal(await submit('Update'), '412');
-      assert.equal(await page.errorLine(), 'Request failed with status 412');
+      assert.equal(await suite.page.errorLine(), 'Request failed with status 412');
       await shoot('update-412');
 
-      const before = server.requests.length;
-      await page.type('EHR_STATUS Uid', '   ');
-      await page.clickButton('Update');
-      await page.waitForText('EHR_STATUS Uid (If-Match) is required.');
-      assert.equal(server.requests.length, before);
+      const before = suite.server.requests.length;
+      await suite.page.type('EHR_STATUS Uid', '   ');
+      await suite.page.clickButton('Update');
+      await suite.page.waitForText('EHR_STATUS Uid (If-Match) is required.');
+      assert.equal(suite.server.requests.length, before);
     },
   );
 
@@ -214,7 +166,7 @@ describe('EHR_STATUS views against the local server', () => {
     { timeout: 120_000 },
     async () => {
       await openRevisionHistory();
-      const rows = await session.executeScript<string[][]>(
+      const rows = await suite.session.executeScript<string[][]>(
         'return [...document.querySelectorAll("tr[data-row-index]")].map((tr) => [...tr.cells].map((td) => td.innerText.trim()))',
       );
       // The two seeded versions and the one the update added.
@@ -232,11 +184,13 @@ describe('EHR_STATUS views against the local server', () => {
         ['Get Version By Id', false],
       ]);
       await shoot('revision-history-menu');
-      let before = server.requests.length;
-      await page.clickText('[role=menuitem]', 'Get Version At Time');
+      let before = suite.server.requests.length;
+      await suite.page.clickText('[role=menuitem]', 'Get Version At Time');
       assert.equal(await statusAfter(before), '200');
       assert.equal(
-        await session.executeScript('return document.querySelector("header h1")?.textContent'),
+        await suite.session.executeScript(
+          'return document.querySelector("header h1")?.textContent',
+        ),
         'Get versioned EHR_STATUS version at time',
       );
       assert.deepEqual(
@@ -249,8 +203,8 @@ describe('EHR_STATUS views against the local server', () => {
 
       await openRevisionHistory();
       await rowMenu(second);
-      before = server.requests.length;
-      await page.clickText('[role=menuitem]', 'Get Version By Id');
+      before = suite.server.requests.length;
+      await suite.page.clickText('[role=menuitem]', 'Get Version By Id');
       assert.equal(await statusAfter(before), '200');
       assert.equal(
         lastRequest().path,
@@ -258,23 +212,25 @@ describe('EHR_STATUS views against the local server', () => {
       );
 
       await openRevisionHistory();
-      await page.clearField('EHR Id');
+      await suite.page.clearField('EHR Id');
       assert.deepEqual(
         (await rowMenu(second)).map(([, disabled]) => disabled),
         [true, true, true],
       );
       await closeMenu();
-      before = server.requests.length;
-      await session.executeScript(
+      before = suite.server.requests.length;
+      await suite.session.executeScript(
         `document.querySelector(arguments[0]).dispatchEvent(new MouseEvent('dblclick', { bubbles: true }))`,
-        [await page.locate('tr[data-row-index]', second, false)],
+        [await suite.page.locate('tr[data-row-index]', second, false)],
       );
-      await page.pause(300);
+      await suite.page.pause(300);
       assert.equal(
-        await session.executeScript('return document.querySelector("header h1")?.textContent'),
+        await suite.session.executeScript(
+          'return document.querySelector("header h1")?.textContent',
+        ),
         'Get versioned EHR_STATUS revision history',
       );
-      assert.equal(server.requests.length, before);
+      assert.equal(suite.server.requests.length, before);
     },
   );
 });

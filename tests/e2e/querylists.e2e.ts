@@ -2,20 +2,16 @@
 // Run: node --import tsx --test tests/e2e/querylists.e2e.ts (after building; VINTREL_SHOTS_DIR,
 // when set, receives screenshots).
 import assert from 'node:assert/strict';
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import { HOSTILE_TEXT } from '../cdr/behaviour.ts';
 import { HOSTILE_RECORDS, seedHostileRecords } from '../cdr/seed_hostile.ts';
 import { SEED_COMPOSITIONS, SEED_EHRS, SEED_TEMPLATE_ID, seedVersionUid } from '../cdr/seed.ts';
-import { startCdrServer, type CdrServer, type RecordedRequest } from '../cdr/server.ts';
-import { launchVintrel, type VintrelSession } from './harness.ts';
-import { FlowsPage } from './flowsPage.ts';
+import { flowSuite } from './flowSuite.ts';
 
 const BASE_PATH = '/mostrand/rest/openehr/v1';
 const AQL_PATH = `${BASE_PATH}/query/aql`;
-const SHOTS = process.env.VINTREL_SHOTS_DIR ?? '';
 const ALICE = SEED_EHRS.alice;
 const BOB = SEED_EHRS.bob;
 const CAROL = SEED_EHRS.carol;
@@ -48,18 +44,10 @@ const BY_REF_ID = "e/ehr_status/subject/external_ref/id/value = '";
 const BY_EHR_ID = "e/ehr_id/value = '";
 const BY_TEMPLATE = "c/archetype_details/template_id/value = '";
 
-let server: CdrServer;
-let session: VintrelSession;
-let page: FlowsPage;
-let scratch: string;
-
-before(
-  async () => {
-    server = await startCdrServer();
-    scratch = mkdtempSync(join(tmpdir(), 'vintrel-querylists-'));
-    session = await launchVintrel();
-    page = new FlowsPage(session);
-    await page.waitForText('Dashboard', 30_000);
+const suite = flowSuite({
+  name: 'querylists',
+  scratch: true,
+  ready: async ({ server, session, page }) => {
     // A connection as an older version stored it (clear password); the store still reads it.
     await session.executeScript(
       `localStorage.setItem('mostrand-gui:cdr-connections', JSON.stringify({
@@ -71,35 +59,8 @@ before(
     await session.reload();
     await page.waitForText('Connected CDR : Local test CDR', 30_000);
   },
-  { timeout: 90_000 },
-);
-
-after(
-  async () => {
-    await session?.close();
-    await server?.stop();
-    if (scratch) rmSync(scratch, { recursive: true, force: true });
-  },
-  { timeout: 30_000 },
-);
-
-async function shoot(name: string): Promise<void> {
-  if (SHOTS) await session.screenshot(`${SHOTS}/querylists-${name}.png`);
-}
-
-/** Waits for the first request after `from` that matches, bounded. */
-async function requestAfter(
-  from: number,
-  matches: (r: RecordedRequest) => boolean,
-  what: string,
-): Promise<RecordedRequest> {
-  for (let i = 0; i < 150; i++) {
-    const found = server.requests.slice(from).find(matches);
-    if (found) return found;
-    await page.pause(100);
-  }
-  throw new Error(`no request for ${what}`);
-}
+});
+const { shoot, requestAfter } = suite;
 
 /** The next AQL query the server receives after `from`, as its parsed body. */
 async function queryAfter(from: number): Promise<{ q: string; fetch: number; raw: string }> {
@@ -108,8 +69,8 @@ async function queryAfter(from: number): Promise<{ q: string; fetch: number; raw
     (r) => r.method === 'POST' && r.path === AQL_PATH,
     'an AQL query',
   );
-  assert.equal(server.header(sent, 'Content-Type'), 'application/json');
-  assert.equal(server.header(sent, 'Accept'), 'application/json');
+  assert.equal(suite.server.header(sent, 'Content-Type'), 'application/json');
+  assert.equal(suite.server.header(sent, 'Accept'), 'application/json');
   return { ...(JSON.parse(sent.body) as { q: string; fetch: number }), raw: sent.body };
 }
 
@@ -120,8 +81,8 @@ const ROWS_SCRIPT = `
 /** The table's rows as cell texts, once the response for `from`'s request is shown. */
 async function rowsAfter(from: number, count?: number): Promise<string[][]> {
   await queryAfter(from);
-  await page.status();
-  return session.waitFor<string[][]>(
+  await suite.page.status();
+  return suite.session.waitFor<string[][]>(
     `const rows = (() => { ${ROWS_SCRIPT} })();
      const empty = document.body.innerText.includes('No rows returned.');
      const [count] = arguments;
@@ -133,8 +94,8 @@ async function rowsAfter(from: number, count?: number): Promise<string[][]> {
 }
 
 async function runQuery(): Promise<number> {
-  const from = server.requests.length;
-  await page.clickButton('Run Query');
+  const from = suite.server.requests.length;
+  await suite.page.clickButton('Run Query');
   return from;
 }
 
@@ -142,7 +103,7 @@ async function runQuery(): Promise<number> {
 async function rowMenu(
   cellText: string,
 ): Promise<{ label: string; disabled: boolean; icon: string }[]> {
-  await session.waitFor(
+  await suite.session.waitFor(
     `const [text] = arguments;
      const rows = document.querySelectorAll('[data-testid=data-table-scroll] tr[data-row-index]');
      const row = [...rows].find((tr) => [...tr.querySelectorAll('td')].some((td) => td.textContent === text));
@@ -154,7 +115,7 @@ async function rowMenu(
     10_000,
     [cellText],
   );
-  return session.executeScript(
+  return suite.session.executeScript(
     `return [...document.querySelectorAll('[role=menu] [role=menuitem]')].map((b) => ({
        label: b.textContent.trim(), disabled: b.disabled,
        icon: [...(b.querySelector('svg')?.classList ?? [])].find((c) => c.startsWith('lucide-')) ?? '' }))`,
@@ -165,11 +126,11 @@ async function chooseFromRowMenu(cellText: string, label: string): Promise<void>
   const items = await rowMenu(cellText);
   const item = items.find((i) => i.label === label);
   assert.ok(item && !item.disabled, `${label} is offered and enabled`);
-  await page.clickText('[role=menu] [role=menuitem]', label);
+  await suite.page.clickText('[role=menu] [role=menuitem]', label);
 }
 
 async function doubleClickRow(cellText: string): Promise<void> {
-  await session.waitFor(
+  await suite.session.waitFor(
     `const [text] = arguments;
      const rows = document.querySelectorAll('[data-testid=data-table-scroll] tr[data-row-index]');
      const row = [...rows].find((tr) => [...tr.querySelectorAll('td')].some((td) => td.textContent === text));
@@ -182,25 +143,28 @@ async function doubleClickRow(cellText: string): Promise<void> {
 }
 
 async function heading(): Promise<string> {
-  return page.textOf('header h1');
+  return suite.page.textOf('header h1');
 }
 
 async function waitForHeading(title: string): Promise<void> {
-  await page.waitUntil('return document.querySelector("header h1")?.textContent === arguments[0]', [
-    title,
-  ]);
+  await suite.page.waitUntil(
+    'return document.querySelector("header h1")?.textContent === arguments[0]',
+    [title],
+  );
 }
 
 async function fieldValue(label: string): Promise<string> {
-  const css = await page.fieldCss(label);
-  return session.executeScript<string>('return document.querySelector(arguments[0]).value', [css]);
+  const css = await suite.page.fieldCss(label);
+  return suite.session.executeScript<string>('return document.querySelector(arguments[0]).value', [
+    css,
+  ]);
 }
 
 /** Opens a list afresh (the router keeps a view that is already shown) and answers where its requests start. */
 async function openList(group: string, item: string): Promise<number> {
-  if ((await heading()) === item) await page.open('Main Menu', 'Dashboard');
-  const from = server.requests.length;
-  await page.open(group, item);
+  if ((await heading()) === item) await suite.page.open('Main Menu', 'Dashboard');
+  const from = suite.server.requests.length;
+  await suite.page.open(group, item);
   return from;
 }
 
@@ -217,12 +181,12 @@ async function listAllCompositions(): Promise<string[][]> {
 /** Replaces a field's text. WebDriver's clear goes unseen by the page, so an empty text is set
  * the way an edit would set it. */
 async function setField(label: string, text: string): Promise<void> {
-  if (text !== '') return page.type(label, text);
-  await session.executeScript(
+  if (text !== '') return suite.page.type(label, text);
+  await suite.session.executeScript(
     `const input = document.querySelector(arguments[0]);
      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, '');
      input.dispatchEvent(new Event('input', { bubbles: true }));`,
-    [await page.fieldCss(label)],
+    [await suite.page.fieldCss(label)],
   );
 }
 
@@ -290,9 +254,9 @@ describe('Query EHR and Query Compositions against the local server', () => {
 
       await setField('Namespace', 'patients\\');
       const from = await runQuery();
-      await page.waitForText('Namespace cannot contain a backslash');
-      await page.pause(300);
-      assert.deepEqual(server.requests.slice(from), []);
+      await suite.page.waitForText('Namespace cannot contain a backslash');
+      await suite.page.pause(300);
+      assert.deepEqual(suite.server.requests.slice(from), []);
       await shoot('query-ehr-refused');
     },
   );
@@ -303,7 +267,7 @@ describe('Query EHR and Query Compositions against the local server', () => {
     async () => {
       let from = await openQueryEhr();
       await rowsAfter(from, 3);
-      from = server.requests.length;
+      from = suite.server.requests.length;
       await chooseFromRowMenu(ALICE.ehrId, 'View Compositions');
       await waitForHeading('Query Compositions');
       const sent = await queryAfter(from);
@@ -318,7 +282,7 @@ describe('Query EHR and Query Compositions against the local server', () => {
       assert.deepEqual(rows.map((r) => r[0]).sort(), [ALICE_BP_UID, ALICE_FOLLOW_UP_UID].sort());
       assert.equal(await fieldValue('EHR Id'), ALICE.ehrId);
 
-      from = server.requests.length;
+      from = suite.server.requests.length;
       await chooseFromRowMenu(ALICE_BP_UID, 'Add template_id to filter');
       const narrowed = await queryAfter(from);
       assert.equal(
@@ -357,7 +321,7 @@ describe('Query EHR and Query Compositions against the local server', () => {
         },
         { label: 'View Compositions', disabled: false, icon: 'lucide-file-text' },
       ]);
-      await session.executeScript(
+      await suite.session.executeScript(
         'document.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true }))',
       );
       const carol = await rowMenu(CAROL.ehrId);
@@ -366,7 +330,7 @@ describe('Query EHR and Query Compositions against the local server', () => {
         ['Get EHR by subject id and namespace'],
       );
       await shoot('query-ehr-menu');
-      await session.executeScript(
+      await suite.session.executeScript(
         'document.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true }))',
       );
     });
@@ -377,8 +341,11 @@ describe('Query EHR and Query Compositions against the local server', () => {
       async () => {
         await rowsAfter(await openQueryEhr(), 3);
         await chooseFromRowMenu(BOB.ehrId, 'Copy EHR id');
-        await page.waitForText('EHR id copied to clipboard');
-        assert.equal(await session.x11('xclip', ['-o', '-selection', 'clipboard']), BOB.ehrId);
+        await suite.page.waitForText('EHR id copied to clipboard');
+        assert.equal(
+          await suite.session.x11('xclip', ['-o', '-selection', 'clipboard']),
+          BOB.ehrId,
+        );
       },
     );
 
@@ -409,7 +376,7 @@ describe('Query EHR and Query Compositions against the local server', () => {
     for (const [entry, title, method, path, query] of ehrEntries) {
       it(`Query EHR: "${entry}" opens ${title}`, { timeout: 30_000 }, async () => {
         await rowsAfter(await openQueryEhr(), 3);
-        const from = server.requests.length;
+        const from = suite.server.requests.length;
         await chooseFromRowMenu(ALICE.ehrId, entry);
         await waitForHeading(title);
         await expectRunAtMount(from, method, BASE_PATH + path, query);
@@ -418,7 +385,7 @@ describe('Query EHR and Query Compositions against the local server', () => {
 
     it('Query EHR: a double-click opens the EHR', { timeout: 30_000 }, async () => {
       await rowsAfter(await openQueryEhr(), 3);
-      const from = server.requests.length;
+      const from = suite.server.requests.length;
       await doubleClickRow(BOB.ehrId);
       await waitForHeading('Get EHR by id');
       await requestAfter(from, (r) => r.path === `${BASE_PATH}/ehr/${BOB.ehrId}`, 'the EHR');
@@ -435,7 +402,7 @@ describe('Query EHR and Query Compositions against the local server', () => {
         { label: 'Add ehr_id to filter', disabled: false, icon: 'lucide-list-filter' },
         { label: 'Add template_id to filter', disabled: false, icon: 'lucide-list-filter' },
       ]);
-      await session.executeScript(
+      await suite.session.executeScript(
         'document.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true }))',
       );
       // A first version has no revision history to show.
@@ -445,7 +412,7 @@ describe('Query EHR and Query Compositions against the local server', () => {
         ['View Revision History'],
       );
       await shoot('query-compositions-menu');
-      await session.executeScript(
+      await suite.session.executeScript(
         'document.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true }))',
       );
     });
@@ -456,8 +423,11 @@ describe('Query EHR and Query Compositions against the local server', () => {
       async () => {
         await listAllCompositions();
         await chooseFromRowMenu(ALICE_BP_UID, 'Copy composition uid');
-        await page.waitForText('Composition uid copied to clipboard');
-        assert.equal(await session.x11('xclip', ['-o', '-selection', 'clipboard']), ALICE_BP_UID);
+        await suite.page.waitForText('Composition uid copied to clipboard');
+        assert.equal(
+          await suite.session.x11('xclip', ['-o', '-selection', 'clipboard']),
+          ALICE_BP_UID,
+        );
       },
     );
 
@@ -479,7 +449,7 @@ describe('Query EHR and Query Compositions against the local server', () => {
     for (const [entry, title, method, path] of compositionEntries) {
       it(`Query Compositions: "${entry}" opens ${title}`, { timeout: 30_000 }, async () => {
         await listAllCompositions();
-        const from = server.requests.length;
+        const from = suite.server.requests.length;
         await chooseFromRowMenu(ALICE_BP_UID, entry);
         await waitForHeading(title);
         await expectRunAtMount(from, method, BASE_PATH + path);
@@ -491,7 +461,7 @@ describe('Query EHR and Query Compositions against the local server', () => {
       { timeout: 30_000 },
       async () => {
         await listAllCompositions();
-        const from = server.requests.length;
+        const from = suite.server.requests.length;
         await chooseFromRowMenu(ALICE_BP_UID, 'Update Composition');
         await waitForHeading('Update composition');
         await expectRunAtMount(
@@ -499,9 +469,9 @@ describe('Query EHR and Query Compositions against the local server', () => {
           'GET',
           `${BASE_PATH}/ehr/${ALICE.ehrId}/composition/${ALICE_BP.uid}`,
         );
-        await page.waitUntil(
+        await suite.page.waitUntil(
           'return document.querySelector(arguments[0])?.value === arguments[1]',
-          [await page.fieldCss('Preceding version uid'), ALICE_BP_UID],
+          [await suite.page.fieldCss('Preceding version uid'), ALICE_BP_UID],
         );
         await shoot('update-composition-from-list');
       },
@@ -509,7 +479,7 @@ describe('Query EHR and Query Compositions against the local server', () => {
 
     it('Query Compositions: a double-click opens the whole uid', { timeout: 30_000 }, async () => {
       await listAllCompositions();
-      const from = server.requests.length;
+      const from = suite.server.requests.length;
       await doubleClickRow(ALICE_FOLLOW_UP_UID);
       await waitForHeading('Get composition at time');
       await expectRunAtMount(
@@ -525,7 +495,7 @@ describe('Query EHR and Query Compositions against the local server', () => {
       async () => {
         await listAllCompositions();
         await setField('Template Id', SEED_TEMPLATE_ID);
-        const from = server.requests.length;
+        const from = suite.server.requests.length;
         await chooseFromRowMenu(bobRowUid(), 'Add ehr_id to filter');
         const sent = await queryAfter(from);
         assert.equal(
@@ -547,14 +517,14 @@ describe('Query EHR and Query Compositions against the local server', () => {
       await setField('Namespace', 'patients');
       from = await runQuery();
       await rowsAfter(from, 1);
-      const target = join(scratch, 'ehrs.csv');
+      const target = join(suite.scratch, 'ehrs.csv');
       const windows = new Set(await visibleWindows());
-      await page.clickButton('Export CSV');
+      await suite.page.clickButton('Export CSV');
       await focusNewWindow(windows);
-      await session.x11('xdotool', ['key', '--clearmodifiers', 'ctrl+a']);
-      await session.x11('xdotool', ['type', '--delay', '5', target]);
-      await session.x11('xdotool', ['key', 'Return']);
-      await page.waitForText('Exported');
+      await suite.session.x11('xdotool', ['key', '--clearmodifiers', 'ctrl+a']);
+      await suite.session.x11('xdotool', ['type', '--delay', '5', target]);
+      await suite.session.x11('xdotool', ['key', 'Return']);
+      await suite.page.waitForText('Exported');
       assert.ok(existsSync(target));
       assert.equal(
         readFileSync(target, 'utf8'),
@@ -570,16 +540,16 @@ describe('Query EHR and Query Compositions against the local server', () => {
     'hostile texts in the answers show as text in every cell, and no script runs',
     { timeout: 90_000 },
     async () => {
-      await session.executeScript(
+      await suite.session.executeScript(
         'window.__alerts = 0; window.alert = () => { window.__alerts += 1; };',
       );
       const injected = () =>
-        session.executeScript<number>(
+        suite.session.executeScript<number>(
           'return document.querySelectorAll("main img, main script, main [onerror]").length',
         );
 
       // Every text of the answer, the column names included.
-      server.setBehaviour({ hostile: true, match: { method: 'POST', path: '/query/aql' } });
+      suite.server.setBehaviour({ hostile: true, match: { method: 'POST', path: '/query/aql' } });
       try {
         const lists: [string, () => Promise<string[][]>][] = [
           ['ehrs', async () => rowsAfter(await openQueryEhr(), 3)],
@@ -589,7 +559,7 @@ describe('Query EHR and Query Compositions against the local server', () => {
           const rows = await list();
           for (const cell of rows.flat())
             if (cell !== '') assert.ok(cell.endsWith(HOSTILE_TEXT), `${name}: ${cell}`);
-          const labels = await session.executeScript<string[]>(
+          const labels = await suite.session.executeScript<string[]>(
             'return [...document.querySelectorAll("[data-testid=data-table-scroll] th")].map((th) => th.textContent)',
           );
           assert.ok(labels.every((label) => label.endsWith(HOSTILE_TEXT)));
@@ -597,12 +567,12 @@ describe('Query EHR and Query Compositions against the local server', () => {
           await shoot(`hostile-${name}`);
         }
       } finally {
-        server.setBehaviour({});
+        suite.server.setBehaviour({});
       }
 
       // Stored records with such texts, reached through the row menus.
       const h = HOSTILE_RECORDS;
-      seedHostileRecords(server.store);
+      seedHostileRecords(suite.server.store);
       try {
         const ehrs = await rowsAfter(await openQueryEhr(), 4);
         assert.deepEqual(ehrs.find((r) => r[0] === h.ehrId)?.slice(1, 4), [
@@ -610,14 +580,14 @@ describe('Query EHR and Query Compositions against the local server', () => {
           h.subjectScheme,
           h.namespace,
         ]);
-        let from = server.requests.length;
+        let from = suite.server.requests.length;
         await chooseFromRowMenu(h.ehrId, 'View Compositions');
         const compositions = await rowsAfter(from, 1);
         assert.equal(compositions[0]?.[2], h.compositionName);
         assert.equal(await injected(), 0);
 
         await rowsAfter(await openQueryEhr(), 4);
-        from = server.requests.length;
+        from = suite.server.requests.length;
         await chooseFromRowMenu(h.ehrId, 'Get EHR by subject id and namespace');
         const lookup = await requestAfter(
           from,
@@ -629,11 +599,11 @@ describe('Query EHR and Query Compositions against the local server', () => {
           [query.get('subject_id'), query.get('subject_namespace')],
           [h.subjectId, h.namespace],
         );
-        assert.equal(await page.status(), '200');
+        assert.equal(await suite.page.status(), '200');
         assert.equal(await injected(), 0);
-        assert.equal(await session.executeScript('return window.__alerts'), 0);
+        assert.equal(await suite.session.executeScript('return window.__alerts'), 0);
       } finally {
-        server.store.ehrs.delete(h.ehrId);
+        suite.server.store.ehrs.delete(h.ehrId);
       }
     },
   );
@@ -647,7 +617,7 @@ function bobRowUid(): string {
 }
 
 async function visibleWindows(): Promise<string[]> {
-  const out = await session
+  const out = await suite.session
     .x11('xdotool', ['search', '--onlyvisible', '--name', '.*'])
     .catch(() => '');
   return out.split('\n').filter(Boolean);
@@ -658,18 +628,18 @@ async function focusNewWindow(known: Set<string>): Promise<void> {
   let dialog: string | undefined;
   for (let n = 0; n < 100 && !dialog; n += 1) {
     dialog = (await visibleWindows()).find((id) => !known.has(id));
-    if (!dialog) await page.pause(100);
+    if (!dialog) await suite.page.pause(100);
   }
   assert.ok(dialog, 'the save dialog opened');
   // A window just mapped may refuse the focus for a moment (BadMatch); try again, bounded.
   for (let attempt = 1; ; attempt += 1) {
     try {
-      await session.x11('xdotool', ['windowfocus', '--sync', dialog]);
+      await suite.session.x11('xdotool', ['windowfocus', '--sync', dialog]);
       break;
     } catch (error) {
       if (attempt >= 10) throw error;
-      await page.pause(200);
+      await suite.page.pause(200);
     }
   }
-  await page.pause(300);
+  await suite.page.pause(300);
 }
