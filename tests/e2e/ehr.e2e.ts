@@ -288,29 +288,29 @@ describe('EHR views against the local server', () => {
         '{"ehr_id":{"value":"é 😀 中文 \\ud83d\\ude00 \\u00e9"},' +
         '"escapes":"quote \\" backslash \\\\ tab \\t feed \\n nul \\u0000 sep \\u2028 <b>&amp;</b>",' +
         `"long":"${'0123456789abcdef'.repeat(128 * 1024)}","numbers":[1.0,-2.5e-7,1E5,0.1]}`;
-      server.setBehaviour({
+      suite.server.setBehaviour({
         respond: { status: 200, body, headers: { 'content-type': 'application/json' } },
         match: { path: `/ehr/${id}` },
       });
-      await page.open('EHR', 'Get EHR by id');
-      await page.type('EHR Id', id);
-      assert.equal(await submitAndWait('Submit'), '200');
+      await suite.page.open('EHR', 'Get EHR by id');
+      await suite.page.type('EHR Id', id);
+      assert.equal(await submit('Submit'), '200');
       const expected = JSON.stringify(JSON.parse(body), null, 2);
       // The drawn lines are the first lines of the re-indented answer...
-      await page.viewerText();
-      const drawn = await session.executeScript<string[]>(
+      await suite.page.viewerText();
+      const drawn = await suite.session.executeScript<string[]>(
         'return [...document.querySelectorAll("[data-line-index] .whitespace-pre")].map((line) => line.textContent)',
       );
       assert.deepEqual(drawn.slice(0, 4), expected.split('\n').slice(0, 4));
       // ...and the copied text is all of it, to the byte.
-      await page.clickButton('Copy');
-      await page.waitForText('Copied');
-      const copied = await session.x11('xclip', ['-o', '-selection', 'clipboard']);
+      await suite.page.clickButton('Copy');
+      await suite.page.waitForText('Copied');
+      const copied = await suite.session.x11('xclip', ['-o', '-selection', 'clipboard']);
       assert.ok(
         Buffer.from(copied).equals(Buffer.from(expected)),
         `copied ${copied.length} characters, expected ${expected.length}`,
       );
-      server.setBehaviour({});
+      suite.server.setBehaviour({});
     },
   );
 
