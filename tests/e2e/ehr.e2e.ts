@@ -73,10 +73,10 @@ describe('EHR views against the local server', () => {
       assert.equal(await lookUpById(ALICE.ehrId), '200');
       await suite.page.viewerText();
       // Each box must lie inside the window, and a body line inside the viewer's visible box too.
-      const boxes = await suite.session.executeScript<
-        { name: string; top: number; bottom: number }[]
-      >(
-        `const viewer = document.querySelector('[data-testid=code-viewer-scroll]').getBoundingClientRect();
+      // Measured again (a bounded number of times) while a busy machine still lays the page out.
+      const measure = () =>
+        suite.session.executeScript<{ name: string; top: number; bottom: number }[]>(
+          `const viewer = document.querySelector('[data-testid=code-viewer-scroll]').getBoundingClientRect();
          const pill = document.querySelector('[data-testid=status-pill]').getBoundingClientRect();
          const shown = [{ name: 'status', top: pill.top, bottom: pill.bottom }];
          document.querySelectorAll('[data-line-index]').forEach((line, i) => {
@@ -86,7 +86,14 @@ describe('EHR views against the local server', () => {
            shown.push({ name: 'line ' + (i + 1), top: inViewer ? box.top : -1, bottom: box.bottom });
          });
          return shown;`,
-      );
+        );
+      const inView = (shown: { top: number; bottom: number }[]) =>
+        shown.length === 4 && shown.every((box) => box.top >= 0 && box.bottom <= frame.height);
+      let boxes = await measure();
+      for (let i = 0; i < 20 && !inView(boxes); i++) {
+        await suite.page.pause(250);
+        boxes = await measure();
+      }
       assert.deepEqual(
         boxes.map((box) => box.name),
         ['status', 'line 1', 'line 2', 'line 3'],
