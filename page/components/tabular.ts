@@ -1,4 +1,5 @@
 // Turns a response text into a table when it holds a list of records or an AQL result set.
+import { isRecord, readJson } from './jsonValues';
 import type { CodeLanguage } from './types';
 import { cellToText, rowCells, type TableRow } from './tableValues';
 
@@ -16,10 +17,6 @@ export interface VisibleTable {
 export type ColumnFormatter = (value: unknown) => unknown;
 export type ColumnFormatters = Readonly<Record<string, ColumnFormatter>>;
 
-function isPlainObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
-
 // Own members only: a label such as "constructor" must never reach an inherited value.
 function ownMember(record: Record<string, unknown>, name: string): unknown {
   return Object.hasOwn(record, name) ? record[name] : undefined;
@@ -30,7 +27,7 @@ function nonEmptyText(value: unknown): string | null {
 }
 
 function fromArray(items: unknown[]): TabularData | null {
-  if (items.length === 0 || !items.every(isPlainObject)) return null;
+  if (items.length === 0 || !items.every(isRecord)) return null;
   const records = items as Record<string, unknown>[];
   const labels = new Set<string>();
   for (const record of records) for (const name of Object.keys(record)) labels.add(name);
@@ -40,7 +37,7 @@ function fromArray(items: unknown[]): TabularData | null {
 }
 
 function columnLabel(entry: unknown, position: number): string {
-  if (isPlainObject(entry)) {
+  if (isRecord(entry)) {
     const label = nonEmptyText(ownMember(entry, 'name')) ?? nonEmptyText(ownMember(entry, 'path'));
     if (label !== null) return label;
   }
@@ -54,7 +51,7 @@ function fromResultSet(result: Record<string, unknown>): TabularData | null {
   const meta = ownMember(result, 'meta');
   const aql =
     nonEmptyText(ownMember(result, 'q')) ??
-    (isPlainObject(meta) ? nonEmptyText(ownMember(meta, '_executed_aql')) : null);
+    (isRecord(meta) ? nonEmptyText(ownMember(meta, '_executed_aql')) : null);
   return {
     columnLabels: columns.map((entry, index) => columnLabel(entry, index + 1)),
     rows: rows.map(rowCells),
@@ -65,7 +62,7 @@ function fromResultSet(result: Record<string, unknown>): TabularData | null {
 /** The table of an already read JSON value. */
 export function tabularFromValue(value: unknown): TabularData | null {
   if (Array.isArray(value)) return fromArray(value);
-  if (isPlainObject(value)) return fromResultSet(value);
+  if (isRecord(value)) return fromResultSet(value);
   return null;
 }
 
@@ -74,13 +71,7 @@ export function extractTabularData(
   language: CodeLanguage,
 ): TabularData | null {
   if (!text || language !== 'json') return null;
-  let value: unknown;
-  try {
-    value = JSON.parse(text);
-  } catch {
-    return null;
-  }
-  return tabularFromValue(value);
+  return tabularFromValue(readJson(text));
 }
 
 export function applyColumnOptions(

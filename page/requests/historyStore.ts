@@ -1,4 +1,5 @@
 // The request history: every request the views run and every replay, newest first.
+import { isRecord, readJson } from '../components/jsonValues';
 import type { RequestDiagnostics } from '../components/types';
 import { generateId } from './ids';
 import { redactHeaders } from './redaction';
@@ -14,10 +15,6 @@ export interface HistoryEntry extends RequestDiagnostics {
 }
 
 export type NewHistoryEntry = Omit<HistoryEntry, 'id'>;
-
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
 
 function readHeaders(value: unknown): Record<string, string> {
   const headers: Record<string, string> = {};
@@ -55,12 +52,7 @@ function readEntry(element: unknown): HistoryEntry | null {
 export function readHistory(): HistoryEntry[] {
   const text = localStorage.getItem(HISTORY_KEY);
   if (!text) return [];
-  let parsed: unknown;
-  try {
-    parsed = JSON.parse(text);
-  } catch {
-    return [];
-  }
+  const parsed = readJson(text);
   // A damaged element must not take the History view down with it.
   if (!Array.isArray(parsed)) return [];
   return parsed.map(readEntry).filter((entry): entry is HistoryEntry => entry !== null);

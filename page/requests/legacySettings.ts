@@ -1,20 +1,15 @@
 // The older single-connection settings, turned into a connections record once.
+import { asText, isRecord, readJson } from '../components/jsonValues';
 import { DEFAULT_CONNECTION_SETTINGS, type ConnectionsRecord } from './connections';
 import { generateId } from './ids';
-import { asText } from './storedConnections';
 
 export const LEGACY_SETTINGS_KEY = 'mostrand-gui:cdr-settings';
 
 function readLegacyObject(): Record<string, unknown> | null {
   const text = localStorage.getItem(LEGACY_SETTINGS_KEY);
   if (!text) return null;
-  try {
-    const parsed: unknown = JSON.parse(text);
-    if (typeof parsed !== 'object' || parsed === null || Array.isArray(parsed)) return null;
-    return parsed as Record<string, unknown>;
-  } catch {
-    return null;
-  }
+  const parsed = readJson(text);
+  return isRecord(parsed) ? parsed : null;
 }
 
 /** A one-connection record made from the legacy settings, or null when they hold no server. */

@@ -5,6 +5,7 @@
 // before passwords were protected holds "password" in clear text: it still reads, and the
 // next write seals it.
 import { protectSecret, unprotectSecret } from '../components/bridge';
+import { asText, isRecord, readJson } from '../components/jsonValues';
 import type { Connection } from './connections';
 
 export type StoredSecret = { kind: 'clear'; value: string } | { kind: 'sealed'; value: string };
@@ -23,17 +24,6 @@ export interface StoredRecord {
   activeId: string | null;
 }
 
-function isObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
-
-/** Coerces a stored member to text: numbers and booleans as written, anything else empty. */
-export function asText(value: unknown): string {
-  if (typeof value === 'string') return value;
-  if (typeof value === 'number' || typeof value === 'boolean') return String(value);
-  return '';
-}
-
 function readSecret(element: Record<string, unknown>): StoredSecret {
   const sealed = element.protectedPassword;
   if (typeof sealed === 'string' && sealed !== '') return { kind: 'sealed', value: sealed };
@@ -42,7 +32,7 @@ function readSecret(element: Record<string, unknown>): StoredSecret {
 
 function readElement(element: unknown): StoredConnection | null {
   // A hand-edited or damaged list may hold nulls or numbers; they are no connections.
-  if (!isObject(element)) return null;
+  if (!isRecord(element)) return null;
   return {
     id: asText(element.id),
     name: asText(element.name),
@@ -56,13 +46,8 @@ function readElement(element: unknown): StoredConnection | null {
 /** Reads the stored text; anything unreadable gives the empty record. */
 export function parseStoredRecord(text: string | null): StoredRecord | null {
   if (!text) return null;
-  let parsed: unknown;
-  try {
-    parsed = JSON.parse(text);
-  } catch {
-    return { connections: [], activeId: null };
-  }
-  if (!isObject(parsed)) return { connections: [], activeId: null };
+  const parsed = readJson(text);
+  if (!isRecord(parsed)) return { connections: [], activeId: null };
   const list = Array.isArray(parsed.connections) ? parsed.connections : [];
   const connections = list.map(readElement).filter((c): c is StoredConnection => c !== null);
   const activeId = parsed.activeId;

@@ -1,4 +1,5 @@
 import { useMemo } from 'react';
+import { responseJson, wrappedText } from '../components/jsonValues';
 
 const EHR_ID_OBJECT = /"ehr_id"\s*:\s*\{/;
 
@@ -14,19 +15,7 @@ export function ehrIdFromResponse(
   if (!response || status === null || status < 200 || status >= 300) return null;
   // A quick look first: a large answer without the member is not worth parsing on the page's thread.
   if (!EHR_ID_OBJECT.test(response)) return null;
-  let parsed: unknown = responseValue;
-  if (parsed === undefined) {
-    try {
-      parsed = JSON.parse(response);
-    } catch {
-      return null;
-    }
-  }
-  if (typeof parsed !== 'object' || parsed === null) return null;
-  const ehrId = (parsed as { ehr_id?: unknown }).ehr_id;
-  if (typeof ehrId !== 'object' || ehrId === null) return null;
-  const value = (ehrId as { value?: unknown }).value;
-  return typeof value === 'string' ? value : null;
+  return wrappedText(responseJson(response, responseValue), 'ehr_id');
 }
 
 /** The EHR id a lookup resolved, following the runner's last response. */

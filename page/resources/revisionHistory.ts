@@ -1,5 +1,6 @@
 // A versioned object's revision history as table rows: one row per audit of each version.
 import type { RowRecord } from '../components/displayList';
+import { isRecord, responseJson } from '../components/jsonValues';
 import { cellToText } from '../components/tableValues';
 import type { CodeLanguage } from '../components/types';
 
@@ -12,10 +13,6 @@ export interface RevisionHistoryRow {
 
 export const REVISION_HISTORY_COLUMNS = ['version_id', 'change_type', 'time_committed'] as const;
 
-function isObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
-
 /**
  * The text a history cell shows: a text as it is, `{value: …}` wrappers followed to their end,
  * anything else as its compact JSON.
@@ -23,7 +20,7 @@ function isObject(value: unknown): value is Record<string, unknown> {
 export function unwrapValue(value: unknown): string {
   let current = value;
   // Bounded by the value's own depth: each step goes one object further in.
-  while (isObject(current) && Object.hasOwn(current, 'value')) current = current.value;
+  while (isRecord(current) && Object.hasOwn(current, 'value')) current = current.value;
   if (current === undefined || current === null) return '';
   if (typeof current === 'string') return current;
   return JSON.stringify(current);
@@ -31,7 +28,7 @@ export function unwrapValue(value: unknown): string {
 
 function historyItems(value: unknown): unknown[] | null {
   if (Array.isArray(value)) return value;
-  if (isObject(value) && Array.isArray(value.items)) return value.items;
+  if (isRecord(value) && Array.isArray(value.items)) return value.items;
   return null;
 }
 
@@ -46,23 +43,15 @@ export function parseRevisionHistory(
   value?: unknown,
 ): RevisionHistoryRow[] | null {
   if (!response || language !== 'json') return null;
-  let parsed = value;
-  if (parsed === undefined) {
-    try {
-      parsed = JSON.parse(response);
-    } catch {
-      return null;
-    }
-  }
-  const items = historyItems(parsed);
+  const items = historyItems(responseJson(response, value));
   if (!items) return null;
   const rows: RevisionHistoryRow[] = [];
   for (const item of items) {
-    if (!isObject(item)) continue;
+    if (!isRecord(item)) continue;
     const versionId = unwrapValue(item.version_id);
     const audits = Array.isArray(item.audits) ? item.audits : [];
     for (const audit of audits) {
-      if (!isObject(audit)) continue;
+      if (!isRecord(audit)) continue;
       rows.push({
         version_id: versionId,
         change_type: unwrapValue(audit.change_type),

@@ -1,4 +1,5 @@
 // The user's library of saved AQL texts, newest first, under one local-storage key.
+import { asText, isRecord, readJson } from '../components/jsonValues';
 import { generateId } from '../requests/ids';
 
 export const SAVED_QUERIES_KEY = 'mostrand-gui:saved-aqls';
@@ -11,16 +12,6 @@ export interface SavedQuery {
   savedAt: string;
 }
 
-function asText(value: unknown): string {
-  if (typeof value === 'string') return value;
-  if (typeof value === 'number' || typeof value === 'boolean') return String(value);
-  return '';
-}
-
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
-
 /**
  * The stored library. A damaged value reads as the empty library; damaged elements are skipped
  * and members of the wrong kind read as text, so a hand-edited store never breaks the Explorer.
@@ -28,12 +19,7 @@ function isRecord(value: unknown): value is Record<string, unknown> {
 export function readSavedQueries(): SavedQuery[] {
   const text = localStorage.getItem(SAVED_QUERIES_KEY);
   if (!text) return [];
-  let parsed: unknown;
-  try {
-    parsed = JSON.parse(text);
-  } catch {
-    return [];
-  }
+  const parsed = readJson(text);
   if (!Array.isArray(parsed)) return [];
   return parsed.filter(isRecord).map((entry, n) => ({
     // An entry without an id still needs one to be deleted by; its place is stable between reads.

@@ -1,26 +1,15 @@
 // Reading query texts and row values out of the stored-query replies.
 import { formatAql } from '../components/formatters';
+import { isRecord, readJson } from '../components/jsonValues';
 import type { RowRecord } from '../components/displayList';
 import { cellToText } from '../components/tableValues';
 import type { CodeLanguage } from '../components/types';
 
-function parseJson(text: string): unknown {
-  try {
-    return JSON.parse(text) as unknown;
-  } catch {
-    return undefined;
-  }
-}
-
-function isObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
-
 /** The formatted `q` of a JSON object reply, or null for any other reply. */
 export function queryTextOfReply(response: string | null, language: CodeLanguage): string | null {
   if (!response || language !== 'json') return null;
-  const value = parseJson(response);
-  return isObject(value) && typeof value.q === 'string' ? formatAql(value.q) : null;
+  const value = readJson(response);
+  return isRecord(value) && typeof value.q === 'string' ? formatAql(value.q) : null;
 }
 
 export interface QueryPair {
@@ -35,10 +24,10 @@ const pairKey = ({ name, version }: QueryPair) => JSON.stringify([name, version]
 /** The list reply's query texts by name and version; elements of another shape are skipped. */
 export function queryTextLookup(response: string | null): QueryTextLookup {
   const lookup = new Map<string, string>();
-  const value = response ? parseJson(response) : undefined;
+  const value = response ? readJson(response) : undefined;
   if (!Array.isArray(value)) return lookup;
   for (const element of value) {
-    if (!isObject(element)) continue;
+    if (!isRecord(element)) continue;
     const { name, version, q } = element;
     if (typeof name === 'string' && typeof version === 'string' && typeof q === 'string')
       lookup.set(pairKey({ name, version }), q);
