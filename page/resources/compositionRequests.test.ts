@@ -1,4 +1,4 @@
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import type { ConnectionSettings } from '../requests/connections';
 import { buildRequest, OPENEHR_BASE_PATH } from '../requests/requestBuilder';
 import type { RunOptions } from '../requests/useRequestRunner';
@@ -16,6 +16,7 @@ import {
   MISSING_PRECEDING_UID_TEXT,
   updateCompositionRequest,
 } from './compositionRequests';
+import { pinTimeZone } from '../test/timeZone';
 
 const SETTINGS: ConnectionSettings = {
   cdrUrl: 'http://127.0.0.1:8080',
@@ -34,15 +35,7 @@ function wire(options: RunOptions) {
   return { url: built.url, headers: Object.entries(built.headers) };
 }
 
-let savedZone: string | undefined;
-beforeAll(() => {
-  savedZone = process.env.TZ;
-  process.env.TZ = 'Etc/GMT-2';
-});
-afterAll(() => {
-  if (savedZone === undefined) delete process.env.TZ;
-  else process.env.TZ = savedZone;
-});
+pinTimeZone();
 
 describe('getCompositionAtTimeRequest', () => {
   it.each([

@@ -1,23 +1,15 @@
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { makeNavLinks } from '../frame/links';
 import type { NavId } from '../frame/navigation';
 import type { NavParams } from '../frame/navParams';
 import { renderView } from '../frame/views';
 import { API, BASIC_ALICE, installViewHost, type ViewTestHost } from '../test/viewTestKit';
 import { MISSING_EHR_STATUS_MESSAGE, MISSING_EHR_STATUS_UID_MESSAGE } from './UpdateEhrStatusView';
+import { pinTimeZone } from '../test/timeZone';
 
-// Two hours ahead of UTC all year (the POSIX sign is inverted).
-let savedZone: string | undefined;
-beforeAll(() => {
-  savedZone = process.env.TZ;
-  process.env.TZ = 'Etc/GMT-2';
-});
-afterAll(() => {
-  if (savedZone === undefined) delete process.env.TZ;
-  else process.env.TZ = savedZone;
-});
+pinTimeZone();
 
 let host: ViewTestHost;
 beforeEach(() => {

@@ -1,6 +1,6 @@
 import { render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { apiPath } from '../requests/apiPath';
 import { API, installViewHost, type ViewTestHost } from '../test/viewTestKit';
 import { acceptTypeField } from '../views/fieldKinds';
@@ -9,6 +9,7 @@ import { LOOKUP_LABELS } from '../views/submitLabels';
 import { useViewForm } from '../views/useViewForm';
 import { ehrIdField, versionTimeField } from './resourceFields';
 import { toVersionAtTime } from './versionTime';
+import { pinTimeZone } from '../test/timeZone';
 
 // A view made only of shared pieces, the way the views that read at a time are built.
 const FIELDS = {
@@ -32,15 +33,7 @@ function AtTimeView({ initialEhrId }: { initialEhrId?: string }) {
   return <FormLayout form={form} labels={LOOKUP_LABELS} />;
 }
 
-let savedZone: string | undefined;
-beforeAll(() => {
-  savedZone = process.env.TZ;
-  process.env.TZ = 'Etc/GMT-2';
-});
-afterAll(() => {
-  if (savedZone === undefined) delete process.env.TZ;
-  else process.env.TZ = savedZone;
-});
+pinTimeZone();
 
 let host: ViewTestHost;
 beforeEach(() => {

@@ -1,16 +1,8 @@
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { toLocalDateTimeInput, toVersionAtTime } from './versionTime';
+import { pinTimeZone } from '../test/timeZone';
 
-// Two hours ahead of UTC all year (the POSIX sign is inverted).
-let savedZone: string | undefined;
-beforeAll(() => {
-  savedZone = process.env.TZ;
-  process.env.TZ = 'Etc/GMT-2';
-});
-afterAll(() => {
-  if (savedZone === undefined) delete process.env.TZ;
-  else process.env.TZ = savedZone;
-});
+pinTimeZone();
 
 describe('toVersionAtTime', () => {
   it.each([

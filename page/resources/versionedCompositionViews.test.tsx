@@ -1,12 +1,13 @@
 import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import type { ReactElement } from 'react';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { API, installViewHost, type ViewTestHost } from '../test/viewTestKit';
 import { GetVersionedCompositionRevisionHistoryView } from './GetVersionedCompositionRevisionHistoryView';
 import { GetVersionedCompositionVersionAtTimeView } from './GetVersionedCompositionVersionAtTimeView';
 import { GetVersionedCompositionVersionByIdView } from './GetVersionedCompositionVersionByIdView';
 import { GetVersionedCompositionView } from './GetVersionedCompositionView';
+import { pinTimeZone } from '../test/timeZone';
 
 const VO = `${API}/ehr/e%201/versioned_composition/c1`;
 const VERSION = 'c1::cdr.example.org::2';
@@ -18,15 +19,7 @@ const historyLinks = {
 };
 
 let host: ViewTestHost;
-let savedZone: string | undefined;
-beforeAll(() => {
-  savedZone = process.env.TZ;
-  process.env.TZ = 'Etc/GMT-2';
-});
-afterAll(() => {
-  if (savedZone === undefined) delete process.env.TZ;
-  else process.env.TZ = savedZone;
-});
+pinTimeZone();
 beforeEach(() => {
   host = installViewHost();
 });
