@@ -1,3 +1,4 @@
+import type { NavLinks } from '../frame/links';
 import { FormLayout } from '../views/FormLayout';
 import { LOOKUP_LABELS } from '../views/submitLabels';
 import { useViewForm } from '../views/useViewForm';
@@ -5,20 +6,14 @@ import { HistoryPanel } from './HistoryPanel';
 import { compositionUidField, ehrIdField } from './resourceFields';
 import { versionedCompositionPath } from './versionedCompositionPath';
 
-export interface GetVersionedCompositionRevisionHistoryViewProps {
+export interface GetVersionedCompositionRevisionHistoryViewProps extends Pick<
+  NavLinks,
+  | 'onGetVersionedComposition'
+  | 'onGetVersionedCompositionVersionAtTime'
+  | 'onGetVersionedCompositionVersionById'
+> {
   initialEhrId?: string;
   initialCompositionUid?: string;
-  onGetVersionedComposition: (ehrId: string, compositionUid: string) => void;
-  onGetVersionedCompositionVersionAtTime: (
-    ehrId: string,
-    compositionUid: string,
-    versionAtTime: string,
-  ) => void;
-  onGetVersionedCompositionVersionById: (
-    ehrId: string,
-    compositionUid: string,
-    versionUid: string,
-  ) => void;
 }
 
 const FIELDS = { ehrId: ehrIdField(), compositionUid: compositionUidField() };

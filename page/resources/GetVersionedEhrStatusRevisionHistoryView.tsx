@@ -1,3 +1,4 @@
+import type { NavLinks } from '../frame/links';
 import { apiPath } from '../requests/apiPath';
 import { FormLayout } from '../views/FormLayout';
 import { LOOKUP_LABELS } from '../views/submitLabels';
@@ -5,11 +6,12 @@ import { useViewForm } from '../views/useViewForm';
 import { ehrIdField } from './resourceFields';
 import { HistoryPanel } from './HistoryPanel';
 
-export interface GetVersionedEhrStatusRevisionHistoryViewProps {
-  onGetVersionedEhrStatus: (ehrId: string) => void;
-  onGetVersionedEhrStatusVersionAtTime: (ehrId: string, versionAtTime: string) => void;
-  onGetVersionedEhrStatusVersionById: (ehrId: string, versionUid: string) => void;
-}
+export type GetVersionedEhrStatusRevisionHistoryViewProps = Pick<
+  NavLinks,
+  | 'onGetVersionedEhrStatus'
+  | 'onGetVersionedEhrStatusVersionAtTime'
+  | 'onGetVersionedEhrStatusVersionById'
+>;
 
 const FIELDS = { ehrId: ehrIdField() };
 
