@@ -3,12 +3,9 @@
 // screen, as in a view: its first paint of the card is not the reply's), as a table (a list of
 // records) and in the code viewer (an object), rounds interleaved so both see the same machine.
 // Then the largest size: the longest wait of a click while the panel takes the reply.
-import { flushSync } from 'react-dom';
-import { createRoot } from 'react-dom/client';
-import { ResponsePanel } from '../../../page/components/ResponsePanel';
-import { readResponseBody } from '../../../page/requests/requestExecutor';
 import { reportBench } from '../benchPage';
 import { makeJsonText } from '../highlightWorkload';
+import { frame, panelFirstScreen } from '../panelFirstScreen';
 import type { LargeReplyFigures, SizeFigures } from '../largeReplyFigures';
 import './bench.css';
 
@@ -17,39 +14,8 @@ declare const __STALL_SIZE_MB__: number;
 
 const ROUNDS = 3;
 const stage = document.getElementById('stage') as HTMLElement;
-const frame = () => new Promise<void>((done) => requestAnimationFrame(() => done()));
 const median = (values: number[]) =>
   [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)] ?? 0;
-
-// `mounted`: the panel is on screen before the reply comes, as in most views; else it comes with
-// the reply, as when a document view turns to its Response tab after a run.
-async function firstScreen(body: string, drawn: string, mounted = true): Promise<number> {
-  const root = createRoot(stage);
-  if (mounted)
-    flushSync(() =>
-      root.render(<ResponsePanel status={null} response={null} responseLanguage="text" />),
-    );
-  await frame();
-  await frame();
-  const start = performance.now();
-  const read = readResponseBody(body);
-  flushSync(() =>
-    root.render(
-      <ResponsePanel
-        status={200}
-        response={read.response}
-        responseLanguage={read.responseLanguage}
-        responseValue={read.responseValue}
-      />,
-    ),
-  );
-  await frame();
-  await frame();
-  const ms = performance.now() - start;
-  if (!stage.querySelector(drawn)) throw new Error(`nothing drawn for ${drawn}`);
-  root.unmount();
-  return ms;
-}
 
 function parseTime(body: string): number {
   const start = performance.now();
@@ -68,9 +34,9 @@ async function sizeFigures(megabytes: number): Promise<SizeFigures> {
   const tableWithPanel: number[] = [];
   for (let round = 0; round < ROUNDS; round += 1) {
     parse.push(parseTime(records));
-    table.push(await firstScreen(records, 'tr[data-row-index]'));
-    viewer.push(await firstScreen(object, '[data-line-index]'));
-    tableWithPanel.push(await firstScreen(records, 'tr[data-row-index]', false));
+    table.push(await panelFirstScreen(stage, records, 'tr[data-row-index]'));
+    viewer.push(await panelFirstScreen(stage, object, '[data-line-index]'));
+    tableWithPanel.push(await panelFirstScreen(stage, records, 'tr[data-row-index]', false));
   }
   return {
     megabytes: Math.round(records.length / 1e5) / 10,
@@ -94,7 +60,7 @@ async function longestStall(megabytes: number): Promise<number> {
   try {
     await frame();
     last = performance.now();
-    await firstScreen(body, '[data-line-index]');
+    await panelFirstScreen(stage, body, '[data-line-index]');
     await new Promise((done) => setTimeout(done, 50));
   } finally {
     clearInterval(probe);
