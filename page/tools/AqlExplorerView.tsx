@@ -12,6 +12,7 @@ import { ResponseArea } from '../components/ResponseArea';
 import { textField } from '../views/fieldKinds';
 import { ResultCard } from '../views/ResultCard';
 import { TabStrip } from '../views/TabStrip';
+import { useResultIntoView } from '../views/useResultIntoView';
 import { refuse, useViewForm } from '../views/useViewForm';
 import { AqlLibraryMenu } from './AqlLibraryMenu';
 import { DEFAULT_AQL_QUERY, aqlRunOptions, aqlRunRefusal } from './aqlRun';
@@ -57,6 +58,7 @@ export function AqlExplorerView({ initialQuery }: AqlExplorerViewProps) {
     request: ({ query }) => aqlRunOptions(query, extractAqlParameters(query), values),
   });
   const { runner } = form;
+  const result = useResultIntoView<HTMLDivElement>(runner.diagnostics);
   const query = form.values.query;
   const setQuery = (text: string) => form.setValue('query', text);
   const parameters = useMemo(() => extractAqlParameters(query), [query]);
@@ -149,7 +151,7 @@ export function AqlExplorerView({ initialQuery }: AqlExplorerViewProps) {
         <ErrorLine message={runner.errorLine} />
       </form>
 
-      <div className="flex min-h-[24rem] flex-1 flex-col gap-3">
+      <div ref={result} className="flex min-h-[24rem] flex-1 flex-col gap-3">
         <TabStrip tabs={RESULT_TABS} current={form.tab ?? RESULTS_TAB} onChange={form.setTab} />
         {form.tab === RESULTS_TAB ? (
           <ResponseArea

@@ -1,6 +1,6 @@
 // The common shape of a view with a form: the collapsible form panel at the left (fields, submit
 // button with its busy label, one error line) and the result area at the right.
-import { useEffect, useRef, type ReactNode } from 'react';
+import type { ReactNode } from 'react';
 import { Button } from '../components/Button';
 import { CopyToast } from '../components/CopyToast';
 import { ErrorLine } from '../components/ErrorLine';
@@ -9,6 +9,7 @@ import { ResponseArea, type ResponseOptions } from '../components/ResponseArea';
 import type { FieldDefs } from './fieldKinds';
 import { FormFields } from './FormFields';
 import type { SubmitLabels } from './submitLabels';
+import { useResultIntoView } from './useResultIntoView';
 import type { ViewForm } from './useViewForm';
 
 export interface FormLayoutProps<F extends FieldDefs> {
@@ -46,12 +47,7 @@ export function FormLayout<F extends FieldDefs>({
   children,
 }: FormLayoutProps<F>) {
   const { runner } = form;
-  // Each finished request brings its result into view: where the form stands above it, the
-  // status and the body would otherwise start below the fold.
-  const result = useRef<HTMLDivElement>(null);
-  useEffect(() => {
-    if (runner.diagnostics) result.current?.scrollIntoView?.({ block: 'nearest' });
-  }, [runner.diagnostics]);
+  const result = useResultIntoView<HTMLDivElement>(runner.diagnostics);
   return (
     <div className="@container flex min-h-0 flex-1 flex-col">
       <div className="mt-4 flex flex-1 flex-col gap-6 @2xl:min-h-0 @2xl:flex-row">
