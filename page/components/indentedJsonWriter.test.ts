@@ -27,6 +27,13 @@ describe('indentedJsonPieces', () => {
       'a wide object deep down',
       nested(6, Object.fromEntries(records(40).map((r) => [`k${r.n}`, r]))),
     ],
+    [
+      'a long list broken by wide and deep entries',
+      records(600).map((record, n) =>
+        n === 300 ? records(40) : n === 10 ? nested(MAX_INDENT_LEVELS + 2, n) : record,
+      ),
+    ],
+    ['a long list nested past the limit', nested(MAX_INDENT_LEVELS + 1, records(300))],
     ['a value nested just within the limit', nested(MAX_INDENT_LEVELS - 3, MIXED)],
     ['a value nested past the limit', nested(MAX_INDENT_LEVELS + 5, MIXED)],
     ['a value thousands of levels deep', nested(3000, MIXED)],
@@ -34,13 +41,17 @@ describe('indentedJsonPieces', () => {
     expect([...indentedJsonPieces(value)].join('')).toBe(indentJson(value));
   });
 
-  it('gives a list of records a record at a time', () => {
-    expect([...indentedJsonPieces(records(100))].length).toBeGreaterThan(100);
+  it('gives a long list of records in runs, so its first lines come without the rest', () => {
+    const pieces = [...indentedJsonPieces({ items: records(3000) })];
+    expect(pieces.length).toBeGreaterThan(10);
+    expect(Math.max(...pieces.map((piece) => piece.length))).toBeLessThan(
+      indentJson(records(3000)).length / 5,
+    );
   });
 });
 
 describe('IndentedJsonWriter', () => {
-  const value = { items: records(500) };
+  const value = { items: records(3000) };
   const full = indentJson(value);
 
   it('writes the first lines without writing the rest, then goes on where it stopped', () => {

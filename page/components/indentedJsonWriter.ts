@@ -2,16 +2,22 @@
 // the rest is still being written, and the writing can stop for input between pieces.
 import { MAX_INDENT_LEVELS, indentJson, indentation } from './indentation';
 
-// Containers this shallow, or this wide, are opened entry by entry; anything else is one piece
-// from the engine's own writer. A list of records thus comes a record at a time.
+// A member of an object this shallow, and any container this wide, is opened entry by entry, so
+// a large reply's outer structure never goes to the engine's writer in one piece. Entries of an
+// array are written by that writer in runs of up to RUN_ENTRIES: a list of records thus comes a
+// few hundred records at a time, with few and large pieces.
 const OPENED_LEVELS = 3;
 const OPENED_ENTRIES = 32;
+const RUN_ENTRIES = 256;
+const FIRST_RUN_ENTRIES = 8;
 
 interface Frame {
   node: unknown[] | Record<string, unknown>;
   keys: string[] | null;
   next: number;
   level: number;
+  /** Entries in the array's next run: few at first, for a quick first screen, then more. */
+  run: number;
 }
 
 type Container = unknown[] | Record<string, unknown>;
@@ -41,6 +47,46 @@ function nestsAtLeast(node: unknown, limit: number): boolean {
   return false;
 }
 
+/** `value` inside `level` arrays, written by the engine with two-blank indentation. */
+function writtenInside(value: unknown, level: number): string {
+  let wrapped = value;
+  for (let depth = 0; depth < level; depth += 1) wrapped = [wrapped];
+  return JSON.stringify(wrapped, null, 2);
+}
+
+// Each of `level` wrapping arrays opens with "[", a line feed and its entry's indentation, and
+// closes with a line feed, its own indentation and "]".
+const wrapHead = (level: number) => 4 * level + level * (level - 1);
+const wrapTail = (level: number) => 2 * level + level * (level - 1);
+
+/** The engine's own indented text of a container standing `level` levels deep. */
+function nativelyIndented(node: Container, level: number): string {
+  const text = writtenInside(node, level);
+  return text.slice(wrapHead(level), text.length - wrapTail(level));
+}
+
+/**
+ * The engine's own text of some entries of an array standing `level` levels deep: from the line
+ * feed before the first entry to the end of the last, without the commas around the run.
+ */
+function nativeEntries(entries: unknown[], level: number): string {
+  const text = writtenInside(entries, level);
+  return text.slice(wrapHead(level) + 1, text.length - wrapTail(level) - 2 - 2 * level);
+}
+
+/** Whether an entry standing `level` deep is opened rather than written by the engine. */
+function opens(entry: unknown, level: number, inObject: boolean): boolean {
+  if (!isContainer(entry)) return false;
+  const entries = entriesBeyond(entry, OPENED_ENTRIES);
+  if (entries === 0) return false;
+  return (
+    (inObject && level < OPENED_LEVELS) ||
+    entries > OPENED_ENTRIES ||
+    // Past the indentation limit only opened containers keep the capped indentation.
+    nestsAtLeast(entry, MAX_INDENT_LEVELS - level)
+  );
+}
+
 /** The pieces of indentJson(value), in order; joined they are exactly its text. */
 export function* indentedJsonPieces(value: unknown): Generator<string, void, undefined> {
   if (!isContainer(value) || entriesBeyond(value, 0) === 0) {
@@ -49,37 +95,46 @@ export function* indentedJsonPieces(value: unknown): Generator<string, void, und
   }
   const stack: Frame[] = [];
   const open = (node: Container, level: number): string => {
-    stack.push({ node, keys: Array.isArray(node) ? null : Object.keys(node), next: 0, level });
+    stack.push({
+      node,
+      keys: Array.isArray(node) ? null : Object.keys(node),
+      next: 0,
+      level,
+      run: FIRST_RUN_ENTRIES,
+    });
     return Array.isArray(node) ? '[' : '{';
   };
   yield open(value, 0);
   for (let frame = stack.at(-1); frame !== undefined; frame = stack.at(-1)) {
     const { node, keys, level } = frame;
     const count = keys ? keys.length : (node as unknown[]).length;
+    const comma = frame.next > 0 ? ',' : '';
     if (frame.next === count) {
       stack.pop();
       yield `\n${indentation(level)}${keys ? '}' : ']'}`;
       continue;
     }
+    if (keys === null && level < MAX_INDENT_LEVELS) {
+      const items = node as unknown[];
+      let end = frame.next;
+      while (end < count && end - frame.next < frame.run && !opens(items[end], level + 1, false))
+        end += 1;
+      if (end > frame.next) {
+        yield comma + nativeEntries(items.slice(frame.next, end), level);
+        frame.next = end;
+        frame.run = Math.min(2 * frame.run, RUN_ENTRIES);
+        continue;
+      }
+    }
     const key = keys ? (keys[frame.next] as string) : null;
     const child =
       key === null ? (node as unknown[])[frame.next] : (node as Record<string, unknown>)[key];
-    let piece = `${frame.next > 0 ? ',' : ''}\n${indentation(level + 1)}`;
+    let piece = `${comma}\n${indentation(level + 1)}`;
     if (key !== null) piece += `${JSON.stringify(key)}: `;
     frame.next += 1;
-    const entries = isContainer(child) ? entriesBeyond(child, OPENED_ENTRIES) : 0;
-    if (!isContainer(child) || entries === 0) {
-      yield piece + (JSON.stringify(child) ?? 'null');
-    } else if (
-      level + 1 < OPENED_LEVELS ||
-      entries > OPENED_ENTRIES ||
-      nestsAtLeast(child, MAX_INDENT_LEVELS - level - 1)
-    ) {
-      yield piece + open(child, level + 1);
-    } else {
-      // The engine writes no line feed inside a string, so every one it writes starts a line.
-      yield piece + JSON.stringify(child, null, 2).replaceAll('\n', `\n${indentation(level + 1)}`);
-    }
+    if (opens(child, level + 1, key !== null)) yield piece + open(child as Container, level + 1);
+    else if (isContainer(child)) yield piece + nativelyIndented(child, level + 1);
+    else yield piece + (JSON.stringify(child) ?? 'null');
   }
 }
 
@@ -120,8 +175,9 @@ export class IndentedJsonWriter {
 
   /** Writes until `deadline` (on `now`'s clock) or the end; true once the text has ended. */
   writeUntil(deadline: number, now: () => number = () => performance.now()): boolean {
+    // Pieces are runs of records at most, so the clock is read after each.
     while (!this.finished) {
-      for (let step = 0; step < 64 && !this.finished; step += 1) this.take();
+      this.take();
       if (now() >= deadline) break;
     }
     return this.finished;

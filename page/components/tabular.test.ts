@@ -45,6 +45,31 @@ describe('extractTabularData', () => {
       },
     },
     {
+      name: 'objects with the same members in another order',
+      text: '[{"a":1,"b":2},{"b":3,"a":4},{"a":5,"b":6}]',
+      data: {
+        columnLabels: ['a', 'b'],
+        rows: [
+          [1, 2],
+          [4, 3],
+          [5, 6],
+        ],
+        aql: null,
+      },
+    },
+    {
+      name: 'objects whose every member is one named like an inherited one',
+      text: '[{"__proto__":{"x":1},"a":2},{"__proto__":null,"a":3}]',
+      data: {
+        columnLabels: ['__proto__', 'a'],
+        rows: [
+          [{ x: 1 }, 2],
+          [null, 3],
+        ],
+        aql: null,
+      },
+    },
+    {
       name: 'integer-like member names first',
       text: '[{"b":1,"2":2,"a":3}]',
       data: { columnLabels: ['2', 'b', 'a'], rows: [[2, 1, 3]], aql: null },

@@ -30,9 +30,19 @@ function fromArray(items: unknown[]): TabularData | null {
   if (items.length === 0 || !items.every(isRecord)) return null;
   const records = items as Record<string, unknown>[];
   const labels = new Set<string>();
-  for (const record of records) for (const name of Object.keys(record)) labels.add(name);
+  const names = records.map((record) => {
+    const own = Object.keys(record);
+    for (const name of own) labels.add(name);
+    return own;
+  });
   const columnLabels = [...labels];
-  const rows = records.map((record) => columnLabels.map((label) => ownMember(record, label)));
+  // A record with every column, in the columns' order, gives its values as they stand.
+  const rows = records.map((record, index) => {
+    const own = names[index] as string[];
+    return own.length === columnLabels.length && own.every((name, at) => name === columnLabels[at])
+      ? Object.values(record)
+      : columnLabels.map((label) => ownMember(record, label));
+  });
   return { columnLabels, rows, aql: null };
 }
 

@@ -11,6 +11,8 @@ export interface SizeFigures {
 }
 
 export interface LargeReplyFigures {
+  /** First screen of a 0.1 MB reply, in ms: the drawing, which no body size goes below. */
+  floor: { tableMs: number; viewerMs: number };
   sizes: SizeFigures[];
   stallSizeMB: number;
   /** The longest wait of a timer while the panel took the reply; null when not measured. */
@@ -20,6 +22,10 @@ export interface LargeReplyFigures {
 const times = (ms: number, parseMs: number) => `${ms} ms (${(ms / parseMs).toFixed(1)}x parse)`;
 
 export function printLargeReply(figures: LargeReplyFigures, webProcessPeakMB: number | null) {
+  console.log(
+    `0.1 MB JSON reply (the drawing alone): first screen as a table ${figures.floor.tableMs} ms, ` +
+      `in the code viewer ${figures.floor.viewerMs} ms`,
+  );
   for (const size of figures.sizes) {
     console.log(
       `${size.megabytes} MB JSON reply: JSON.parse ${size.parseMs} ms; first screen as a table ` +

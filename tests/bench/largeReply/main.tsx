@@ -69,9 +69,23 @@ async function longestStall(megabytes: number): Promise<number> {
   return Math.round(longest);
 }
 
+// A small reply's first screen is the drawing alone: the two frames and one screen of rows or
+// lines, whatever the body's size.
+async function drawingFloor(): Promise<LargeReplyFigures['floor']> {
+  const records = makeJsonText(0.1e6);
+  const table: number[] = [];
+  const viewer: number[] = [];
+  for (let round = 0; round < ROUNDS; round += 1) {
+    table.push(await panelFirstScreen(stage, records, 'tr[data-row-index]'));
+    viewer.push(await panelFirstScreen(stage, `{"items":${records}}`, '[data-line-index]'));
+  }
+  return { tableMs: Math.round(median(table)), viewerMs: Math.round(median(viewer)) };
+}
+
 reportBench(async (): Promise<LargeReplyFigures> => {
+  const floor = await drawingFloor();
   const sizes: SizeFigures[] = [];
   for (const megabytes of __REPLY_SIZES_MB__) sizes.push(await sizeFigures(megabytes));
   const stallMs = __STALL_SIZE_MB__ > 0 ? await longestStall(__STALL_SIZE_MB__) : null;
-  return { sizes, stallSizeMB: __STALL_SIZE_MB__, stallMs };
+  return { floor, sizes, stallSizeMB: __STALL_SIZE_MB__, stallMs };
 });
