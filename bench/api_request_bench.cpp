@@ -257,8 +257,10 @@ void large_body(const std::string& base) {
     // The part after the response has ended, timed on its own with the same steps.
     std::string body = large_json();
     const auto after_start = Clock::now();
-    vintrel::ApiResponse response{
-        200, {{"content-type", "application/json"}}, vintrel::utf8_lossy(std::move(body))};
+    vintrel::ApiResponse response{.status = 200,
+                                  .headers = {{"content-type", "application/json"}},
+                                  .body = vintrel::utf8_lossy(std::move(body)),
+                                  .kept_body = {}};
     const std::string text = vintrel::write_api_response(response);
     const double after = seconds_since(after_start);
 

@@ -69,6 +69,11 @@ std::size_t first_invalid(const unsigned char* data, std::size_t size) {
 
 }  // namespace
 
+bool is_utf8(std::string_view bytes) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    return first_invalid(data, bytes.size()) == bytes.size();
+}
+
 std::string utf8_lossy(std::string bytes) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
