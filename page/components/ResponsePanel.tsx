@@ -10,6 +10,7 @@ import { DataTable } from './DataTable';
 import { DiagnosticsPanel } from './DiagnosticsPanel';
 import type { RowRecord } from './displayList';
 import { downloadText } from './download';
+import { KeptResponseNotice } from './KeptResponseNotice';
 import { ResponseViewToggle, type ResponseViewMode } from './ResponseViewToggle';
 import {
   applyColumnOptions,
@@ -18,7 +19,7 @@ import {
   tabularFromValue,
   type ColumnFormatters,
 } from './tabular';
-import type { CodeLanguage, RequestDiagnostics } from './types';
+import type { CodeLanguage, KeptResponse, RequestDiagnostics } from './types';
 import { sameList, sameMembers, useContentStable } from './useContentStable';
 import { useTimedFlag } from './useTimedFlag';
 
@@ -33,6 +34,8 @@ export interface ResponsePanelProps {
    * has it: the text is then not read again.
    */
   responseValue?: unknown;
+  /** A body too large to show, kept by the host: offered for saving instead of shown. */
+  keptBody?: KeptResponse;
   diagnostics?: RequestDiagnostics | null;
   showDiagnostics?: boolean;
   durationMs?: number;
@@ -73,6 +76,7 @@ export function ResponsePanel({
   response,
   responseLanguage,
   responseValue,
+  keptBody,
   diagnostics,
   showDiagnostics = true,
   durationMs,
@@ -153,7 +157,11 @@ export function ResponsePanel({
   };
 
   let body;
-  if (!response) {
+  if (keptBody) {
+    body = (
+      <KeptResponseNotice key={keptBody.id} kept={keptBody} downloadFileName={downloadFileName} />
+    );
+  } else if (!response) {
     body = (
       <div className="mt-4 flex min-h-0 flex-1 items-center justify-center rounded-lg bg-gray-50 text-sm text-gray-500 dark:bg-gray-900">
         No response yet.
