@@ -45,9 +45,8 @@ void answer_from(std::unique_ptr<HttpTransfer> transfer, CommandAnswer& answer,
         std::string bytes = transfer->take_body();
         // Control characters grow six-fold when escaped, an ill-formed byte three-fold: the
         // bound holds for the reply, and a body that passes it there is kept aside as sent.
-        const bool text = is_utf8(bytes);
-        std::string body = text ? std::string() : utf8_lossy(bytes);
-        const std::size_t written = json_string_size(text ? bytes : body);
+        std::optional<std::string> repaired = utf8_repaired(bytes);
+        const std::size_t written = json_string_size(repaired ? *repaired : bytes);
         if (written > limits.reply) {
             if (limits.store == nullptr)
                 return answer.reject("Failed to read response body: " +
@@ -62,7 +61,7 @@ void answer_from(std::unique_ptr<HttpTransfer> transfer, CommandAnswer& answer,
         ApiResponse response;
         response.status = transfer->status();
         response.headers = transfer->take_headers();
-        response.body = text ? std::move(bytes) : std::move(body);
+        response.body = repaired ? std::move(*repaired) : std::move(bytes);
         transfer.reset();
         json = write_api_response(response);
     } catch (const std::bad_alloc&) {

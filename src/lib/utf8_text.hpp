@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,7 +10,8 @@ namespace vintrel {
 // maximal ill-formed subsequence becomes U+FFFD. A byte-order mark stays.
 std::string utf8_lossy(std::string bytes);
 
-// True when the bytes are well-formed UTF-8 (utf8_lossy would keep them as they are).
-bool is_utf8(std::string_view bytes);
+// The bytes as utf8_lossy makes them when they are not well-formed UTF-8; nothing (and no
+// copy) when they are.
+std::optional<std::string> utf8_repaired(std::string_view bytes);
 
 }  // namespace vintrel
