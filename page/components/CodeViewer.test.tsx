@@ -91,6 +91,28 @@ describe('CodeViewer', () => {
     expect(lineNumbers(container)).toHaveLength(9);
   });
 
+  it('keeps the folds and the scroll position while a text being written goes on', () => {
+    const first = JSON_TEXT.split('\n').slice(0, 5).join('\n');
+    const { container, rerender } = render(
+      <CodeViewer content={first} language="json" indentedJson pending />,
+    );
+    const scroll = screen.getByTestId('code-viewer-scroll');
+    expect(scroll).toHaveAttribute('data-pending', 'true');
+    expect(screen.getByText('Copy').closest('button')).toBeDisabled();
+    fireEvent.click(screen.getAllByRole('button', { name: 'Collapse' })[0]!);
+    scroll.scrollTop = 40;
+    fireEvent.scroll(scroll);
+    rerender(<CodeViewer content={JSON_TEXT} language="json" indentedJson />);
+    expect(scroll.scrollTop).toBe(40);
+    expect(scroll).not.toHaveAttribute('data-pending');
+    expect(lineNumbers(container)).toEqual(['1', '2', '3', '6', '7', '8']);
+    expect(screen.getByText('Copy').closest('button')).toBeEnabled();
+    // A text that does not go on from the one being written is a new one.
+    rerender(<CodeViewer content="[1]" language="json" indentedJson pending />);
+    rerender(<CodeViewer content="[2]" language="json" indentedJson />);
+    expect(scroll.scrollTop).toBe(0);
+  });
+
   it('keeps the folds when only the language changes', () => {
     const { container, rerender } = render(<CodeViewer content={JSON_TEXT} language="json" />);
     fireEvent.click(screen.getAllByRole('button', { name: 'Collapse' })[1]!);

@@ -18,7 +18,12 @@ import {
 } from 'lucide-react';
 import { writeClipboardText } from './bridge';
 import { copySelectionToClipboard } from './copySelection';
-import { computeFoldRanges, indentedJsonLayout, visibleLineIndexes } from './foldRanges';
+import {
+  computeFoldRanges,
+  indentedJsonLayout,
+  visibleLineIndexes,
+  type IndentedJsonLayout,
+} from './foldRanges';
 import { trimLeadingBlanks } from './highlightedLines';
 import { highlightJsonLineByLine, highlightLines } from './lineHighlighter';
 import type { CodeLanguage } from './types';
@@ -37,6 +42,13 @@ export interface CodeViewerProps {
   language: CodeLanguage;
   /** The content is JSON as JSON.stringify(value, null, 2) writes it: lines and folds come cheaper. */
   indentedJson?: boolean;
+  /** With `indentedJson`: the content's lines and folds when already read, else they are read here. */
+  indentedLayout?: IndentedJsonLayout;
+  /**
+   * The content is the first part of a text still being written: the next content that goes on
+   * from it keeps the scroll position and the folds, and the whole text cannot be copied yet.
+   */
+  pending?: boolean;
 }
 
 const toolbarButton =
@@ -94,26 +106,36 @@ const CodeLine = memo(function CodeLine({
   );
 });
 
-export function CodeViewer({ content, language, indentedJson = false }: CodeViewerProps) {
+export function CodeViewer({
+  content,
+  language,
+  indentedJson = false,
+  indentedLayout,
+  pending = false,
+}: CodeViewerProps) {
   const scrollRef = useRef<HTMLDivElement>(null);
   const firstLineRef = useRef<HTMLDivElement>(null);
   const viewportHeight = useViewportHeight(scrollRef);
   const [lineHeight, setLineHeight] = useState(DEFAULT_LINE_HEIGHT);
   const [scrollOffset, setScrollOffset] = useState(0);
   const [folded, setFolded] = useState<ReadonlySet<number>>(NO_FOLDS);
-  const [shownContent, setShownContent] = useState(content);
+  const [shown, setShown] = useState({ content, pending, text: 0 });
   const [copied, markCopied] = useTimedFlag(COPIED_MS);
 
-  // A new text starts unfolded and at its top.
-  if (shownContent !== content) {
-    setShownContent(content);
-    setFolded(NO_FOLDS);
-    setScrollOffset(0);
+  // A new text starts unfolded and at its top; the rest of a text being written is not a new one.
+  if (shown.content !== content || shown.pending !== pending) {
+    const goesOn =
+      content === shown.content || (shown.pending && content.startsWith(shown.content));
+    setShown({ content, pending, text: goesOn ? shown.text : shown.text + 1 });
+    if (!goesOn) {
+      setFolded(NO_FOLDS);
+      setScrollOffset(0);
+    }
   }
 
   const { htmlLines, folds } = useMemo(() => {
     if (indentedJson && language === 'json') {
-      const layout = indentedJsonLayout(content);
+      const layout = indentedLayout ?? indentedJsonLayout(content);
       return {
         htmlLines: highlightJsonLineByLine(content, layout.lineStarts),
         folds: layout.folds,
@@ -123,7 +145,7 @@ export function CodeViewer({ content, language, indentedJson = false }: CodeView
       htmlLines: highlightLines(content, language),
       folds: computeFoldRanges(content, language),
     };
-  }, [content, language, indentedJson]);
+  }, [content, language, indentedJson, indentedLayout]);
   // With nothing folded every line shows: no list of a million indexes is made.
   const visible = useMemo(
     () => (folded.size === 0 ? null : visibleLineIndexes(htmlLines.count, folds, folded)),
@@ -139,7 +161,7 @@ export function CodeViewer({ content, language, indentedJson = false }: CodeView
 
   useLayoutEffect(() => {
     if (scrollRef.current) scrollRef.current.scrollTop = 0;
-  }, [content]);
+  }, [shown.text]);
 
   useLayoutEffect(() => {
     const measured = firstLineRef.current?.getBoundingClientRect().height ?? 0;
@@ -198,7 +220,13 @@ export function CodeViewer({ content, language, indentedJson = false }: CodeView
             {allFolded ? 'Expand all' : 'Collapse all'}
           </button>
         )}
-        <button type="button" className={toolbarButton} onClick={copyAll}>
+        <button
+          type="button"
+          className={toolbarButton}
+          onClick={copyAll}
+          disabled={pending}
+          title={pending ? 'Still formatting the response' : undefined}
+        >
           {copied ? <Check size={14} /> : <Copy size={14} />}
           {copied ? 'Copied' : 'Copy'}
         </button>
@@ -206,6 +234,7 @@ export function CodeViewer({ content, language, indentedJson = false }: CodeView
       <div
         ref={scrollRef}
         data-testid="code-viewer-scroll"
+        data-pending={pending || undefined}
         className="h-full overflow-auto"
         onScroll={(event) => setScrollOffset(event.currentTarget.scrollTop)}
         onCopy={copySelectionToClipboard}

@@ -260,7 +260,7 @@ describe('ResponsePanel download', () => {
     ) {
       clicks.push({ href: this.getAttribute('href') ?? '', download: this.download });
     });
-    render(
+    const { rerender } = render(
       <ResponsePanel
         status={200}
         response={'<a>\n  ü\n</a>'}
@@ -273,10 +273,26 @@ describe('ResponsePanel download', () => {
     expect(blobs[0]?.type).toBe('application/xml');
     const bytes = Array.from(new Uint8Array(await blobs[0]!.arrayBuffer()));
     expect(bytes).toEqual(Array.from(new TextEncoder().encode('<a>\n  ü\n</a>')));
+
     expect(URL.revokeObjectURL).toHaveBeenCalledWith('blob:vintrel/1');
     expect(button('Downloaded')).toBeInTheDocument();
     act(() => vi.advanceTimersByTime(2500));
     expect(button('Download')).toBeInTheDocument();
+
+    // JSON held as sent is downloaded as it is shown: indented.
+    const sent = '{"a":["ü",1.5]}';
+    rerender(
+      <ResponsePanel
+        status={200}
+        response={sent}
+        responseLanguage="json"
+        responseValue={JSON.parse(sent)}
+        downloadFileName="t.json"
+      />,
+    );
+    fireEvent.click(button('Download')!);
+    expect(blobs[1]?.type).toBe('application/json');
+    expect(await blobs[1]!.text()).toBe('{\n  "a": [\n    "ü",\n    1.5\n  ]\n}');
   });
 
   it.each([

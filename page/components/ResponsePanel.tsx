@@ -10,7 +10,9 @@ import { DataTable } from './DataTable';
 import { DiagnosticsPanel } from './DiagnosticsPanel';
 import type { RowRecord } from './displayList';
 import { downloadText } from './download';
+import { IndentedJsonViewer } from './IndentedJsonViewer';
 import { KeptResponseNotice } from './KeptResponseNotice';
+import { shownResponseText } from './responseText';
 import { ResponseViewToggle, type ResponseViewMode } from './ResponseViewToggle';
 import {
   applyColumnOptions,
@@ -30,8 +32,8 @@ export interface ResponsePanelProps {
   response: string | null;
   responseLanguage: CodeLanguage;
   /**
-   * The JSON value `response` was written from (JSON.stringify with two blanks), when the caller
-   * has it: the text is then not read again.
+   * The JSON value read from `response`, when the caller has it: the text is then not read again,
+   * and the value is what the code viewer and the download indent.
    */
   responseValue?: unknown;
   /** A body too large to show, kept by the host: offered for saving instead of shown. */
@@ -138,7 +140,11 @@ export function ResponsePanel({
 
   const downloadResponse = () => {
     if (!response || !downloadFileName) return;
-    downloadText(response, downloadFileName, responseLanguage);
+    downloadText(
+      shownResponseText(response, responseLanguage, responseValue),
+      downloadFileName,
+      responseLanguage,
+    );
     markDownloaded();
   };
   const exportTableAsCsv = () => {
@@ -180,14 +186,10 @@ export function ResponsePanel({
     );
   } else if (tabular?.aql && mode === 'aql') {
     body = <CodeViewer content={tabular.aql} language="aql" />;
+  } else if (responseLanguage === 'json' && responseValue !== undefined) {
+    body = <IndentedJsonViewer value={responseValue} />;
   } else {
-    body = (
-      <CodeViewer
-        content={response}
-        language={responseLanguage}
-        indentedJson={responseValue !== undefined}
-      />
-    );
+    body = <CodeViewer content={response} language={responseLanguage} />;
   }
 
   return (

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import {
+  IndentedJsonLayoutReader,
   computeFoldRanges,
   indentedJsonLayout,
   lineIndexAt,
@@ -57,6 +58,22 @@ describe('indented JSON layout', () => {
     const layout = indentedJsonLayout(text);
     expect(layout.lineStarts).toEqual(lineStartOffsets(text));
     expect(Object.fromEntries(layout.folds)).toEqual(folds(text, 'json'));
+  });
+});
+
+describe('IndentedJsonLayoutReader', () => {
+  it('reads in steps the same lines and folds as in one pass', () => {
+    const value = { items: Array.from({ length: 3000 }, (_, n) => ({ n, tags: [n, { t: [] }] })) };
+    const text = JSON.stringify(value, null, 2);
+    const reader = new IndentedJsonLayoutReader(text);
+    let clock = 0;
+    let steps = 1;
+    // Every step passes its deadline, so each reads one batch of lines.
+    while (!reader.readUntil(clock, () => ++clock) && steps < 1000) steps += 1;
+    expect(steps).toBeGreaterThan(2);
+    const whole = indentedJsonLayout(text);
+    expect(reader.layout().lineStarts).toEqual(whole.lineStarts);
+    expect([...reader.layout().folds]).toEqual([...whole.folds]);
   });
 });
 

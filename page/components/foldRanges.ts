@@ -126,39 +126,68 @@ export function xmlFoldRanges(text: string): Map<number, number> {
 
 const COMMA = 44;
 
+export interface IndentedJsonLayout {
+  lineStarts: number[];
+  folds: FoldMap;
+}
+
 /**
  * Line starts and folds of JSON as JSON.stringify writes it with indentation, in one pass over the
- * lines. There no string holds a raw line feed and every line ends in what it does to blocks: in
- * "{" or "[" when it opens one, in "}" or "]" (a comma aside) when it closes one, unless that
- * closes an empty block opened on the same line.
+ * lines, which may be read in steps. There no string holds a raw line feed and every line ends in
+ * what it does to blocks: in "{" or "[" when it opens one, in "}" or "]" (a comma aside) when it
+ * closes one, unless that closes an empty block opened on the same line.
  */
-export function indentedJsonLayout(text: string): { lineStarts: number[]; folds: FoldMap } {
-  const lineStarts: number[] = [];
-  const ends: number[] = [];
-  const open: number[] = [];
-  let count = 0;
-  let start = 0;
-  for (let line = 0; start <= text.length; line += 1) {
-    const feed = text.indexOf('\n', start);
-    const end = feed === -1 ? text.length : feed;
-    lineStarts.push(start);
-    ends.push(-1);
-    let last = end - 1;
-    if (last > start && text.charCodeAt(last) === COMMA) last -= 1;
-    const tail = last >= start ? text.charCodeAt(last) : -1;
-    if (tail === OPEN_BRACE || tail === OPEN_BRACKET) open.push(line);
-    else if (tail === CLOSE_BRACE || tail === CLOSE_BRACKET) {
-      const before = last > start ? text.charCodeAt(last - 1) : -1;
-      const opened = before === OPEN_BRACE || before === OPEN_BRACKET ? undefined : open.pop();
-      if (opened !== undefined) {
-        ends[opened] = line;
-        count += 1;
+export class IndentedJsonLayoutReader {
+  private readonly lineStarts: number[] = [];
+  private readonly ends: number[] = [];
+  private readonly open: number[] = [];
+  private count = 0;
+  private start = 0;
+  private finished = false;
+
+  constructor(private readonly text: string) {}
+
+  /** Reads lines until `deadline` (on `now`'s clock) or the end; true once all are read. */
+  readUntil(deadline: number, now: () => number = () => performance.now()): boolean {
+    const { text, lineStarts, ends, open } = this;
+    while (!this.finished) {
+      for (let step = 0; step < 4096 && !this.finished; step += 1) {
+        const line = lineStarts.length;
+        const start = this.start;
+        const feed = text.indexOf('\n', start);
+        const end = feed === -1 ? text.length : feed;
+        lineStarts.push(start);
+        ends.push(-1);
+        let last = end - 1;
+        if (last > start && text.charCodeAt(last) === COMMA) last -= 1;
+        const tail = last >= start ? text.charCodeAt(last) : -1;
+        if (tail === OPEN_BRACE || tail === OPEN_BRACKET) open.push(line);
+        else if (tail === CLOSE_BRACE || tail === CLOSE_BRACKET) {
+          const before = last > start ? text.charCodeAt(last - 1) : -1;
+          const opened = before === OPEN_BRACE || before === OPEN_BRACKET ? undefined : open.pop();
+          if (opened !== undefined) {
+            ends[opened] = line;
+            this.count += 1;
+          }
+        }
+        if (feed === -1) this.finished = true;
+        else this.start = feed + 1;
       }
+      if (now() >= deadline) break;
     }
-    if (feed === -1) break;
-    start = feed + 1;
+    return this.finished;
   }
-  return { lineStarts, folds: new LineFoldList(ends, count) };
+
+  /** The layout of the lines read so far. */
+  layout(): IndentedJsonLayout {
+    return { lineStarts: this.lineStarts, folds: new LineFoldList(this.ends, this.count) };
+  }
+}
+
+export function indentedJsonLayout(text: string): IndentedJsonLayout {
+  const reader = new IndentedJsonLayoutReader(text);
+  reader.readUntil(Infinity);
+  return reader.layout();
 }
 
 export function computeFoldRanges(text: string, language: CodeLanguage): FoldMap {

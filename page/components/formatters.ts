@@ -35,21 +35,6 @@ export function formatJson(text: string): string {
   return indentJson(JSON.parse(text));
 }
 
-// A number token that reads back as another value once written: beyond the double range, or a
-// negative zero. Texts inside strings may match too; that only costs a second reading.
-const NUMBER_NOT_KEPT =
-  /(?:^|[:,[\s])(?:-?\d+(?:\.\d*)?[eE][+-]?\d{3}|-?[\d.]{200}|-0(?:\.0*)?(?:[eE][+-]?\d+)?(?![\d.eE]))/;
-
-/**
- * formatJson's text with the value read from `text`; the value is left out (undefined) when reading
- * the formatted text again could give a different one, so callers may use it in place of that reading.
- */
-export function formatJsonKeepingValue(text: string): { formatted: string; value: unknown } {
-  const value: unknown = JSON.parse(text);
-  const formatted = indentJson(value);
-  return { formatted, value: NUMBER_NOT_KEPT.test(text) ? undefined : value };
-}
-
 const LITERAL_MASK = '\u0001';
 const COMMENT_MASK = '\u0002';
 

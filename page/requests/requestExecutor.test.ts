@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeHost, type FakeHost } from '../test/fakeHost';
 import { HINT_CONNECTION_REFUSED, HINT_GENERAL } from './failureHints';
 import { HISTORY_KEY, readHistory } from './historyStore';
+import { shownResponseText } from '../components/responseText';
 import { performRequest, readResponseBody, type PreparedRequest } from './requestExecutor';
 
 let host: FakeHost;
@@ -27,7 +28,7 @@ const reply = (status: number, body: string) => () => ({ status, headers: {}, bo
 
 describe('readResponseBody', () => {
   it.each([
-    ['compact JSON', '{"a":[1]}', '{\n  "a": [\n    1\n  ]\n}', 'json'],
+    ['compact JSON', '{"a":[1]}', '{"a":[1]}', 'json'],
     ['a bare JSON number', '42', '42', 'json'],
     ['XML after white space', '  \n<a><b>x</b></a>', '<a>\n  <b>x</b>\n</a>', 'xml'],
     ['an empty body', '', '', 'text'],
@@ -38,31 +39,22 @@ describe('readResponseBody', () => {
     expect({ response: read, responseLanguage }).toEqual({ response, responseLanguage: language });
   });
 
-  // The value may stand in for reading the text again only where that reading gives the same.
+  // JSON stays exactly as sent, whatever its numbers, escapes and lines; its value is the text's
+  // own reading, and it is shown as that value indented.
   it.each([
     ['records', '[{"a":1.5e-7,"b":"8f1e0000-1"},{"c":[true,null]}]'],
-    ['a result set with dates and negative numbers', '{"rows":[["2024-05-01",-0.5,-10]]}'],
-    ['a text that looks like a number', '{"a":"-0 and 1e400"}'],
-    ['negative zero', '{"a":-0}'],
-    ['negative zero in an array, with fraction and exponent', '[1, -0.0e3]'],
-    ['a number beyond the double range', '[1e400]'],
+    ['negative zero and a number beyond the double range', '{"a":-0,"b":[1e400, 1.0]}'],
     ['a number of many digits', `[${'9'.repeat(320)}]`],
-    ['a bare number', '42'],
-  ])('for %s gives the value of the formatted text, or none', (_name, body) => {
+    ['escapes, text beyond ASCII and a line separator', '{"\\u00e9": "\\u00e9 é \u2028 \\n \\/"}'],
+    ['white space of its own', '  {\r\n\t"a" :\t[ 1 ,2 ]\r\n}  '],
+  ])('keeps %s as sent, with its value', (_name, body) => {
     const read = readResponseBody(body);
     expect(read.responseLanguage).toBe('json');
-    expect(read.response).toBe(JSON.stringify(JSON.parse(body), null, 2));
-    if (read.responseValue !== undefined) {
-      expect(read.responseValue).toEqual(JSON.parse(read.response));
-    }
-  });
-
-  it.each([
-    ['{"a":-0}', false],
-    ['[1e400]', false],
-    ['[{"a":1}]', true],
-  ])('keeps the value of %s: %s', (body, kept) => {
-    expect(readResponseBody(body).responseValue !== undefined).toBe(kept);
+    expect(read.response).toBe(body);
+    expect(read.responseValue).toEqual(JSON.parse(body));
+    expect(shownResponseText(read.response, read.responseLanguage, read.responseValue)).toBe(
+      JSON.stringify(JSON.parse(body), null, 2),
+    );
   });
 
   it.each(['', 'plain', '<a/>'])('gives no value for the non-JSON body %j', (body) => {
@@ -71,12 +63,13 @@ describe('readResponseBody', () => {
 });
 
 describe('performRequest', () => {
-  it('reads a 404 JSON reply: status line, indented body, history entry without hint', async () => {
+  it('reads a 404 JSON reply: status line, body and value, history entry without hint', async () => {
     host.on('api_request', reply(404, '{"error":"no ehr"}'));
     const outcome = await performRequest(request());
     expect(outcome).toMatchObject({
       status: 404,
-      response: '{\n  "error": "no ehr"\n}',
+      response: '{"error":"no ehr"}',
+      responseValue: { error: 'no ehr' },
       responseLanguage: 'json',
       error: 'Request failed with status 404',
     });

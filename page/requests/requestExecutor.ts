@@ -1,6 +1,6 @@
 // One request from start to end: send, time, record in the history, read the outcome.
 import { failureMessage } from '../components/bridge';
-import { formatJsonKeepingValue, formatXml } from '../components/formatters';
+import { formatXml } from '../components/formatters';
 import type { CodeLanguage, KeptResponse, RequestDiagnostics } from '../components/types';
 import { transportErrorHint } from './failureHints';
 import { addHistoryEntry, type NewHistoryEntry } from './historyStore';
@@ -20,9 +20,10 @@ export interface ExecutorState {
   loading: boolean;
   error: string | null;
   status: number | null;
+  /** The body: JSON as the server sent it (shown indented), XML indented, anything else as sent. */
   response: string | null;
   responseLanguage: CodeLanguage;
-  /** The JSON value `response` was written from, so a large body need not be read twice; may be absent. */
+  /** The value read from a JSON `response`, so a large body need not be read twice. */
   responseValue?: unknown;
   diagnostics: RequestDiagnostics | null;
   /** A body too large to show, kept by the host for saving; `response` is then null. */
@@ -49,20 +50,20 @@ type ReadBody = Pick<ExecutorState, 'response' | 'responseLanguage' | 'responseV
 };
 
 /**
- * JSON re-indented, with its value when it can stand for the text; else XML when the text starts
- * with "<"; else the text unchanged.
+ * JSON with the value read from it, the text kept as sent: it is indented where it is shown
+ * (`shownResponseText`, the code viewer), a screen at a time, so a large body's first screen
+ * costs little more than its reading. Else XML indented when the text starts with "<"; else the
+ * text unchanged.
  */
 export function readResponseBody(body: string): ReadBody {
-  let json: { formatted: string; value: unknown };
+  let value: unknown;
   try {
-    json = formatJsonKeepingValue(body);
+    value = JSON.parse(body);
   } catch {
     if (body.trim().startsWith('<')) return { response: formatXml(body), responseLanguage: 'xml' };
     return { response: body, responseLanguage: 'text' };
   }
-  const read: ReadBody = { response: json.formatted, responseLanguage: 'json' };
-  if (json.value !== undefined) read.responseValue = json.value;
-  return read;
+  return { response: body, responseLanguage: 'json', responseValue: value };
 }
 
 /** A full storage must not cost the user the response: the entry is then simply not kept. */

@@ -1,6 +1,7 @@
 // "Load current" of the update view: its own runner, which fetches the latest version as JSON and
 // hands each one that arrives with status 200 to the view.
 import { useEffect, useEffectEvent } from 'react';
+import { shownResponseText } from '../components/responseText';
 import { useRequestRunner, type RequestRunner } from '../requests/useRequestRunner';
 import { useOnceAtMount } from '../views/useOnceAtMount';
 import { loadCurrentCompositionRequest } from './compositionRequests';
@@ -39,9 +40,9 @@ export function useLoadCurrentComposition({
 
   // Every request clears the response first, so each load that succeeds is a new result here;
   // any other outcome changes nothing but the error line under the button.
-  const { status, response, responseValue } = runner;
+  const { status, response, responseLanguage, responseValue } = runner;
   const take = useEffectEvent((text: string, value: unknown) =>
-    onLoaded(text, loadedVersionUid(text, value)),
+    onLoaded(shownResponseText(text, responseLanguage, value), loadedVersionUid(text, value)),
   );
   useEffect(() => {
     if (status === 200 && response) take(response, responseValue);

@@ -12,6 +12,7 @@ import {
   makeRowFilter,
   tabularFromValue,
 } from '../../page/components/tabular';
+import { shownResponseText } from '../../page/components/responseText';
 import { readResponseBody } from '../../page/requests/requestExecutor';
 import { ehrIdFromResponse } from '../../page/resources/ehrIdFromResponse';
 import { makeJsonText } from './highlightWorkload';
@@ -79,9 +80,11 @@ function current(body: string, table: unknown[][]): Steps {
   const filter = makeRowFilter(applyColumnOptions(data!), 'name');
   for (const edit of FILTER_EDITS) filter.rows(edit);
   t.lap(`${FILTER_EDITS.length} filter edits`);
-  // The viewer reads the re-indented text's lines and folds in one pass, then draws a screen.
-  const layout = indentedJsonLayout(read.response);
-  const lines = highlightJsonLineByLine(read.response, layout.lineStarts);
+  // The viewer indents the value (here all at once, as it ends up), reads the lines and folds in
+  // one pass, then draws a screen.
+  const shown = shownResponseText(read.response, read.responseLanguage, read.responseValue);
+  const layout = indentedJsonLayout(shown);
+  const lines = highlightJsonLineByLine(shown, layout.lineStarts);
   for (let index = 0; index < SCREEN_LINES; index += 1) lines.at(index);
   t.lap('JSON view');
   const tableFilter = makeRowFilter({ columnLabels: TABLE_COLUMNS, rows: table }, 'name');

@@ -6,6 +6,15 @@ import { readResponseBody } from '../../page/requests/requestExecutor';
 
 export const frame = () => new Promise<void>((done) => requestAnimationFrame(() => done()));
 
+/** Waits, at most `frames` frames, until the code viewer has written the whole text. */
+export async function viewerComplete(stage: HTMLElement, frames = 6000): Promise<void> {
+  for (let count = 0; count < frames; count += 1) {
+    if (!stage.querySelector('[data-pending]')) return;
+    await frame();
+  }
+  throw new Error(`the viewer was still writing after ${frames} frames`);
+}
+
 // `mounted`: the panel is on screen before the reply comes, as in most views; else it comes with
 // the reply, as when a document view turns to its Response tab after a run.
 export async function panelFirstScreen(
@@ -13,6 +22,8 @@ export async function panelFirstScreen(
   body: string,
   drawn: string,
   mounted = true,
+  /** Awaited before the panel is taken down, e.g. the rest of the viewer's writing. */
+  after?: (stage: HTMLElement) => Promise<void>,
 ): Promise<number> {
   const root = createRoot(stage);
   if (mounted)
@@ -37,6 +48,7 @@ export async function panelFirstScreen(
   await frame();
   const ms = performance.now() - start;
   if (!stage.querySelector(drawn)) throw new Error(`nothing drawn for ${drawn}`);
+  await after?.(stage);
   root.unmount();
   return ms;
 }

@@ -2,10 +2,11 @@
 // time from the reply's text to the response panel's first painted screen (the panel already on
 // screen, as in a view: its first paint of the card is not the reply's), as a table (a list of
 // records) and in the code viewer (an object), rounds interleaved so both see the same machine.
-// Then the largest size: the longest wait of a click while the panel takes the reply.
+// Then the largest size: the longest wait of a click while the panel takes the reply and the
+// code viewer writes the rest of the indented text.
 import { reportBench } from '../benchPage';
 import { makeJsonText } from '../highlightWorkload';
-import { frame, panelFirstScreen } from '../panelFirstScreen';
+import { frame, panelFirstScreen, viewerComplete } from '../panelFirstScreen';
 import type { LargeReplyFigures, SizeFigures } from '../largeReplyFigures';
 import './bench.css';
 
@@ -60,7 +61,7 @@ async function longestStall(megabytes: number): Promise<number> {
   try {
     await frame();
     last = performance.now();
-    await panelFirstScreen(stage, body, '[data-line-index]');
+    await panelFirstScreen(stage, body, '[data-line-index]', true, viewerComplete);
     await new Promise((done) => setTimeout(done, 50));
   } finally {
     clearInterval(probe);
