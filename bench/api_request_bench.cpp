@@ -1,5 +1,6 @@
 // Prints the figures of api_request: per-call overhead against a bare libcurl loop,
-// 200 overlapping slow calls, and one 50 MB body. The servers run in a child process
+// 200 overlapping slow calls, one 50 MB body, and one 100 MB body, over the reply bound and
+// so kept aside on disk. The servers run in a child process
 // so that the threads and memory counted are the client's alone.
 #include <curl/curl.h>
 #include <signal.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <mutex>
@@ -22,6 +24,7 @@
 #include "api_records.hpp"
 #include "command_dispatch.hpp"
 #include "delayed_server.hpp"
+#include "kept_bodies.hpp"
 #include "raw_http_server.hpp"
 #include "utf8_text.hpp"
 
@@ -33,16 +36,18 @@ using vintrel::test::raw_response;
 constexpr int sequential_calls = 2000;
 constexpr int concurrent_calls = 200;
 constexpr std::size_t large_body_size = 50U * 1024U * 1024U;
+constexpr std::size_t kept_body_size = 100'000'000U;
 
 double seconds_since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-std::string large_json() {
+std::string large_json(std::size_t size = large_body_size) {
     std::string body = "[";
     const std::string item =
         R"({"id":"e2b6c1","name":"Blood \"pressure\"","value":120.5,"note":"line\nnext é"},)";
-    while (body.size() + item.size() + 1 < large_body_size) body += item;
+    body.reserve(size);
+    while (body.size() + item.size() + 1 < size) body += item;
     body.back() = ']';
     return body;
 }
@@ -58,8 +63,11 @@ pid_t start_servers(int* ports) {
         close(channel[0]);
         const std::string small = R"({"ehr_id":{"value":"7d44b88c-4199-4bad-97dc-d78268e01398"}})";
         const std::string large = large_json();
+        const std::string kept = large_json(kept_body_size);
         vintrel::test::RawHttpServer server([&](const vintrel::test::RawRequest& request) {
-            const std::string& body = request.target == "/large" ? large : small;
+            const std::string& body = request.target == "/large"  ? large
+                                      : request.target == "/kept" ? kept
+                                                                  : small;
             return raw_response(200, {{"Content-Type", "application/json"}}, body);
         });
         const std::string answer = raw_response(200, {{"Content-Type", "application/json"}}, small);
@@ -257,8 +265,10 @@ void large_body(const std::string& base) {
     // The part after the response has ended, timed on its own with the same steps.
     std::string body = large_json();
     const auto after_start = Clock::now();
-    vintrel::ApiResponse response{
-        200, {{"content-type", "application/json"}}, vintrel::utf8_lossy(std::move(body))};
+    vintrel::ApiResponse response{.status = 200,
+                                  .headers = {{"content-type", "application/json"}},
+                                  .body = vintrel::utf8_lossy(std::move(body)),
+                                  .kept_body = {}};
     const std::string text = vintrel::write_api_response(response);
     const double after = seconds_since(after_start);
 
@@ -275,6 +285,33 @@ void large_body(const std::string& base) {
                 peak_mb, peak_mb / body_mb);
 }
 
+// A body over the reply bound goes to a file of the kept-body store as it arrives.
+void kept_body(const std::string& base) {
+    char folder[] = "/tmp/vintrel-bench-kept-XXXXXX";
+    if (mkdtemp(folder) == nullptr) return;
+    if (auto failure = vintrel::KeptBodyStore::open_shared(std::string(folder) + "/kept")) {
+        std::printf("kept body: no store (%s)\n", failure->c_str());
+        return;
+    }
+    const long rss_before = status_field("VmRSS");
+    reset_peak_memory();
+    const auto start = Clock::now();
+    const vintrel::CommandReply reply = call(base + "/kept");
+    const double total = seconds_since(start);
+    const long peak = status_field("VmHWM");
+    const double bare = bare_download(base + "/kept");
+    const bool kept = reply.ok && reply.parsed().contains("keptBody");
+    vintrel::KeptBodyStore::close_shared();
+    std::filesystem::remove_all(folder);
+
+    std::printf("kept body: one %.0f MB JSON body over the reply bound, kept on disk (%s)\n",
+                static_cast<double>(kept_body_size) / 1e6, kept ? "kept" : "failed");
+    std::printf("  request to reply %.3f s, bare libcurl download into memory %.3f s\n", total,
+                bare);
+    std::printf("  peak memory above start %.1f MB\n",
+                static_cast<double>(peak - rss_before) / 1024.0);
+}
+
 }  // namespace
 
 int main() {
@@ -282,6 +319,7 @@ int main() {
     int ports[3] = {0, 0, 0};
     const pid_t servers = start_servers(ports);
     large_body("http://127.0.0.1:" + std::to_string(ports[0]));
+    kept_body("http://127.0.0.1:" + std::to_string(ports[0]));
     overhead("http://127.0.0.1:" + std::to_string(ports[1]));
     concurrency("http://127.0.0.1:" + std::to_string(ports[2]));
     // With a host name libcurl resolves on short-lived threads of its own.

@@ -5,7 +5,7 @@ import { ResponsePanel, type ResponsePanelProps } from './ResponsePanel';
 /** What a request state gives the panel; an executor's or a runner's state is one. */
 export type ResponseState = Pick<
   ResponsePanelProps,
-  'status' | 'response' | 'responseLanguage' | 'responseValue' | 'diagnostics'
+  'status' | 'response' | 'responseLanguage' | 'responseValue' | 'keptBody' | 'diagnostics'
 >;
 
 /** Every other option of the panel: table menus, filter, grouping, columns, exports, diagnostics. */
@@ -24,6 +24,7 @@ export function ResponseArea({ state, options }: ResponseAreaProps) {
       response={state.response}
       responseLanguage={state.responseLanguage}
       responseValue={state.responseValue}
+      keptBody={state.keptBody}
       diagnostics={state.diagnostics}
     />
   );

@@ -352,3 +352,112 @@ describe('ResponsePanel re-render', () => {
     expect(box.scrollTop).toBe(0);
   });
 });
+
+describe('ResponsePanel with a body kept aside', () => {
+  const KEPT = {
+    id: '0123456789abcdef0123456789abcdef',
+    bytes: 100_000_000,
+    contentType: 'application/json',
+  };
+  const LINE =
+    'The response is too large to show here (96 MB, more than the 64 MB this program shows). ' +
+    'Save it to a file to read it.';
+
+  it('says so in place of the body, with the status and the elapsed time as for any reply', () => {
+    render(
+      <ResponsePanel
+        status={200}
+        response={null}
+        responseLanguage="text"
+        keptBody={KEPT}
+        durationMs={1234}
+        downloadFileName="x.json"
+        enableCsvExport
+      />,
+    );
+    expect(screen.getByText(LINE)).toBeInTheDocument();
+    expect(screen.getByTestId('status-pill')).toHaveTextContent('200');
+    expect(screen.getByText('(Elapsed time : 1,234 ms)')).toBeInTheDocument();
+    expect(screen.queryByText('No response yet.')).toBeNull();
+    for (const name of ['Download', 'Export CSV', 'Table']) expect(button(name)).toBeNull();
+    expect(host.sent).toEqual([]);
+  });
+
+  interface SaveCase {
+    name: string;
+    dialog: () => string | null;
+    save: () => null;
+    commands: string[];
+    label: string;
+    error: string | null;
+  }
+  it.each<SaveCase>([
+    {
+      name: 'a chosen file',
+      dialog: () => '/home/u/big.json',
+      save: () => null,
+      commands: ['plugin:dialog|save', 'save_kept_body'],
+      label: 'Saved',
+      error: null,
+    },
+    {
+      name: 'a cancelled dialog',
+      dialog: () => null,
+      save: () => null,
+      commands: ['plugin:dialog|save'],
+      label: 'Save response…',
+      error: null,
+    },
+    {
+      name: 'a failed copy',
+      dialog: () => '/root/big.json',
+      save: () => {
+        throw 'Failed to write /root/big.json: Permission denied (os error 13)';
+      },
+      commands: ['plugin:dialog|save', 'save_kept_body'],
+      label: 'Save response…',
+      error: 'Failed to write /root/big.json: Permission denied (os error 13)',
+    },
+  ])('saves through the dialog: $name', async ({ dialog, save, commands, label, error }) => {
+    host.on('plugin:dialog|save', dialog);
+    host.on('save_kept_body', save);
+    render(<ResponsePanel status={200} response={null} responseLanguage="text" keptBody={KEPT} />);
+    await act(async () => {
+      fireEvent.click(button('Save response…')!);
+    });
+    expect(host.sent.map((m) => m.cmd)).toEqual(commands);
+    expect(host.sent[0]?.args).toEqual({
+      options: { defaultPath: 'response.json', filters: [{ name: 'JSON', extensions: ['json'] }] },
+    });
+    if (commands.length > 1) expect(host.sent[1]?.args).toEqual({ id: KEPT.id, path: dialog() });
+    expect(button(label)).toBeInTheDocument();
+    if (error) expect(screen.getByText(error)).toBeInTheDocument();
+    else expect(screen.queryByText(/Failed/)).toBeNull();
+  });
+
+  it('offers the view download name and drops the Saved notice after 2.5 s', async () => {
+    vi.useFakeTimers();
+    host.on('plugin:dialog|save', () => '/tmp/c.xml');
+    host.on('save_kept_body', () => null);
+    render(
+      <ResponsePanel
+        status={200}
+        response={null}
+        responseLanguage="text"
+        keptBody={{ ...KEPT, contentType: 'application/xml' }}
+        downloadFileName="composition.xml"
+      />,
+    );
+    await act(async () => {
+      fireEvent.click(button('Save response…')!);
+    });
+    expect(host.sent[0]?.args).toEqual({
+      options: { defaultPath: 'composition.xml', filters: [{ name: 'XML', extensions: ['xml'] }] },
+    });
+    expect(button('Saved')).toBeInTheDocument();
+    act(() => {
+      vi.advanceTimersByTime(2500);
+    });
+    expect(button('Save response…')).toBeInTheDocument();
+  });
+});

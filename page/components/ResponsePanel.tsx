@@ -11,6 +11,7 @@ import { DiagnosticsPanel } from './DiagnosticsPanel';
 import type { RowRecord } from './displayList';
 import { downloadText } from './download';
 import { IndentedJsonViewer } from './IndentedJsonViewer';
+import { KeptResponseNotice } from './KeptResponseNotice';
 import { shownResponseText } from './responseText';
 import { ResponseViewToggle, type ResponseViewMode } from './ResponseViewToggle';
 import {
@@ -20,7 +21,7 @@ import {
   tabularFromValue,
   type ColumnFormatters,
 } from './tabular';
-import type { CodeLanguage, RequestDiagnostics } from './types';
+import type { CodeLanguage, KeptResponse, RequestDiagnostics } from './types';
 import { sameList, sameMembers, useContentStable } from './useContentStable';
 import { useTimedFlag } from './useTimedFlag';
 
@@ -35,6 +36,8 @@ export interface ResponsePanelProps {
    * and the value is what the code viewer and the download indent.
    */
   responseValue?: unknown;
+  /** A body too large to show, kept by the host: offered for saving instead of shown. */
+  keptBody?: KeptResponse;
   diagnostics?: RequestDiagnostics | null;
   showDiagnostics?: boolean;
   durationMs?: number;
@@ -75,6 +78,7 @@ export function ResponsePanel({
   response,
   responseLanguage,
   responseValue,
+  keptBody,
   diagnostics,
   showDiagnostics = true,
   durationMs,
@@ -159,7 +163,11 @@ export function ResponsePanel({
   };
 
   let body;
-  if (!response) {
+  if (keptBody) {
+    body = (
+      <KeptResponseNotice key={keptBody.id} kept={keptBody} downloadFileName={downloadFileName} />
+    );
+  } else if (!response) {
     body = (
       <div className="mt-4 flex min-h-0 flex-1 items-center justify-center rounded-lg bg-gray-50 text-sm text-gray-500 dark:bg-gray-900">
         No response yet.

@@ -77,6 +77,25 @@ export async function saveTextAs(request: SaveTextRequest): Promise<boolean> {
   return true;
 }
 
+export interface SaveKeptBodyRequest {
+  /** The id the host gave the body it kept aside. */
+  id: string;
+  defaultFileName: string;
+  filterName: string;
+  extensions: string[];
+}
+
+/** Asks for a path, then has the host copy the kept body there; false when the user cancelled. */
+export async function saveKeptBodyAs(request: SaveKeptBodyRequest): Promise<boolean> {
+  const path = await showSaveDialog({
+    defaultPath: request.defaultFileName,
+    filters: [{ name: request.filterName, extensions: request.extensions }],
+  });
+  if (!path) return false;
+  await invokeCommand<null>('save_kept_body', { id: request.id, path });
+  return true;
+}
+
 /** Seals a secret with the user's key so it can be kept in local storage. */
 export function protectSecret(plain: string): Promise<string> {
   return invokeCommand<string>('protect_secret', { plain });

@@ -18,3 +18,13 @@ export interface RequestDiagnostics {
   errorMessage?: string;
   hint?: string;
 }
+
+/**
+ * A response body the host kept aside because it is too large to show: its id for the host's
+ * save command, its size in bytes and the reply's Content-Type (empty when there was none).
+ */
+export interface KeptResponse {
+  id: string;
+  bytes: number;
+  contentType: string;
+}

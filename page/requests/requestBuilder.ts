@@ -35,7 +35,10 @@ export interface ApiRequestInput {
 export interface ApiResponse {
   status: number;
   headers: HeaderMap;
+  /** Empty when the body was kept aside. */
   body: string;
+  /** A body too large for the page, kept aside by the host until it is saved. */
+  keptBody?: { id: string; bytes: number };
 }
 
 /** Credentials that Basic authorisation cannot carry, one byte per character. */

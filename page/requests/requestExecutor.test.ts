@@ -80,6 +80,28 @@ describe('performRequest', () => {
   });
 
   it.each([
+    [200, { 'content-type': 'application/json' }, 'application/json', null],
+    [500, {}, '', 'Request failed with status 500'],
+  ])(
+    'hands a %i reply with a kept body on without a body, and records its status',
+    async (status, headers, contentType, error) => {
+      const keptBody = { id: '0123456789abcdef0123456789abcdef', bytes: 104_857_600 };
+      host.on('api_request', () => ({ status, headers, body: '', keptBody }));
+      const outcome = await performRequest(request());
+      expect(outcome).toEqual({
+        status,
+        response: null,
+        responseLanguage: 'text',
+        keptBody: { ...keptBody, contentType },
+        error,
+        diagnostics: expect.objectContaining({ method: 'GET', url: request().url }),
+      });
+      expect(readHistory()[0]).toMatchObject({ status, url: request().url });
+      expect(host.sent.map((m) => m.cmd)).toEqual(['api_request']);
+    },
+  );
+
+  it.each([
     [204, '', null],
     [200, 'ok', null],
     [299, 'ok', null],

@@ -1,7 +1,7 @@
 // One request from start to end: send, time, record in the history, read the outcome.
 import { failureMessage } from '../components/bridge';
 import { formatXml } from '../components/formatters';
-import type { CodeLanguage, RequestDiagnostics } from '../components/types';
+import type { CodeLanguage, KeptResponse, RequestDiagnostics } from '../components/types';
 import { transportErrorHint } from './failureHints';
 import { addHistoryEntry, type NewHistoryEntry } from './historyStore';
 import { redactHeaders } from './redaction';
@@ -26,6 +26,8 @@ export interface ExecutorState {
   /** The value read from a JSON `response`, so a large body need not be read twice. */
   responseValue?: unknown;
   diagnostics: RequestDiagnostics | null;
+  /** A body too large to show, kept by the host for saving; `response` is then null. */
+  keptBody?: KeptResponse;
 }
 
 export type RequestOutcome = Omit<ExecutorState, 'loading'>;
@@ -98,6 +100,15 @@ export async function performRequest(request: PreparedRequest): Promise<RequestO
 
   if (reply !== undefined) {
     record({ ...sent, status: reply.status });
+    if (reply.keptBody)
+      return {
+        status: reply.status,
+        response: null,
+        responseLanguage: 'text',
+        keptBody: { ...reply.keptBody, contentType: reply.headers['content-type'] ?? '' },
+        error: statusErrorLine(reply.status),
+        diagnostics: sent,
+      };
     return {
       ...readResponseBody(reply.body),
       status: reply.status,

@@ -100,6 +100,13 @@ std::string write_api_response(const ApiResponse& response) {
     for (const auto& [name, value] : response.headers)
         size += json_string_size(name) + json_string_size(value) + 2;
     size += json_string_size(response.body);
+    std::string kept;
+    if (response.kept_body) {
+        kept = R"(,"keptBody":{"id":)";
+        append_json_string(kept, response.kept_body->id);
+        kept += R"(,"bytes":)" + std::to_string(response.kept_body->bytes) + "}";
+        size += kept.size();
+    }
 
     std::string out(size, '\0');
     char* cursor = out.data();
@@ -120,6 +127,7 @@ std::string write_api_response(const ApiResponse& response) {
     }
     put(R"(},"body":)");
     cursor = write_json_string(cursor, response.body);
+    put(kept);
     put("}");
     out.resize(
         static_cast<std::size_t>(cursor - out.data()));  // the estimate may be one separator over

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "command_dispatch.hpp"
+#include "kept_bodies.hpp"
 #include "result.hpp"
 
 namespace vintrel {
@@ -23,6 +24,8 @@ struct ApiResponse {
     std::uint16_t status = 0;
     std::map<std::string, std::string> headers;
     std::string body;
+    // A body over the reply bound, kept aside on disk; `body` is then empty.
+    std::optional<KeptBody> kept_body;
 };
 
 // The `request` argument of "api_request"; failures are whole argument-failure texts.
@@ -35,7 +38,8 @@ Result<ApiRequest> read_api_request_array(nlohmann::json array);
 
 std::string_view describe_api_request();
 
-// Compact JSON text {"status":…,"headers":{…},"body":"…"}, written in one pass.
+// Compact JSON text {"status":…,"headers":{…},"body":"…"}, written in one pass; with a kept
+// body also "keptBody":{"id":"…","bytes":…}.
 std::string write_api_response(const ApiResponse& response);
 
 }  // namespace vintrel

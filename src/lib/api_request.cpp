@@ -18,6 +18,15 @@ namespace {
 
 constexpr std::size_t inline_body_limit = std::size_t{64} * 1024;
 
+// The reply of a body kept aside: status and fields, an empty body and the kept body's id.
+std::string kept_reply(HttpTransfer& transfer, KeptBody kept) {
+    ApiResponse response;
+    response.status = transfer.status();
+    response.headers = transfer.take_headers();
+    response.kept_body = std::move(kept);
+    return write_api_response(response);
+}
+
 // Runs once the exchange has ended (on the I/O thread for a small body, else on a worker):
 // status, fields and body become the reply.
 void answer_from(std::unique_ptr<HttpTransfer> transfer, CommandAnswer& answer,
@@ -29,15 +38,31 @@ void answer_from(std::unique_ptr<HttpTransfer> transfer, CommandAnswer& answer,
     }
     std::string json;
     try {
+        if (auto kept = transfer->take_kept_body())
+            return answer.respond(
+                CommandReply::value_text(kept_reply(*transfer, std::move(*kept))));
+        const BodyLimits limits = transfer->limits();
+        std::string bytes = transfer->take_body();
+        // Control characters grow six-fold when escaped, an ill-formed byte three-fold: the
+        // bound holds for the reply, and a body that passes it there is kept aside as sent.
+        std::optional<std::string> repaired = utf8_repaired(bytes);
+        const std::size_t written = json_string_size(repaired ? *repaired : bytes);
+        if (written > limits.reply) {
+            if (limits.store == nullptr)
+                return answer.reject("Failed to read response body: " +
+                                     too_large_reason(written, limits.reply, BodyBound::shown));
+            auto kept = limits.store->keep_bytes(bytes);
+            if (!kept.ok())
+                return answer.reject(
+                    "Failed to read response body: error decoding response body: " + kept.error());
+            return answer.respond(
+                CommandReply::value_text(kept_reply(*transfer, std::move(kept.value()))));
+        }
         ApiResponse response;
         response.status = transfer->status();
         response.headers = transfer->take_headers();
-        response.body = utf8_lossy(transfer->take_body());
+        response.body = repaired ? std::move(*repaired) : std::move(bytes);
         transfer.reset();
-        // Control characters grow six-fold when escaped; the bound holds for the reply.
-        const std::size_t written = json_string_size(response.body);
-        if (written > max_reply_body)
-            return answer.reject("Failed to read response body: " + too_large_reason(written));
         json = write_api_response(response);
     } catch (const std::bad_alloc&) {
         // A body too large for this machine fails this call, not the process.
@@ -49,7 +74,7 @@ void answer_from(std::unique_ptr<HttpTransfer> transfer, CommandAnswer& answer,
 
 // Runs on the I/O thread: reading moves the texts out of the payload, so it stays cheap
 // whatever the size of the body.
-void run_task(const std::shared_ptr<PageCommand>& command) {
+void run_task(const std::shared_ptr<PageCommand>& command, BodyLimits limits) {
     auto request = read_api_request(*command);
     if (!request.ok()) return command->answer.reject(request.error());
     const std::string method = request.value().method;
@@ -58,7 +83,7 @@ void run_task(const std::shared_ptr<PageCommand>& command) {
 
     HttpEngine& engine = HttpEngine::shared();
     std::string url = request.value().url;
-    auto transfer = HttpTransfer::create(std::move(request.value()));
+    auto transfer = HttpTransfer::create(std::move(request.value()), limits);
     if (!transfer.ok())
         return command->answer.reject("Request to " + url + " failed: " + transfer.error());
 
@@ -78,9 +103,11 @@ void run_task(const std::shared_ptr<PageCommand>& command) {
 
 }  // namespace
 
-void start_api_request(PageCommand& command) {
+void start_api_request(PageCommand& command) { start_api_request(command, default_body_limits()); }
+
+void start_api_request(PageCommand& command, BodyLimits limits) {
     auto owned = std::make_shared<PageCommand>(std::move(command));
-    HttpEngine::shared().post([owned] { run_task(owned); });
+    HttpEngine::shared().post([owned, limits] { run_task(owned, limits); });
 }
 
 }  // namespace vintrel

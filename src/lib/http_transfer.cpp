@@ -41,7 +41,9 @@ std::string_view trim(std::string_view text) {
 
 }  // namespace
 
-Result<std::unique_ptr<HttpTransfer>> HttpTransfer::create(ApiRequest request) {
+BodyLimits default_body_limits() { return BodyLimits{.store = KeptBodyStore::shared()}; }
+
+Result<std::unique_ptr<HttpTransfer>> HttpTransfer::create(ApiRequest request, BodyLimits limits) {
     auto url = read_request_url(request.url);
     if (!url.ok()) return Failure{url.error()};
     for (const auto& [name, value] : request.headers) {
@@ -52,6 +54,7 @@ Result<std::unique_ptr<HttpTransfer>> HttpTransfer::create(ApiRequest request) {
     }
     std::unique_ptr<HttpTransfer> transfer(new HttpTransfer());
     transfer->request_ = std::move(request);
+    transfer->limits_ = limits;
     transfer->url_ = std::move(url.value());
     auto configured = transfer->configure();
     if (!configured.ok()) return Failure{configured.error()};
@@ -124,12 +127,30 @@ Result<bool> HttpTransfer::configure() {
 
 void HttpTransfer::finish(std::unique_ptr<HttpTransfer> self, CURLcode code) {
     self->code_ = code;
+    if (self->kept_file_) {
+        // A failed exchange removes its file with it; a whole body is counted as kept.
+        if (code == CURLE_OK) {
+            auto kept = self->kept_file_->finish();
+            if (kept.ok()) {
+                self->kept_ = std::move(kept.value());
+            } else {
+                self->keep_error_ = kept.error();
+                self->code_ = CURLE_WRITE_ERROR;
+            }
+        }
+        self->kept_file_.reset();
+    }
     Done done = std::move(self->done_);
     done(std::move(self));
 }
 
 std::string HttpTransfer::error_text() const {
-    if (too_large_) return too_large_reason(announced_size_);
+    if (too_large_) {
+        if (limits_.store == nullptr)
+            return too_large_reason(announced_size_, limits_.reply, BodyBound::shown);
+        return too_large_reason(announced_size_, limits_.kept, BodyBound::kept);
+    }
+    if (!keep_error_.empty()) return "error decoding response body: " + keep_error_;
     return http_error_text(easy_, code_, error_buffer_.data(), head_complete_, url_scheme(url_));
 }
 
@@ -155,6 +176,7 @@ void HttpTransfer::header_line(std::string_view line) {
         head_complete_ = false;
         headers_.clear();
         body_.clear();
+        kept_file_.reset();
         return;
     }
     if (trim(line).empty()) {
@@ -181,32 +203,73 @@ void HttpTransfer::header_line(std::string_view line) {
 }
 
 std::size_t HttpTransfer::on_body(char* data, std::size_t size, std::size_t count, void* self) {
-    auto* transfer = static_cast<HttpTransfer*>(self);
-    const std::size_t bytes = size * count;
     try {
-        if (transfer->body_.empty()) {
-            // Trust the announced length for one allocation, and to refuse at once a body
-            // over the bound.
-            curl_off_t length = -1;
-            curl_easy_getinfo(transfer->easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-            if (length > static_cast<curl_off_t>(max_reply_body)) {
-                transfer->announced_size_ = static_cast<std::size_t>(length);
-                transfer->too_large_ = true;
-                return 0;
-            }
-            if (length > 0) transfer->body_.reserve(static_cast<std::size_t>(length));
-        }
-        // Each byte takes at least one character of the reply, so a body over the bound
-        // can stop here, before it is all in memory.
-        if (bytes > max_reply_body - transfer->body_.size()) {
-            transfer->too_large_ = true;
-            return 0;
-        }
-        transfer->body_.append(data, bytes);
+        return static_cast<HttpTransfer*>(self)->take_body_bytes(
+            std::string_view(data, size * count));
     } catch (const std::bad_alloc&) {
         return 0;  // ends the transfer with a write error instead of ending the process
     }
-    return bytes;
+}
+
+std::size_t HttpTransfer::take_body_bytes(std::string_view bytes) {
+    if (body_.empty() && !kept_file_) {
+        // Trust the announced length for one allocation, to keep a body over the reply bound
+        // aside from its first byte, and to refuse at once one over every bound.
+        curl_off_t length = -1;
+        curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        const auto announced = static_cast<std::size_t>(length > 0 ? length : 0);
+        if (announced > limits_.reply) {
+            if (limits_.store == nullptr || announced > limits_.kept) {
+                refuse_as_too_large(announced);
+                return 0;
+            }
+            if (!start_keeping()) return 0;
+        } else if (announced > 0) {
+            body_.reserve(announced);
+        }
+    }
+    if (!kept_file_ && bytes.size() > limits_.reply - body_.size()) {
+        // Each byte takes at least one character of the reply, so a body growing over the
+        // bound goes aside here, before it is all in memory.
+        if (limits_.store == nullptr) {
+            refuse_as_too_large(0);
+            return 0;
+        }
+        if (!start_keeping() || !keep_bytes(body_)) return 0;
+        std::string().swap(body_);
+    }
+    if (kept_file_) return keep_bytes(bytes) ? bytes.size() : 0;
+    body_.append(bytes);
+    return bytes.size();
+}
+
+bool HttpTransfer::start_keeping() {
+    auto file = limits_.store->begin();
+    if (!file.ok()) {
+        keep_error_ = file.error();
+        return false;
+    }
+    kept_file_.emplace(std::move(file.value()));
+    return true;
+}
+
+bool HttpTransfer::keep_bytes(std::string_view bytes) {
+    if (bytes.size() > limits_.kept - kept_file_->bytes()) {
+        refuse_as_too_large(0);
+        return false;
+    }
+    if (auto failure = kept_file_->write(bytes)) {
+        keep_error_ = *failure;
+        kept_file_.reset();
+        return false;
+    }
+    return true;
+}
+
+void HttpTransfer::refuse_as_too_large(std::size_t size) {
+    announced_size_ = size;
+    too_large_ = true;
+    kept_file_.reset();  // the part already kept goes at once
 }
 
 }  // namespace vintrel

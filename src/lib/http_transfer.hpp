@@ -11,19 +11,34 @@
 #include <string>
 
 #include "api_records.hpp"
+#include "kept_bodies.hpp"
+#include "reply_limit.hpp"
 #include "result.hpp"
 
 namespace vintrel {
 
+// Where a response body goes: into the reply up to `reply` bytes, else aside into `store` up
+// to `kept` bytes. Without a store a body over `reply` is refused.
+struct BodyLimits {
+    std::size_t reply = max_reply_body;
+    std::size_t kept = max_kept_body;
+    KeptBodyStore* store = nullptr;
+};
+
+// The program's limits: the bounds above and the shared store, once the shell opened it.
+BodyLimits default_body_limits();
+
 // One HTTP exchange on its own easy handle: the request as the page built it, and the
-// final response's status, header fields and body bytes as they arrive.
+// final response's status, header fields and body bytes as they arrive. A body over the reply
+// bound is written into a file of the kept-body store as it arrives, never held in memory.
 class HttpTransfer {
   public:
     using Done = std::function<void(std::unique_ptr<HttpTransfer>)>;
 
     // Checks the URL and the header fields and prepares the handle; a failure is the
     // client's error text ("builder error…"). `method` must already be a token.
-    static Result<std::unique_ptr<HttpTransfer>> create(ApiRequest request);
+    static Result<std::unique_ptr<HttpTransfer>> create(ApiRequest request,
+                                                        BodyLimits limits = default_body_limits());
 
     ~HttpTransfer();
     HttpTransfer(const HttpTransfer&) = delete;
@@ -44,6 +59,9 @@ class HttpTransfer {
     std::map<std::string, std::string> take_headers() { return std::move(headers_); }
     std::string take_body() { return std::move(body_); }
     [[nodiscard]] std::size_t body_size() const { return body_.size(); }
+    // The body kept aside, when it was over the reply bound; the body above is then empty.
+    std::optional<KeptBody> take_kept_body() { return std::move(kept_); }
+    [[nodiscard]] const BodyLimits& limits() const { return limits_; }
 
   private:
     HttpTransfer() = default;
@@ -51,8 +69,13 @@ class HttpTransfer {
     static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self);
     void header_line(std::string_view line);
+    std::size_t take_body_bytes(std::string_view bytes);
+    bool start_keeping();
+    bool keep_bytes(std::string_view bytes);
+    void refuse_as_too_large(std::size_t size);
 
     ApiRequest request_;
+    BodyLimits limits_;
     std::string url_;
     CURL* easy_ = nullptr;
     curl_slist* fields_ = nullptr;
@@ -66,6 +89,9 @@ class HttpTransfer {
     std::size_t announced_size_ = 0;
     std::map<std::string, std::string> headers_;
     std::string body_;
+    std::optional<KeptBodyFile> kept_file_;
+    std::optional<KeptBody> kept_;
+    std::string keep_error_;
 };
 
 }  // namespace vintrel

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace vintrel {
 namespace {
@@ -70,10 +71,15 @@ std::size_t first_invalid(const unsigned char* data, std::size_t size) {
 }  // namespace
 
 std::string utf8_lossy(std::string bytes) {
+    std::optional<std::string> repaired = utf8_repaired(bytes);
+    return repaired ? std::move(*repaired) : std::move(bytes);
+}
+
+std::optional<std::string> utf8_repaired(std::string_view bytes) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
     std::size_t i = first_invalid(data, size);
-    if (i == size) return bytes;
+    if (i == size) return std::nullopt;
 
     static constexpr char replacement[] = "\xEF\xBF\xBD";
     std::string text;

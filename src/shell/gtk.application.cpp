@@ -9,6 +9,7 @@
 
 #include "gtk.window.hpp"
 #include "identity.hpp"
+#include "kept_bodies.hpp"
 #include "shell_builder.hpp"
 #include "wkg.download.hpp"
 #include "wkg.webview.hpp"
@@ -112,6 +113,7 @@ Application::~Application() = default;
 void Application::run() {
     gtk_main();
     let_web_processes_finish(impl_->web_context);
+    KeptBodyStore::close_shared();
     std::exit(0);
 }
 

@@ -1,10 +1,12 @@
 #include "wkg.webview.hpp"
 
+#include <filesystem>
 #include <string>
 
 #include "access_policy.hpp"
 #include "gobject_ptr.hpp"
 #include "identity.hpp"
+#include "kept_bodies.hpp"
 #include "private_folder.hpp"
 #include "system_opener.hpp"
 #include "wkg.scheme.hpp"
@@ -66,6 +68,10 @@ WebKitWebContext* create_web_context(const AssetSource& assets, bool automation)
     for (const auto& folder : {data, cache}) {
         if (auto failure = make_private_folder(folder)) g_warning("%s", failure->c_str());
     }
+    // Response bodies too large for the page wait there until it saves them; without the
+    // folder such a body is refused.
+    if (auto failure = KeptBodyStore::open_shared(std::filesystem::path(cache) / "kept-replies"))
+        g_warning("%s", failure->c_str());
     gobject_ptr<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new(
         "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager.get());

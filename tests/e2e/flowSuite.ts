@@ -33,6 +33,8 @@ export interface FlowSuite {
   readonly page: FlowsPage;
   /** The scratch folder (with the scratch option), else the empty text. */
   readonly scratch: string;
+  /** The program's HOME and XDG folders. */
+  readonly dataDir: string;
   /** The newest request the server received. */
   lastRequest(): RecordedRequest;
   /** Saves a screenshot when VINTREL_SHOTS_DIR is set. */
@@ -83,6 +85,9 @@ export function flowSuite(options: FlowSuiteOptions): FlowSuite {
     },
     get scratch() {
       return scratch;
+    },
+    get dataDir() {
+      return dataDir;
     },
     lastRequest() {
       const last = suite.server.requests.at(-1);

@@ -111,10 +111,10 @@ describe('hostile servers and pages', () => {
           Buffer.from('X-\xff\xfeName: 1\r\nX-Ok: 2\r\n', 'latin1'),
           Buffer.from('{}'),
         );
-      // Announced only: the program must stop at the first bytes.
+      // Announced only, over what the program keeps on disk: it must stop at the first bytes.
       if (target === '/huge')
         return Buffer.from(
-          `HTTP/1.1 200 OK\r\nContent-Length: ${65 * MB}\r\nConnection: close\r\n\r\nabc`,
+          `HTTP/1.1 200 OK\r\nContent-Length: ${3072 * MB}\r\nConnection: close\r\n\r\nabc`,
         );
       return response(Buffer.alloc(0), Buffer.from('<html><body>foreign page</body></html>'));
     });
@@ -144,7 +144,7 @@ describe('hostile servers and pages', () => {
       ok: false,
       error:
         'Failed to read response body: error decoding response body: the response is too large ' +
-        'to show here (65 MB, more than the 64 MB this program shows)',
+        'to keep (3072 MB, more than the 2048 MB this program keeps)',
     });
     assert.equal(await app.url(), PAGE_URL, 'the program is still there');
   });

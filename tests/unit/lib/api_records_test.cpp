@@ -86,10 +86,13 @@ TEST(ReadApiRequest, ObjectAndArrayFormsReadAlike) {
 }
 
 TEST(WriteApiResponse, CompactMembersInOrderWithMinimalEscapes) {
-    EXPECT_EQ(write_api_response({204, {}, ""}), R"({"status":204,"headers":{},"body":""})");
+    EXPECT_EQ(write_api_response({.status = 204, .headers = {}, .body = "", .kept_body = {}}),
+              R"({"status":204,"headers":{},"body":""})");
 
-    ApiResponse response{
-        200, {{"content-type", "text/plain"}, {"x-a", "q\"b\\"}}, "é\t\n/\x01\x1f\b\f\r\x7f"};
+    ApiResponse response{.status = 200,
+                         .headers = {{"content-type", "text/plain"}, {"x-a", "q\"b\\"}},
+                         .body = "é\t\n/\x01\x1f\b\f\r\x7f",
+                         .kept_body = {}};
     const std::string text = write_api_response(response);
     EXPECT_EQ(
         text,
@@ -98,6 +101,17 @@ TEST(WriteApiResponse, CompactMembersInOrderWithMinimalEscapes) {
     const json parsed = json::parse(text);
     EXPECT_EQ(parsed["body"], response.body);
     EXPECT_EQ(parsed["headers"]["x-a"], "q\"b\\");
+}
+
+TEST(WriteApiResponse, AKeptBodyFollowsTheEmptyBody) {
+    const ApiResponse response{
+        .status = 200,
+        .headers = {{"content-type", "application/json"}},
+        .body = "",
+        .kept_body = KeptBody{"0123456789abcdef0123456789abcdef", 104857600}};
+    EXPECT_EQ(write_api_response(response),
+              R"({"status":200,"headers":{"content-type":"application/json"},"body":"",)"
+              R"("keptBody":{"id":"0123456789abcdef0123456789abcdef","bytes":104857600}})");
 }
 
 }  // namespace

@@ -1,0 +1,74 @@
+// A reply over the page's bound end to end: the host keeps it aside, the panel says so and saves
+// it through the save dialog, byte for byte. Run: node --import tsx --test
+// tests/e2e/largeReply.e2e.ts (after building; VINTREL_SHOTS_DIR, when set, receives screenshots).
+import assert from 'node:assert/strict';
+import { readdirSync, readFileSync, statSync } from 'node:fs';
+import { join } from 'node:path';
+import { describe, it } from 'node:test';
+import { largeResultSet } from '../cdr/behaviour.ts';
+import { connectInSettings, flowSuite } from './flowSuite.ts';
+
+const BODY_BYTES = 70_000_000; // over the 64 MiB the page is handed
+const LINE =
+  'The response is too large to show here (67 MB, more than the 64 MB this program shows). ' +
+  'Save it to a file to read it.';
+
+const suite = flowSuite({ name: 'large-reply', scratch: true, ready: connectInSettings });
+
+const keptFolder = () => join(suite.dataDir, 'cache', 'vintrel', 'kept-replies');
+
+async function visibleWindows(): Promise<string[]> {
+  const out = await suite.session
+    .x11('xdotool', ['search', '--onlyvisible', '--name', '.*'])
+    .catch(() => '');
+  return out.split('\n').filter(Boolean);
+}
+
+/** Answers the save dialog that the click opens with the path. */
+async function saveThroughDialog(button: string, path: string): Promise<void> {
+  const before = new Set(await visibleWindows());
+  await suite.page.clickButton(button);
+  let dialog: string | undefined;
+  for (let n = 0; n < 100 && !dialog; n++) {
+    dialog = (await visibleWindows()).find((id) => !before.has(id));
+    if (!dialog) await suite.page.pause(100);
+  }
+  assert.ok(dialog, 'the save dialog opened');
+  await suite.session.x11('xdotool', ['windowfocus', '--sync', dialog]);
+  await suite.page.pause(300);
+  await suite.session.x11('xdotool', ['key', '--clearmodifiers', 'ctrl+a']);
+  await suite.session.x11('xdotool', ['type', '--delay', '5', path]);
+  await suite.session.x11('xdotool', ['key', 'Return']);
+}
+
+describe('a reply over the bound', () => {
+  it('is offered for saving and saved exactly as sent', { timeout: 120_000 }, async () => {
+    suite.server.setBehaviour({
+      largeBodyBytes: BODY_BYTES,
+      match: { method: 'POST', path: '/query/aql' },
+    });
+    await suite.page.open('Main Menu', 'AQL Explorer');
+    await suite.page.fillEditor('SELECT e/ehr_id/value AS ehr_id FROM EHR e');
+    assert.equal(await suite.submit('Run Query'), '200');
+    await suite.page.waitForText(LINE, 60_000);
+    await suite.shoot('kept');
+
+    const kept = readdirSync(keptFolder());
+    assert.equal(kept.length, 1, 'one body kept aside');
+    assert.equal(statSync(join(keptFolder(), kept[0]!)).mode & 0o777, 0o600);
+
+    const target = join(suite.scratch, 'large result.json');
+    await saveThroughDialog('Save response…', target);
+    await suite.page.waitForText('Saved', 60_000);
+
+    const { chunks, length } = largeResultSet(BODY_BYTES);
+    const sent = Buffer.from([...chunks()].join(''));
+    const saved = readFileSync(target);
+    assert.equal(saved.length, length);
+    assert.ok(saved.equals(sent), 'the saved file holds the body byte for byte');
+
+    // Kept bodies do not outlive the program.
+    await suite.restart();
+    assert.deepEqual(readdirSync(keptFolder()), []);
+  });
+});

@@ -1,0 +1,295 @@
+#include "kept_bodies.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "api_request.hpp"
+#include "command_runner.hpp"
+#include "raw_http_server.hpp"
+#include "save_kept_body.hpp"
+
+namespace vintrel {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using test::failure_text;
+using test::RawHttpServer;
+using test::RawRequest;
+
+std::string read_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+void write_bytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+unsigned mode_of(const fs::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 0777U;
+}
+
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Every byte value, so that a kept file is seen to hold the body exactly as sent.
+std::string all_bytes(std::size_t size) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + 3) % 256);
+    return bytes;
+}
+
+class KeptBodies : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() /
+                ("vintrel-kept-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+    fs::path folder() const { return root_ / "cache" / "kept-replies"; }
+    fs::path root_;
+};
+
+TEST_F(KeptBodies, KeepsOnlyTheNewestInPrivateFiles) {
+    KeptBodyStore store(folder(), 2);
+    ASSERT_FALSE(store.open());
+    EXPECT_EQ(mode_of(folder()), 0700U);
+    std::vector<KeptBody> kept;
+    for (const char* text : {"first", "second", "third"}) {
+        auto body = store.keep_bytes(text);
+        ASSERT_TRUE(body.ok()) << body.error();
+        kept.push_back(body.value());
+    }
+    EXPECT_EQ(kept[2].bytes, 5U);
+    EXPECT_TRUE(is_kept_body_id(kept[2].id));
+    EXPECT_NE(kept[1].id, kept[2].id);
+
+    auto gone = store.file_of(kept[0].id);
+    ASSERT_FALSE(gone.ok());
+    EXPECT_EQ(gone.error(), "the response is no longer kept; send the request again to save it");
+    EXPECT_EQ(names_in(folder()), (std::vector<std::string>{
+                                      std::min(kept[1].id, kept[2].id) + ".body",
+                                      std::max(kept[1].id, kept[2].id) + ".body",
+                                  }));
+    for (int i : {1, 2}) {
+        auto file = store.file_of(kept[i].id);
+        ASSERT_TRUE(file.ok());
+        EXPECT_EQ(mode_of(file.value()), 0600U);
+    }
+    EXPECT_EQ(read_bytes(store.file_of(kept[2].id).value()), "third");
+}
+
+TEST_F(KeptBodies, OpeningAndClosingRemoveKeptFilesAndNothingElse) {
+    fs::create_directories(folder());
+    const std::string stale = "00112233445566778899aabbccddeeff.body";
+    write_bytes(folder() / stale, "left by an earlier run");
+    write_bytes(folder() / "notes.txt", "not ours");
+    KeptBodyStore store(folder());
+    ASSERT_FALSE(store.open());
+    EXPECT_EQ(names_in(folder()), std::vector<std::string>{"notes.txt"});
+    EXPECT_FALSE(store.file_of("00112233445566778899aabbccddeeff").ok())
+        << "a file from an earlier run is never offered";
+
+    auto body = store.keep_bytes("x");
+    ASSERT_TRUE(body.ok());
+    store.remove_all();
+    EXPECT_EQ(names_in(folder()), std::vector<std::string>{"notes.txt"});
+    EXPECT_FALSE(store.file_of(body.value().id).ok());
+}
+
+TEST_F(KeptBodies, AFileNotFinishedIsRemoved) {
+    KeptBodyStore store(folder());
+    ASSERT_FALSE(store.open());
+    {
+        auto file = store.begin();
+        ASSERT_TRUE(file.ok());
+        ASSERT_FALSE(file.value().write("part of a body"));
+        EXPECT_EQ(names_in(folder()).size(), 1U);
+    }
+    EXPECT_TRUE(names_in(folder()).empty());
+
+    // Emptied while a body was read (the program ending): the body is not kept.
+    auto late = store.begin();
+    ASSERT_TRUE(late.ok());
+    store.remove_all();
+    EXPECT_FALSE(late.value().finish().ok());
+    EXPECT_TRUE(names_in(folder()).empty());
+}
+
+TEST_F(KeptBodies, SavesTheKeptBytesAndChecksIdsStrictly) {
+    KeptBodyStore store(folder());
+    ASSERT_FALSE(store.open());
+    const std::string bytes = all_bytes(3 << 20);
+    auto body = store.keep_bytes(bytes);
+    ASSERT_TRUE(body.ok());
+    const std::string id = body.value().id;
+
+    const fs::path target = root_ / "saved response.json";
+    write_bytes(target, std::string(5 << 20, 'x'));  // replaced, not merely overwritten
+    EXPECT_EQ(save_kept_body(&store, id, target.string()), std::nullopt);
+    EXPECT_EQ(read_bytes(target), bytes);
+    EXPECT_EQ(names_in(root_), (std::vector<std::string>{"cache", "saved response.json"}));
+
+    const std::string malformed = "Failed to save the response: malformed response id";
+    const std::string unknown =
+        "Failed to save the response: the response is no longer kept; send the request again to "
+        "save it";
+    const struct {
+        std::string id;
+        const KeptBodyStore* store;
+        std::string text;
+    } cases[] = {
+        {"", &store, malformed},
+        {"../../../etc/passwd", &store, malformed},
+        {id + ".body", &store, malformed},
+        {id.substr(1), &store, malformed},
+        {id + "0", &store, malformed},
+        {"0123456789ABCDEF0123456789ABCDEF", &store, malformed},
+        {id.substr(0, 31) + std::string(1, '\0'), &store, malformed},
+        {"/" + id.substr(1), &store, malformed},
+        {"ffffffffffffffffffffffffffffffff", &store, unknown},
+        {id, nullptr, unknown},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(save_kept_body(c.store, c.id, (root_ / "other").string()), c.text) << c.id;
+    EXPECT_FALSE(fs::exists(root_ / "other"));
+
+    EXPECT_EQ(save_kept_body(&store, id, (root_ / "a").string() + std::string(1, '\0') + "b"),
+              "Failed to write " + (root_ / "a").string() + std::string(1, '\0') +
+                  "b: file name contained an unexpected NUL byte")
+        << "as save_file refuses it";
+    const auto into_folder = save_kept_body(&store, id, (root_ / "cache").string());
+    ASSERT_TRUE(into_folder.has_value());
+    EXPECT_TRUE(into_folder->starts_with("Failed to write " + (root_ / "cache").string() + ": "))
+        << *into_folder;
+    EXPECT_EQ(names_in(root_), (std::vector<std::string>{"cache", "saved response.json"}))
+        << "a failed copy leaves nothing behind";
+}
+
+TEST(SaveKeptBodyCommand, RefusesBadArgumentsWithClearTexts) {
+    const struct {
+        json payload;
+        std::string text;
+    } cases[] = {
+        {json{{"id", "../x"}, {"path", "/tmp/x"}},
+         "Failed to save the response: malformed response id"},
+        {json{{"path", "/tmp/x"}},
+         "invalid args `id` for command `save_kept_body`: command save_kept_body missing "
+         "required key id"},
+        {json{{"id", 5}, {"path", "/tmp/x"}},
+         "invalid args `id` for command `save_kept_body`: invalid type: integer `5`, expected a "
+         "string"},
+        {json{{"id", "0123456789abcdef0123456789abcdef"}},
+         "invalid args `path` for command `save_kept_body`: command save_kept_body missing "
+         "required key path"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(failure_text(test::run_command("save_kept_body", c.payload)), c.text)
+            << c.payload.dump();
+}
+
+// The transfer with a 1 KiB reply bound and an 8 KiB disk bound.
+class KeptReplies : public KeptBodies {
+  protected:
+    void SetUp() override {
+        KeptBodies::SetUp();
+        store_.emplace(folder());
+        ASSERT_FALSE(store_->open());
+    }
+
+    CommandReply get(const std::string& url) {
+        const json request{{"method", "GET"}, {"url", url}, {"headers", json::object()}};
+        auto pending = test::pending_command("api_request", json{{"request", request}});
+        start_api_request(pending.command,
+                          BodyLimits{.reply = 1024, .kept = 8192, .store = &*store_});
+        if (pending.reply.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            ADD_FAILURE() << "no answer within 30 s";
+            return CommandReply::failure("no answer");
+        }
+        return pending.reply.get();
+    }
+
+    std::optional<KeptBodyStore> store_;
+};
+
+TEST_F(KeptReplies, ABodyOverTheReplyBoundIsKeptAsSent) {
+    const std::string body = all_bytes(5000);
+    RawHttpServer server([&body](const RawRequest& request) -> std::string {
+        const std::string head = "HTTP/1.1 201 Created\r\nContent-Type: application/json\r\n";
+        if (request.target == "/announced")
+            return test::raw_response(201, {{"Content-Type", "application/json"}}, body);
+        if (request.target == "/growing") return head + "Connection: close\r\n\r\n" + body;
+        if (request.target == "/escaped")  // 600 bytes, over 1 KiB only once escaped
+            return test::raw_response(201, {{"Content-Type", "application/json"}},
+                                      std::string(600, '\x01'));
+        return test::raw_response(201, {{"Content-Type", "application/json"}},
+                                  std::string(1022, 'a'));
+    });
+    const struct {
+        const char* path;
+        std::string sent;
+    } cases[] = {
+        {"/announced", body},
+        {"/growing", body},
+        {"/escaped", std::string(600, '\x01')},
+    };
+    for (const auto& c : cases) {
+        const CommandReply reply = get(server.url(c.path));
+        ASSERT_TRUE(reply.ok) << c.path << failure_text(reply);
+        const json value = reply.parsed();
+        EXPECT_EQ(value["status"], 201) << c.path;
+        EXPECT_EQ(value["headers"]["content-type"], "application/json") << c.path;
+        EXPECT_EQ(value["body"], "") << c.path;
+        EXPECT_EQ(value["keptBody"]["bytes"], c.sent.size()) << c.path;
+        auto file = store_->file_of(value["keptBody"]["id"].get<std::string>());
+        ASSERT_TRUE(file.ok()) << c.path;
+        EXPECT_EQ(read_bytes(file.value()), c.sent) << c.path;
+    }
+    // Exactly at the bound as written ("" around 1022 bytes): in the reply as before.
+    const json at_bound = get(server.url("/at-bound")).parsed();
+    EXPECT_EQ(at_bound["body"], std::string(1022, 'a'));
+    EXPECT_FALSE(at_bound.contains("keptBody"));
+}
+
+TEST_F(KeptReplies, ABodyOverTheDiskBoundOrCutShortFailsAndLeavesNoFile) {
+    RawHttpServer server([](const RawRequest& request) -> std::string {
+        const std::string head = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
+        if (request.target == "/announced")
+            return head + "Content-Length: " + std::to_string(3 << 20) + "\r\n\r\nabc";
+        if (request.target == "/growing") return head + "\r\n" + std::string(8193, 'a');
+        return head + "Content-Length: 5000\r\n\r\n" + std::string(3000, 'a');  // cut short
+    });
+    const std::string prefix =
+        "Failed to read response body: error decoding response body: the response is too large "
+        "to keep (";
+    EXPECT_EQ(failure_text(get(server.url("/announced"))),
+              prefix + "3 MB, more than the 1 MB this program keeps)");
+    EXPECT_EQ(failure_text(get(server.url("/growing"))),
+              prefix + "more than 1 MB, the most this program keeps)");
+    const std::string cut = failure_text(get(server.url("/cut")));
+    EXPECT_TRUE(cut.starts_with("Failed to read response body: error decoding response body: "))
+        << cut;
+    EXPECT_TRUE(names_in(folder()).empty());
+}
+
+}  // namespace
+}  // namespace vintrel
