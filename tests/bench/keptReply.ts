@@ -39,6 +39,7 @@ const WATCH_LINE = `
   run.addEventListener('click', () => {
     bench.clicked = performance.now();
     const look = () => {
+      if (performance.now() - bench.clicked > ${REPLY_WAIT_MS}) return;
       if (${NEW_NOTICE}) requestAnimationFrame(() => (bench.shown = performance.now()));
       else requestAnimationFrame(look);
     };

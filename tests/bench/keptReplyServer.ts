@@ -10,7 +10,7 @@ export type Framing = 'announced' | 'chunked';
 
 export interface KeptReplyServer {
   readonly url: string;
-  /** Body size in bytes, as sent. */
+  /** Body size in bytes, as sent: at most the size asked for. */
   readonly bytes: number;
   framing: Framing;
   /** Bytes per second the body is sent at, or null for as fast as the socket takes it. */
@@ -49,7 +49,8 @@ async function send(
 }
 
 export async function startKeptReplyServer(bytes: number): Promise<KeptReplyServer> {
-  const set = largeResultSet(bytes);
+  // The set is made of whole rows of 194 bytes, rounded up: a row less keeps it within `bytes`.
+  const set = largeResultSet(bytes - 200);
   // Built once, so that the server's own work is not part of any figure.
   const pieces = [...set.chunks()].map((chunk) => Buffer.from(chunk));
   const server = createServer((request, response) => {
