@@ -26,23 +26,31 @@ function nonEmptyText(value: unknown): string | null {
   return typeof value === 'string' && value !== '' ? value : null;
 }
 
+function sameNames(names: readonly string[], others: readonly string[]): boolean {
+  if (names.length !== others.length) return false;
+  for (let at = 0; at < names.length; at += 1) if (names[at] !== others[at]) return false;
+  return true;
+}
+
 function fromArray(items: unknown[]): TabularData | null {
   if (items.length === 0 || !items.every(isRecord)) return null;
   const records = items as Record<string, unknown>[];
   const labels = new Set<string>();
-  const names = records.map((record) => {
+  const names: string[][] = new Array<string[]>(records.length);
+  let previous: string[] = [];
+  records.forEach((record, index) => {
     const own = Object.keys(record);
-    for (const name of own) labels.add(name);
-    return own;
+    // Records of one shape add nothing after the first: their names need not be added again.
+    if (!sameNames(own, previous)) for (const name of own) labels.add(name);
+    names[index] = previous = own;
   });
   const columnLabels = [...labels];
   // A record with every column, in the columns' order, gives its values as they stand.
-  const rows = records.map((record, index) => {
-    const own = names[index] as string[];
-    return own.length === columnLabels.length && own.every((name, at) => name === columnLabels[at])
+  const rows = records.map((record, index) =>
+    sameNames(names[index] as string[], columnLabels)
       ? Object.values(record)
-      : columnLabels.map((label) => ownMember(record, label));
-  });
+      : columnLabels.map((label) => ownMember(record, label)),
+  );
   return { columnLabels, rows, aql: null };
 }
 
