@@ -59,41 +59,48 @@ export async function showSaveDialog(options: SaveDialogOptions = {}): Promise<s
   return path ?? null;
 }
 
-export interface SaveTextRequest {
+/** What the save dialog proposes: a file name and one filter. */
+export interface SaveTarget {
   defaultFileName: string;
-  content: string;
   filterName: string;
   extensions: string[];
+}
+
+export interface SaveTextRequest extends SaveTarget {
+  content: string;
+}
+
+/** Asks for a path in the save dialog, then has `write` save there; false when the user cancelled. */
+async function saveThroughDialog(
+  target: SaveTarget,
+  write: (path: string) => Promise<unknown>,
+): Promise<boolean> {
+  const path = await showSaveDialog({
+    defaultPath: target.defaultFileName,
+    filters: [{ name: target.filterName, extensions: target.extensions }],
+  });
+  if (!path) return false;
+  await write(path);
+  return true;
 }
 
 /** Asks for a path, then writes the text there; false when the user cancelled. */
-export async function saveTextAs(request: SaveTextRequest): Promise<boolean> {
-  const path = await showSaveDialog({
-    defaultPath: request.defaultFileName,
-    filters: [{ name: request.filterName, extensions: request.extensions }],
-  });
-  if (!path) return false;
-  await invokeCommand<null>('save_file', { path, content: request.content });
-  return true;
+export function saveTextAs(request: SaveTextRequest): Promise<boolean> {
+  return saveThroughDialog(request, (path) =>
+    invokeCommand<null>('save_file', { path, content: request.content }),
+  );
 }
 
-export interface SaveKeptBodyRequest {
+export interface SaveKeptBodyRequest extends SaveTarget {
   /** The id the host gave the body it kept aside. */
   id: string;
-  defaultFileName: string;
-  filterName: string;
-  extensions: string[];
 }
 
 /** Asks for a path, then has the host copy the kept body there; false when the user cancelled. */
-export async function saveKeptBodyAs(request: SaveKeptBodyRequest): Promise<boolean> {
-  const path = await showSaveDialog({
-    defaultPath: request.defaultFileName,
-    filters: [{ name: request.filterName, extensions: request.extensions }],
-  });
-  if (!path) return false;
-  await invokeCommand<null>('save_kept_body', { id: request.id, path });
-  return true;
+export function saveKeptBodyAs(request: SaveKeptBodyRequest): Promise<boolean> {
+  return saveThroughDialog(request, (path) =>
+    invokeCommand<null>('save_kept_body', { id: request.id, path }),
+  );
 }
 
 /** Seals a secret with the user's key so it can be kept in local storage. */

@@ -145,7 +145,7 @@ export class IndentedJsonLayoutReader {
   private start = 0;
   private finished = false;
 
-  constructor(readonly text: string) {}
+  constructor(private readonly text: string) {}
 
   /** Reads lines until `deadline` (on `now`'s clock) or the end; true once all are read. */
   readUntil(deadline: number, now: () => number = () => performance.now()): boolean {

@@ -32,14 +32,16 @@ export function useIndentedJson(value: unknown): IndentedJsonText {
     if (writer.done) return;
     let timer: ReturnType<typeof setTimeout>;
     let reader: IndentedJsonLayoutReader | null = null;
+    let text = '';
     // First the text, then its lines and folds, each in slices.
     const step = () => {
       const deadline = performance.now() + SLICE_MS;
-      if (!reader && writer.writeUntil(deadline))
-        reader = new IndentedJsonLayoutReader(writer.text());
+      if (!reader && writer.writeUntil(deadline)) {
+        text = writer.text();
+        reader = new IndentedJsonLayoutReader(text);
+      }
       if (reader?.readUntil(deadline)) {
-        const shown = { text: writer.text(), complete: true, layout: reader.layout() };
-        setFinished({ writer, shown });
+        setFinished({ writer, shown: { text, complete: true, layout: reader.layout() } });
       } else timer = setTimeout(step, 0);
     };
     timer = setTimeout(step, 0);

@@ -4,13 +4,15 @@
 // its way, for 500 rows and for 100,000 rows of 6 columns.
 // Run: npx tsx tests/bench/aqlResult.ts [runs] (after building; VINTREL_BINARY picks the program).
 import { spawn, type ChildProcess } from 'node:child_process';
-import { readdirSync, readFileSync, rmSync } from 'node:fs';
 import { loadavg } from 'node:os';
 import { resolve } from 'node:path';
 import { createInterface, type Interface } from 'node:readline';
-import { FlowsPage } from '../e2e/flowsPage.ts';
-import { launchVintrel, makeDataDir, type VintrelSession } from '../e2e/harness.ts';
+import type { FlowsPage } from '../e2e/flowsPage.ts';
+import type { VintrelSession } from '../e2e/harness.ts';
 import { sleep, stop } from '../tools/processes.ts';
+import { openExplorer, type ExplorerSession } from './explorerSession.ts';
+import { median } from './median.ts';
+import { webProcessPeakMB } from './webProcessMemory.ts';
 
 const RUNS = Math.max(1, Number(process.argv[2] ?? 3));
 const LARGE_ROWS = Number(process.env.BENCH_LARGE_ROWS ?? 100_000);
@@ -21,7 +23,6 @@ const QUERY = [
   'e/ehr_status/is_queryable AS queryable, e/ehr_status/is_modifiable AS modifiable',
   'FROM EHR e',
 ].join(' ');
-const EDITOR = 'textarea[placeholder^="Enter an AQL query"]';
 
 /** The server process and the one-line answers it gives on its standard output. */
 interface BenchServer {
@@ -72,34 +73,6 @@ async function serverAnswerMs(url: string): Promise<number> {
   });
   await reply.arrayBuffer();
   return performance.now() - started;
-}
-
-/** Peak resident memory of the web process (VmHWM), in MiB: the program runs below the driver. */
-function webProcessPeakMiB(driverPid: number): number {
-  const parent = new Map<number, number>();
-  const names = new Map<number, string>();
-  for (const name of readdirSync('/proc')) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
-      names.set(Number(name), stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')')));
-      parent.set(Number(name), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
-    } catch {
-      /* gone meanwhile */
-    }
-  }
-  const below = (pid: number) => {
-    for (let p = parent.get(pid), hops = 0; p && hops < 64; p = parent.get(p), hops++)
-      if (p === driverPid) return true;
-    return false;
-  };
-  let peak = 0;
-  for (const [pid, name] of names) {
-    if (!name.startsWith('WebKitWebProces') || !below(pid)) continue;
-    const status = readFileSync(`/proc/${pid}/status`, 'utf8');
-    peak = Math.max(peak, Number(/^VmHWM:\s+(\d+)/m.exec(status)?.[1] ?? 0));
-  }
-  return peak / 1024;
 }
 
 // Notes the time of the click on "Run Query" and of the first frame that shows result rows.
@@ -180,11 +153,6 @@ async function diagnosticsClickMs(
   return answered;
 }
 
-const median = (values: number[]) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)] ?? Number.NaN;
-};
-
 interface Figures {
   rows: number;
   firstRowsMs: number[];
@@ -209,7 +177,7 @@ async function measure(
   const early: number[] = [];
   const late: number[] = [];
   for (let run = 0; run < RUNS; run++) firstRows.push(await firstRowsMs(session, page));
-  const peakMiB = webProcessPeakMiB(session.driverPid);
+  const peakMiB = webProcessPeakMB(session.driverPid) ?? Number.NaN;
   const idle: number[] = [];
   for (let run = 0; run < RUNS; run++) {
     early.push(await diagnosticsClickMs(session, page, 150));
@@ -240,8 +208,7 @@ function print(f: Figures): void {
 }
 
 const server = await startBenchServer(LARGE_ROWS);
-const dataDir = makeDataDir();
-let session: VintrelSession | undefined;
+let explorer: ExplorerSession | undefined;
 try {
   console.log(
     `load average at start: ${loadavg()
@@ -249,31 +216,14 @@ try {
       .join(' ')}`,
   );
   console.log(`seeded ${LARGE_ROWS} EHRs in ${server.seedMs} ms`);
-  session = await launchVintrel({ dataDir, timeoutMs: 30_000 });
-  const page = new FlowsPage(session);
-  await page.waitForText('Dashboard', 30_000);
-  await page.open('Main Menu', 'Settings');
-  await page.clickButton('Add connection');
-  await page.type('Name', 'Bench CDR');
-  await page.type('CDR URL', server.url);
-  await page.clickButton('Save Connection');
-  await page.waitUntil(
-    'return document.querySelector("footer")?.innerText.includes("Connected CDR : Bench CDR")',
-  );
-  await page.open('Main Menu', 'AQL Explorer');
-  await session.executeScript(
-    `const area = document.querySelector(arguments[0]);
-     Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set.call(area, arguments[1]);
-     area.dispatchEvent(new Event('input', { bubbles: true }));`,
-    [EDITOR, QUERY],
-  );
+  explorer = await openExplorer(server.url, QUERY);
+  const { session, page } = explorer;
   // The small run first, so the peak read after it is its own.
   print(await measure(server, session, page, SMALL_ROWS));
   print(await measure(server, session, page, LARGE_ROWS));
   console.log('target: first rows within 1500 ms, and the click answered while the rows load');
 } finally {
-  await session?.close();
+  await explorer?.close();
   server.child.stdin?.end();
   await stop(server.child);
-  rmSync(dataDir, { recursive: true, force: true });
 }

@@ -6,12 +6,13 @@
 // pace that spreads it over 4 s; then the medians over the runs.
 // Run: npx tsx tests/bench/keptReply.ts [runs] (after building; VINTREL_BINARY picks the program,
 // BENCH_KEPT_BYTES the body size).
-import { rmSync } from 'node:fs';
 import { loadavg } from 'node:os';
-import { FlowsPage } from '../e2e/flowsPage.ts';
-import { launchVintrel, makeDataDir, type VintrelSession } from '../e2e/harness.ts';
+import type { FlowsPage } from '../e2e/flowsPage.ts';
+import type { VintrelSession } from '../e2e/harness.ts';
 import { sleep } from '../tools/processes.ts';
+import { openExplorer, type ExplorerSession } from './explorerSession.ts';
 import { startKeptReplyServer, type Framing, type KeptReplyServer } from './keptReplyServer.ts';
+import { median } from './median.ts';
 import { peakMB, residentMB, resetPeaks } from './webProcessMemory.ts';
 
 const RUNS = Math.max(1, Number(process.argv[2] ?? 3));
@@ -170,10 +171,6 @@ async function idleClicksMs(session: VintrelSession, page: FlowsPage): Promise<n
   return times;
 }
 
-const median = (values: number[]) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)] ?? Number.NaN;
-};
 const ms = (value: number) => `${value.toFixed(0)} ms`;
 const mb = (value: number | null) => (value === null ? '? MB' : `${value} MB`);
 
@@ -230,27 +227,15 @@ async function measure(
 }
 
 const server = await startKeptReplyServer(BODY_BYTES);
-const dataDir = makeDataDir();
-let session: VintrelSession | undefined;
+let explorer: ExplorerSession | undefined;
 try {
   console.log(
     `load average at start: ${loadavg()
       .map((n) => n.toFixed(1))
       .join(' ')}`,
   );
-  session = await launchVintrel({ dataDir, timeoutMs: 30_000 });
-  const page = new FlowsPage(session);
-  await page.waitForText('Dashboard', 30_000);
-  await page.open('Main Menu', 'Settings');
-  await page.clickButton('Add connection');
-  await page.type('Name', 'Bench CDR');
-  await page.type('CDR URL', server.url);
-  await page.clickButton('Save Connection');
-  await page.waitUntil(
-    'return document.querySelector("footer")?.innerText.includes("Connected CDR : Bench CDR")',
-  );
-  await page.open('Main Menu', 'AQL Explorer');
-  await page.fillEditor(QUERY);
+  explorer = await openExplorer(server.url, QUERY);
+  const { session, page } = explorer;
   await session.executeScript(COUNT_CLICKS);
   const idle = await idleClicksMs(session, page);
   console.log(
@@ -260,7 +245,6 @@ try {
   await measure(server, session, page, 'chunked');
   console.log('target: the line shown, and every click served within 100 ms');
 } finally {
-  await session?.close();
+  await explorer?.close();
   await server.stop();
-  rmSync(dataDir, { recursive: true, force: true });
 }

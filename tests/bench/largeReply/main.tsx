@@ -5,6 +5,7 @@
 // Then the largest size: the longest wait of a click while the panel takes the reply and the
 // code viewer writes the rest of the indented text.
 import { reportBench } from '../benchPage';
+import { median } from '../median';
 import { makeJsonText } from '../highlightWorkload';
 import { frame, panelFirstScreen, viewerComplete } from '../panelFirstScreen';
 import type { LargeReplyFigures, SizeFigures } from '../largeReplyFigures';
@@ -15,8 +16,6 @@ declare const __STALL_SIZE_MB__: number;
 
 const ROUNDS = 3;
 const stage = document.getElementById('stage') as HTMLElement;
-const median = (values: number[]) =>
-  [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)] ?? 0;
 
 function parseTime(body: string): number {
   const start = performance.now();
