@@ -135,7 +135,11 @@ describe('reading', () => {
       }),
     );
     const active = await getActiveConnection();
-    expect(active).toMatchObject({ password: '', passwordUnreadable: true });
+    expect(active).toMatchObject({
+      password: '',
+      passwordUnreadable: true,
+      passwordError: 'The secret cannot be opened with this user key',
+    });
     const settings = await getEffectiveSettings();
     expect(settings.password).toBe('');
     expect(settings.password).not.toBe('foreign');

@@ -5,6 +5,8 @@ export interface ConnectionSettings {
   authType: string;
   username: string;
   password: string;
+  /** The host's reason when the stored password could not be opened; requests then refuse to go. */
+  passwordError?: string;
 }
 
 export interface Connection extends ConnectionSettings {

@@ -8,6 +8,7 @@ import {
   buildRequest,
   sendApiRequest,
   CredentialEncodingError,
+  UnreadablePasswordError,
 } from './requestBuilder';
 
 const settings = (extra: Partial<ConnectionSettings> = {}): ConnectionSettings => ({
@@ -138,6 +139,20 @@ describe('basicAuthHeader', () => {
   ])('refuses a %s beyond U+00FF with a clear message', (_label, input, field) => {
     expect(() => basicAuthHeader(input)).toThrow(CredentialEncodingError);
     expect(() => buildRequest(input, { path: '/ehr' })).toThrow(field);
+  });
+
+  it('refuses to send without a stored password the host could not open, naming its reason', () => {
+    const reason = 'Failed to unprotect secret: the Secret Service did not answer within 2000 ms';
+    const input = settings({ password: '', passwordError: reason });
+    expect(() => basicAuthHeader(input)).toThrow(UnreadablePasswordError);
+    expect(() => buildRequest(input, { path: '/ehr' })).toThrow(
+      `could not be opened: ${reason}. Enter it again in Settings.`,
+    );
+    // A password typed again, or a connection that sends none, goes as before.
+    expect(basicAuthHeader({ ...input, password: 'typed' })).toBe(
+      `Basic ${latin1Base64('alice:typed')}`,
+    );
+    expect(basicAuthHeader({ ...input, username: '' })).toBeNull();
   });
 });
 

@@ -52,11 +52,24 @@ export class CredentialEncodingError extends Error {
   }
 }
 
+/** A stored password the host could not open: sending without it would only earn a refusal. */
+export class UnreadablePasswordError extends Error {
+  constructor(reason: string) {
+    super(
+      `The password of the active connection could not be opened: ${reason}. ` +
+        'Enter it again in Settings.',
+    );
+    this.name = 'UnreadablePasswordError';
+  }
+}
+
 const BEYOND_LATIN1 = /[^\u0000-\u00ff]/;
 
 /** The Authorization value for the connection, or null when it asks for none. */
 export function basicAuthHeader(settings: ConnectionSettings): string | null {
   if (settings.authType !== 'basic' || settings.username === '') return null;
+  if (settings.passwordError !== undefined && settings.password === '')
+    throw new UnreadablePasswordError(settings.passwordError);
   if (BEYOND_LATIN1.test(settings.username)) throw new CredentialEncodingError('user name');
   if (BEYOND_LATIN1.test(settings.password)) throw new CredentialEncodingError('password');
   // btoa reads each character as one byte, which is exactly the Latin-1 encoding wanted here.

@@ -4,7 +4,7 @@
 // text sealed by the host with the user's key; "password" is then absent. A record written
 // before passwords were protected holds "password" in clear text: it still reads, and the
 // next write seals it.
-import { protectSecret, unprotectSecret } from '../components/bridge';
+import { failureMessage, protectSecret, unprotectSecret } from '../components/bridge';
 import { asText, isRecord, readJson } from '../components/jsonValues';
 import type { Connection } from './connections';
 
@@ -89,8 +89,13 @@ export async function openConnection(stored: StoredConnection): Promise<Connecti
   if (secret.kind === 'clear') return { ...rest, password: secret.value };
   try {
     return { ...rest, password: await unprotectSecret(secret.value) };
-  } catch {
-    return { ...rest, password: '', passwordUnreadable: true };
+  } catch (failure) {
+    return {
+      ...rest,
+      password: '',
+      passwordUnreadable: true,
+      passwordError: failureMessage(failure),
+    };
   }
 }
 
