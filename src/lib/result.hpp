@@ -14,7 +14,7 @@ struct Failure {
 
 // A value or a failure text; nothing is thrown across the command channel.
 template <class T>
-class Result {
+class [[nodiscard]] Result {
   public:
     // Implicit, so that a function returns its value or a Failure as it is.
     Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}

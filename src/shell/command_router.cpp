@@ -50,9 +50,12 @@ std::optional<ChannelMessage> read_channel_message(std::string_view json_text) {
     if (cmd == message.end() || !cmd->is_string()) return std::nullopt;
     auto args = message.find("args");
     auto key = message.find("key");
-    return ChannelMessage{
-        cmd->get<std::string>(), args == message.end() ? nlohmann::json::object() : *args,
-        key != message.end() && key->is_string() ? key->get<std::string>() : std::string()};
+    // The arguments hold request bodies of any size: moved out of the message, never copied.
+    return ChannelMessage{std::move(cmd->get_ref<std::string&>()),
+                          args == message.end() ? nlohmann::json::object() : std::move(*args),
+                          key != message.end() && key->is_string()
+                              ? std::move(key->get_ref<std::string&>())
+                              : std::string()};
 }
 
 }  // namespace vintrel
