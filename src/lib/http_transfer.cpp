@@ -223,7 +223,7 @@ std::size_t HttpTransfer::take_body_bytes(std::string_view bytes) {
                 refuse_as_too_large(announced);
                 return 0;
             }
-            if (!start_keeping()) return 0;
+            if (!start_keeping(announced)) return 0;
         } else if (announced > 0) {
             body_.reserve(announced);
         }
@@ -235,7 +235,7 @@ std::size_t HttpTransfer::take_body_bytes(std::string_view bytes) {
             refuse_as_too_large(0);
             return 0;
         }
-        if (!start_keeping() || !keep_bytes(body_)) return 0;
+        if (!start_keeping(0) || !keep_bytes(body_)) return 0;
         std::string().swap(body_);
     }
     if (kept_file_) return keep_bytes(bytes) ? bytes.size() : 0;
@@ -243,8 +243,8 @@ std::size_t HttpTransfer::take_body_bytes(std::string_view bytes) {
     return bytes.size();
 }
 
-bool HttpTransfer::start_keeping() {
-    auto file = limits_.store->begin();
+bool HttpTransfer::start_keeping(std::size_t expected) {
+    auto file = limits_.store->begin(expected);
     if (!file.ok()) {
         keep_error_ = file.error();
         return false;

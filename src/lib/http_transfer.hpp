@@ -70,7 +70,7 @@ class HttpTransfer {
     static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self);
     void header_line(std::string_view line);
     std::size_t take_body_bytes(std::string_view bytes);
-    bool start_keeping();
+    bool start_keeping(std::size_t expected);
     bool keep_bytes(std::string_view bytes);
     void refuse_as_too_large(std::size_t size);
 

@@ -70,9 +70,10 @@ class KeptBodies : public ::testing::Test {
 };
 
 TEST_F(KeptBodies, KeepsOnlyTheNewestInPrivateFiles) {
-    KeptBodyStore store(folder(), 2);
+    KeptBodyStore store(folder(), {.keep = 2});
     ASSERT_FALSE(store.open());
     EXPECT_EQ(mode_of(folder()), 0700U);
+    EXPECT_EQ(mode_of(store.folder()), 0700U);
     std::vector<KeptBody> kept;
     for (const char* text : {"first", "second", "third"}) {
         auto body = store.keep_bytes(text);
@@ -86,10 +87,10 @@ TEST_F(KeptBodies, KeepsOnlyTheNewestInPrivateFiles) {
     auto gone = store.file_of(kept[0].id);
     ASSERT_FALSE(gone.ok());
     EXPECT_EQ(gone.error(), "the response is no longer kept; send the request again to save it");
-    EXPECT_EQ(names_in(folder()), (std::vector<std::string>{
-                                      std::min(kept[1].id, kept[2].id) + ".body",
-                                      std::max(kept[1].id, kept[2].id) + ".body",
-                                  }));
+    EXPECT_EQ(names_in(store.folder()), (std::vector<std::string>{
+                                            std::min(kept[1].id, kept[2].id) + ".body",
+                                            std::max(kept[1].id, kept[2].id) + ".body",
+                                        }));
     for (int i : {1, 2}) {
         auto file = store.file_of(kept[i].id);
         ASSERT_TRUE(file.ok());
@@ -99,21 +100,90 @@ TEST_F(KeptBodies, KeepsOnlyTheNewestInPrivateFiles) {
 }
 
 TEST_F(KeptBodies, OpeningAndClosingRemoveKeptFilesAndNothingElse) {
-    fs::create_directories(folder());
-    const std::string stale = "00112233445566778899aabbccddeeff.body";
-    write_bytes(folder() / stale, "left by an earlier run");
+    // Left by a program that was killed: its folder is no longer locked.
+    const std::string stale = "00112233445566778899aabbccddeeff";
+    fs::create_directories(folder() / stale);
+    write_bytes(folder() / stale / (stale + ".body"), "left by an earlier run");
+    write_bytes(folder() / (stale + ".body"), "left by an earlier version");
     write_bytes(folder() / "notes.txt", "not ours");
     KeptBodyStore store(folder());
     ASSERT_FALSE(store.open());
-    EXPECT_EQ(names_in(folder()), std::vector<std::string>{"notes.txt"});
-    EXPECT_FALSE(store.file_of("00112233445566778899aabbccddeeff").ok())
-        << "a file from an earlier run is never offered";
+    const std::string own = store.folder().filename().string();
+    EXPECT_TRUE(is_kept_body_id(own)) << own;
+    EXPECT_EQ(names_in(folder()),
+              (std::vector<std::string>{std::min(own, std::string("notes.txt")),
+                                        std::max(own, std::string("notes.txt"))}));
+    EXPECT_FALSE(store.file_of(stale).ok()) << "a file from an earlier run is never offered";
 
     auto body = store.keep_bytes("x");
     ASSERT_TRUE(body.ok());
     store.remove_all();
-    EXPECT_EQ(names_in(folder()), std::vector<std::string>{"notes.txt"});
+    EXPECT_TRUE(names_in(store.folder()).empty());
     EXPECT_FALSE(store.file_of(body.value().id).ok());
+    ASSERT_TRUE(store.keep_bytes("y").ok());
+    store.close();
+    EXPECT_EQ(names_in(folder()), std::vector<std::string>{"notes.txt"});
+    EXPECT_FALSE(store.keep_bytes("z").ok()) << "nothing is kept once closed";
+}
+
+TEST_F(KeptBodies, AProgramStartingOrEndingLeavesAnotherRunningProgramsBodies) {
+    KeptBodyStore first(folder());
+    ASSERT_FALSE(first.open());
+    auto body = first.keep_bytes("the first program's");
+    ASSERT_TRUE(body.ok());
+    {
+        KeptBodyStore second(folder());
+        ASSERT_FALSE(second.open());
+        EXPECT_NE(second.folder(), first.folder());
+        ASSERT_TRUE(second.keep_bytes("the second program's").ok());
+        EXPECT_FALSE(second.file_of(body.value().id).ok()) << "nor are they offered to it";
+        second.close();
+        EXPECT_FALSE(fs::exists(second.folder()));
+    }  // and the second store's end
+    const fs::path target = root_ / "saved";
+    EXPECT_EQ(save_kept_body(&first, body.value().id, target.string()), std::nullopt);
+    EXPECT_EQ(read_bytes(target), "the first program's");
+}
+
+TEST_F(KeptBodies, AllBodiesTogetherStayWithinTheBoundAndTheNewestFails) {
+    KeptBodyStore store(folder(), {.total = 100});
+    ASSERT_FALSE(store.open());
+    auto older = store.keep_bytes(std::string(60, 'a'));
+    ASSERT_TRUE(older.ok()) << older.error();
+    const std::string over =
+        "cannot keep the response on disk: the kept responses would pass 1 MB, the most this "
+        "program keeps";
+    {
+        auto streaming = store.begin();
+        ASSERT_TRUE(streaming.ok());
+        ASSERT_FALSE(streaming.value().write(std::string(30, 'b')));
+        auto newest = store.keep_bytes(std::string(20, 'c'));
+        ASSERT_FALSE(newest.ok());
+        EXPECT_EQ(newest.error(), over);
+        EXPECT_EQ(streaming.value().write(std::string(11, 'b')).value_or("<none>"), over)
+            << "nor does a body being read grow past it";
+        auto announced = store.begin(41);
+        ASSERT_FALSE(announced.ok());
+        EXPECT_EQ(announced.error(), over) << "refused before its first byte";
+        EXPECT_EQ(names_in(store.folder()).size(), 2U) << "a refused body leaves no file";
+    }
+    EXPECT_EQ(read_bytes(store.file_of(older.value().id).value()), std::string(60, 'a'));
+    // A body that ends unkept gives its room back, and so does one the newer ones push out.
+    EXPECT_TRUE(store.keep_bytes(std::string(40, 'd')).ok());
+    KeptBodyStore fewer(root_ / "fewer", {.keep = 1, .total = 100});
+    ASSERT_FALSE(fewer.open());
+    for (const std::size_t size : {60, 30, 60, 40})
+        EXPECT_TRUE(fewer.keep_bytes(std::string(size, 'e')).ok()) << size;
+
+    // The disk keeps room for the rest of the system.
+    KeptBodyStore cramped(root_ / "cramped", {.disk_margin = std::uint64_t{1} << 50});
+    ASSERT_FALSE(cramped.open());
+    auto refused = cramped.keep_bytes("x");
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(),
+              "cannot keep the response on disk: it would leave less than 1073741824 MB free on "
+              "the disk");
+    EXPECT_TRUE(names_in(cramped.folder()).empty());
 }
 
 TEST_F(KeptBodies, AFileNotFinishedIsRemoved) {
@@ -123,16 +193,16 @@ TEST_F(KeptBodies, AFileNotFinishedIsRemoved) {
         auto file = store.begin();
         ASSERT_TRUE(file.ok());
         ASSERT_FALSE(file.value().write("part of a body"));
-        EXPECT_EQ(names_in(folder()).size(), 1U);
+        EXPECT_EQ(names_in(store.folder()).size(), 1U);
     }
-    EXPECT_TRUE(names_in(folder()).empty());
+    EXPECT_TRUE(names_in(store.folder()).empty());
 
     // Emptied while a body was read (the program ending): the body is not kept.
     auto late = store.begin();
     ASSERT_TRUE(late.ok());
     store.remove_all();
     EXPECT_FALSE(late.value().finish().ok());
-    EXPECT_TRUE(names_in(folder()).empty());
+    EXPECT_TRUE(names_in(store.folder()).empty());
 }
 
 TEST_F(KeptBodies, SavesTheKeptBytesAndChecksIdsStrictly) {
@@ -270,6 +340,26 @@ TEST_F(KeptReplies, ABodyOverTheReplyBoundIsKeptAsSent) {
     EXPECT_FALSE(at_bound.contains("keptBody"));
 }
 
+TEST_F(KeptReplies, BodiesKeptTogetherStayWithinTheirBound) {
+    store_.reset();
+    store_.emplace(folder(), KeptStoreBounds{.total = 8192});
+    ASSERT_FALSE(store_->open());
+    RawHttpServer server([](const RawRequest& request) -> std::string {
+        if (request.target == "/growing")
+            return "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + std::string(5000, 'g');
+        return test::raw_response(200, {}, std::string(5000, 'a'));
+    });
+    const json first = get(server.url("/announced")).parsed();
+    ASSERT_TRUE(first.contains("keptBody")) << first.dump();
+    const std::string over =
+        "Failed to read response body: error decoding response body: cannot keep the response on "
+        "disk: the kept responses would pass 1 MB, the most this program keeps";
+    EXPECT_EQ(failure_text(get(server.url("/announced"))), over);
+    EXPECT_EQ(failure_text(get(server.url("/growing"))), over);
+    EXPECT_TRUE(store_->file_of(first["keptBody"]["id"].get<std::string>()).ok());
+    EXPECT_EQ(names_in(store_->folder()).size(), 1U);
+}
+
 TEST_F(KeptReplies, ABodyOverTheDiskBoundOrCutShortFailsAndLeavesNoFile) {
     RawHttpServer server([](const RawRequest& request) -> std::string {
         const std::string head = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
@@ -288,7 +378,7 @@ TEST_F(KeptReplies, ABodyOverTheDiskBoundOrCutShortFailsAndLeavesNoFile) {
     const std::string cut = failure_text(get(server.url("/cut")));
     EXPECT_TRUE(cut.starts_with("Failed to read response body: error decoding response body: "))
         << cut;
-    EXPECT_TRUE(names_in(folder()).empty());
+    EXPECT_TRUE(names_in(store_->folder()).empty());
 }
 
 }  // namespace
