@@ -1,17 +1,21 @@
 #include "kept_bodies.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "api_request.hpp"
 #include "command_runner.hpp"
 #include "raw_http_server.hpp"
+#include "save_file.hpp"
 #include "save_kept_body.hpp"
 
 namespace vintrel {
@@ -253,6 +257,100 @@ TEST_F(KeptBodies, SavesTheKeptBytesAndChecksIdsStrictly) {
         << *into_folder;
     EXPECT_EQ(names_in(root_), (std::vector<std::string>{"cache", "saved response.json"}))
         << "a failed copy leaves nothing behind";
+}
+
+TEST_F(KeptBodies, SavingOverAFileKeepsItsModeAndWritesThroughALinkAsSaveFileDoes) {
+    KeptBodyStore store(folder());
+    ASSERT_FALSE(store.open());
+    const std::string id = store.keep_bytes("kept").value().id;
+    const fs::path real = root_ / "real" / "data.json";
+    const struct {
+        const char* what;
+        fs::path path;
+        std::optional<fs::path> link_to;
+        fs::path lands;
+        unsigned mode;
+    } cases[] = {
+        {"a private file", root_ / "secret.json", std::nullopt, root_ / "secret.json", 0600},
+        {"a relative link", root_ / "relative", fs::path("real/data.json"), real, 0640},
+        {"an absolute link", root_ / "absolute", real, real, 0604},
+        {"a link to a link", root_ / "chained", fs::path("relative"), real, 0600},
+        {"a link to no file yet", root_ / "dangling", fs::path("real/new.json"),
+         root_ / "real" / "new.json", 0},
+    };
+    using Save = std::function<std::optional<std::string>(const std::string&)>;
+    const std::pair<const char*, Save> savers[] = {
+        {"save_file", [](const std::string& path) { return save_file(path, "kept"); }},
+        {"save_kept_body",
+         [&](const std::string& path) { return save_kept_body(&store, id, path); }},
+    };
+    for (const auto& [saver, save] : savers) {
+        fs::remove_all(root_ / "real");
+        fs::create_directories(root_ / "real");
+        fs::create_symlink("real/data.json", root_ / "relative");
+        for (const auto& c : cases) {
+            const std::string label = std::string(saver) + ", " + c.what;
+            if (c.link_to && !fs::is_symlink(c.path)) fs::create_symlink(*c.link_to, c.path);
+            if (c.mode != 0) {
+                write_bytes(c.lands, "old");
+                ::chmod(c.lands.c_str(), c.mode);
+            }
+            EXPECT_EQ(save(c.path.string()), std::nullopt) << label;
+            EXPECT_EQ(read_bytes(c.lands), "kept") << label;
+            if (c.mode != 0) EXPECT_EQ(mode_of(c.lands), c.mode) << label;
+            EXPECT_EQ(fs::is_symlink(c.path), c.link_to.has_value()) << label;
+        }
+        for (const char* link : {"relative", "absolute", "chained", "dangling"})
+            fs::remove(root_ / link);
+        fs::remove(root_ / "secret.json");
+    }
+}
+
+TEST_F(KeptBodies, TheLongestFileNameSavesAndPartsLeftByAKilledSaveAreCleared) {
+    KeptBodyStore store(folder());
+    ASSERT_FALSE(store.open());
+    const std::string id = store.keep_bytes("kept").value().id;
+    fs::create_directories(root_ / "saves");
+    auto repeat = [](const std::string& piece, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i) out += piece;
+        return out;
+    };
+    // 255 bytes each; the part's name is cut short, never inside a character.
+    const struct {
+        std::string name;
+        std::string part_prefix;
+    } long_names[] = {
+        {std::string(255, 'n'), "." + std::string(238, 'n') + "."},
+        {repeat("\xE2\x82\xAC", 85), "." + repeat("\xE2\x82\xAC", 79) + "."},
+    };
+    for (const auto& c : long_names) {
+        const fs::path target = root_ / "saves" / c.name;
+        write_bytes(root_ / "saves" / (c.part_prefix + "5.part"), "left by a killed save");
+        EXPECT_EQ(save_kept_body(&store, id, target.string()), std::nullopt) << c.name.size();
+        EXPECT_EQ(read_bytes(target), "kept");
+        EXPECT_EQ(names_in(root_ / "saves"), std::vector<std::string>{c.name});
+        fs::remove(target);
+    }
+
+    // Left by killed saves of this target (the digits of an earlier version were not padded).
+    const std::vector<std::string> stale = {".report.json.123.part",
+                                            ".report.json.0000000042.part"};
+    // Not parts of this target, or a part a save is writing now.
+    const std::vector<std::string> others = {".report.json.abc.part", ".other.json.1.part",
+                                             "report.json.1.part", ".report.json.12345678901.part",
+                                             ".report.json.7.part"};
+    for (const auto& name : stale) write_bytes(root_ / "saves" / name, "part");
+    for (const auto& name : others) write_bytes(root_ / "saves" / name, "other");
+    const int writing = ::open((root_ / "saves" / ".report.json.7.part").c_str(), O_RDONLY);
+    ASSERT_GE(writing, 0);
+    ASSERT_EQ(::flock(writing, LOCK_EX), 0);
+    EXPECT_EQ(save_kept_body(&store, id, (root_ / "saves" / "report.json").string()), std::nullopt);
+    ::close(writing);
+    std::vector<std::string> expected = others;
+    expected.emplace_back("report.json");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names_in(root_ / "saves"), expected);
 }
 
 TEST(SaveKeptBodyCommand, RefusesBadArgumentsWithClearTexts) {
