@@ -6,7 +6,10 @@ import type { NavId } from './navigation';
 import type { NavParams } from './navParams';
 import { renderView } from './views';
 import { API, BASIC_ALICE, installViewHost, type ViewTestHost } from '../test/viewTestKit';
-import { MISSING_EHR_STATUS_MESSAGE, MISSING_EHR_STATUS_UID_MESSAGE } from '../resources/UpdateEhrStatusView';
+import {
+  MISSING_EHR_STATUS_MESSAGE,
+  MISSING_EHR_STATUS_UID_MESSAGE,
+} from '../resources/UpdateEhrStatusView';
 import { pinTimeZone } from '../test/timeZone';
 
 pinTimeZone();
