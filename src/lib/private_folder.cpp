@@ -37,6 +37,7 @@ Result<FileDescriptor> open_private_folder(const std::filesystem::path& asked) {
     FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd.valid()) {
         const int code = errno;
+        // With O_DIRECTORY a link fails as ENOTDIR on some kernels, ELOOP on others.
         struct stat link {};
         if ((code == ELOOP || code == ENOTDIR) && ::lstat(folder.c_str(), &link) == 0 &&
             S_ISLNK(link.st_mode))

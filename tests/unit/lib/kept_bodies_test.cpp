@@ -301,7 +301,9 @@ TEST_F(KeptBodies, SavingOverAFileKeepsItsModeAndWritesThroughALinkAsSaveFileDoe
             }
             EXPECT_EQ(save(c.path.string()), std::nullopt) << label;
             EXPECT_EQ(read_bytes(c.lands), "kept") << label;
-            if (c.mode != 0) EXPECT_EQ(mode_of(c.lands), c.mode) << label;
+            if (c.mode != 0) {
+                EXPECT_EQ(mode_of(c.lands), c.mode) << label;
+            }
             EXPECT_EQ(fs::is_symlink(c.path), c.link_to.has_value()) << label;
         }
         for (const char* link : {"relative", "absolute", "chained", "dangling"})
