@@ -20,7 +20,6 @@ format:
 	bash scripts/format.sh
 
 lint:
-	@test -f $(BUILD_DIR)/compile_commands.json || { echo "no $(BUILD_DIR)/compile_commands.json: run make build, or make lint BUILD_DIR=<configured build folder>"; exit 1; }
-	clang-tidy -p $(BUILD_DIR) --quiet $$(git ls-files 'src/*.cpp')
+	BUILD_DIR=$(BUILD_DIR) bash scripts/tidy.sh
 	npx eslint page tests
 	npx tsc --noEmit -p tsconfig.json

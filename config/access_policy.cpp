@@ -67,7 +67,10 @@ Navigation decide_navigation(const AccessTables& tables, std::string_view url) {
 }
 
 bool glob_match(std::string_view pattern, std::string_view text) {
-    std::size_t p = 0, t = 0, star = std::string_view::npos, resume = 0;
+    std::size_t p = 0;  // in the pattern
+    std::size_t t = 0;  // in the text
+    std::size_t star = std::string_view::npos;
+    std::size_t resume = 0;
     while (t < text.size()) {
         if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == text[t])) {
             ++p;

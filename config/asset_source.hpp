@@ -26,8 +26,8 @@ class AssetSource {
 
     // The plain bytes of the entry whose path is exactly `path`; nothing when
     // there is none or its stream does not decode.
-    std::optional<std::vector<unsigned char>> get(std::string_view path) const;
-    std::span<const AssetEntry> list() const { return descriptor_.entries; }
+    [[nodiscard]] std::optional<std::vector<unsigned char>> get(std::string_view path) const;
+    [[nodiscard]] std::span<const AssetEntry> list() const { return descriptor_.entries; }
 
   private:
     AssetDescriptor descriptor_;

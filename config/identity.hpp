@@ -2,14 +2,14 @@
 
 #include <string_view>
 
+#include "app_version.hpp"  // program_name
+
 namespace vintrel {
 
 inline constexpr std::string_view product_name = "Vintrel";
 inline constexpr std::string_view maker_name = "mostrand";
 // The shell's name for the application; also the desktop entry's file name.
 inline constexpr std::string_view app_identifier = "com.mostrand.vintrel";
-// Short program name: the X11 window class the desktop entry matches.
-inline constexpr std::string_view program_name = "vintrel";
 
 // The page is served from this origin on every run, so its local storage is
 // found again after a restart.

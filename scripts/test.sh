@@ -18,6 +18,7 @@ layer "native units" ctest --test-dir build --output-on-failure -j "$(nproc)"
 layer "page units" npx vitest run
 layer "type check" npx tsc --noEmit -p tsconfig.json
 layer "lint" npx eslint page tests
+layer "lint (C++)" bash scripts/tidy.sh
 layer "format (C++)" bash scripts/format.sh --check cpp
 layer "format (page)" bash scripts/format.sh --check page
 layer "end to end" env VINTREL_BINARY=build/vintrel node --import tsx --test --test-concurrency=2 tests/e2e/*.e2e.ts

@@ -39,7 +39,9 @@ std::optional<std::filesystem::path> choose_download_path(
     const std::string stem = has_extension ? name.substr(0, dot) : name;
     const std::string extension = has_extension ? name.substr(dot) : "";
     for (int number = 1; number <= max_number; ++number) {
-        candidate = folder / (stem + " (" + std::to_string(number) + ")" + extension);
+        std::string numbered = stem;
+        numbered.append(" (").append(std::to_string(number)).append(")").append(extension);
+        candidate = folder / numbered;
         if (!exists(candidate)) return candidate;
     }
     return std::nullopt;

@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
+#include <span>
 #include <utility>
 
 namespace vintrel {
@@ -31,5 +34,18 @@ class FileDescriptor {
   private:
     int fd_ = -1;
 };
+
+// Writes all of `bytes` to `fd`, going on after an interrupted call; returns the errno of a
+// failure, or 0.
+inline int write_all(int fd, std::span<const std::byte> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) return errno;
+        done += static_cast<std::size_t>(put);
+    }
+    return 0;
+}
 
 }  // namespace vintrel

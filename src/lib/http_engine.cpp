@@ -12,17 +12,21 @@ void finish(std::unique_ptr<HttpTransfer> transfer, CURLcode code) {
     run_guarded([&transfer, code] { HttpTransfer::finish(std::move(transfer), code); }, nullptr);
 }
 
+// libcurl's global state comes first: the multi handle needs it.
+CURLM* start_multi() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    return curl_multi_init();
+}
+
 }  // namespace
 
 HttpEngine& HttpEngine::shared() {
     // Never destroyed: transfers may still be in flight while the process exits.
-    static HttpEngine* engine = new HttpEngine();
+    static auto* engine = new HttpEngine();
     return *engine;
 }
 
-HttpEngine::HttpEngine() {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    multi_ = curl_multi_init();
+HttpEngine::HttpEngine() : multi_(start_multi()) {
     std::thread io([this] { run(); });
     io_thread_ = io.get_id();
     io.detach();

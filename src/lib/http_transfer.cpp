@@ -25,10 +25,8 @@ std::string lower(std::string_view text) {
 }
 
 bool has_field(const std::map<std::string, std::string>& headers, std::string_view name) {
-    for (const auto& entry : headers) {
-        if (lower(entry.first) == name) return true;
-    }
-    return false;
+    return std::ranges::any_of(headers,
+                               [name](const auto& entry) { return lower(entry.first) == name; });
 }
 
 std::string_view trim(std::string_view text) {
@@ -76,8 +74,15 @@ Result<bool> HttpTransfer::configure() {
     auto add_field = [this](const std::string& line) {
         fields_ = curl_slist_append(fields_, line.c_str());
     };
-    for (const auto& [name, value] : headers)
-        add_field(trim(value).empty() ? name + ";" : name + ": " + value);
+    for (const auto& [name, value] : headers) {
+        std::string line = name;
+        // An empty value goes as "name;", libcurl's way of sending a field with none.
+        if (trim(value).empty())
+            line += ';';
+        else
+            line.append(": ").append(value);
+        add_field(line);
+    }
     if (!has_field(headers, "accept")) add_field("accept: */*");
     // libcurl's own additions that the page did not ask for.
     if (request_.body && !has_field(headers, "content-type")) add_field("Content-Type:");

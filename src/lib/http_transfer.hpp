@@ -43,6 +43,8 @@ class HttpTransfer {
     ~HttpTransfer();
     HttpTransfer(const HttpTransfer&) = delete;
     HttpTransfer& operator=(const HttpTransfer&) = delete;
+    HttpTransfer(HttpTransfer&&) = delete;
+    HttpTransfer& operator=(HttpTransfer&&) = delete;
 
     [[nodiscard]] CURL* handle() const { return easy_; }
     void on_done(Done done) { done_ = std::move(done); }

@@ -103,10 +103,8 @@ void clear_unheld_folders(int shared_fd) {
 
 bool is_kept_body_id(std::string_view id) {
     if (id.size() != id_length) return false;
-    for (const char c : id) {
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-    }
-    return true;
+    return std::ranges::all_of(
+        id, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 std::string kept_body_id_failure(std::string_view id) {

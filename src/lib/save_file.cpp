@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "file_descriptor.hpp"
 #include "os_error.hpp"
 
 namespace vintrel {
@@ -20,21 +21,12 @@ std::optional<std::string> save_file(const std::string& path, const std::string&
     // The system would read the path only up to a NUL and write somewhere else.
     if (path.find('\0') != std::string::npos)
         return "Failed to write " + path + ": file name contained an unexpected NUL byte";
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return failed(path, errno);
-    std::size_t written = 0;
-    while (written < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int code = errno;
-            ::close(fd);
-            return failed(path, code);
-        }
-        written += static_cast<std::size_t>(n);
-    }
+    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (!fd.valid()) return failed(path, errno);
+    if (const int code = write_all(fd.get(), std::as_bytes(std::span(content))))
+        return failed(path, code);
     // A late write error (full disk on a network file system) shows only at close.
-    if (::close(fd) != 0) return failed(path, errno);
+    if (::close(fd.release()) != 0) return failed(path, errno);
     return std::nullopt;
 }
 

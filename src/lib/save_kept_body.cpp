@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <optional>
 #include <random>
+#include <span>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -67,7 +69,10 @@ Result<std::string> landing_path(std::string path) {
         const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
         if (length < 0) return Failure{os_error_text(errno)};
         target.resize(static_cast<std::size_t>(length));
-        path = target.starts_with('/') ? target : split_path(path).first + target;
+        if (target.starts_with('/'))
+            path = std::move(target);
+        else
+            path = split_path(path).first.append(target);
     }
     return Failure{os_error_text(ELOOP)};
 }
@@ -108,7 +113,8 @@ std::variant<std::pair<FileDescriptor, std::string>, int> create_part(const std:
     for (int attempt = 0; attempt < 8 && code == EEXIST; ++attempt) {
         std::string digits = std::to_string(source());
         digits.insert(0, part_digits - digits.size(), '0');
-        std::string path = folder + prefix + digits + std::string(part_suffix);
+        std::string path = folder;
+        path.append(prefix).append(digits).append(part_suffix);
         FileDescriptor part(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
         if (!part.valid()) {
             code = errno;
@@ -124,37 +130,59 @@ std::variant<std::pair<FileDescriptor, std::string>, int> create_part(const std:
     return code;
 }
 
-// Copies everything from `from` to `to`; returns the errno of a failure, or 0.
-int copy_all(int from, int to) {
+// The kernel's copy of the rest of `from` into `to`: the errno of a failure, or 0; nothing
+// where it cannot copy between these two files (across file systems on older kernels, or
+// where the call is missing), and the caller copies the rest by hand.
+std::optional<int> copy_in_kernel(int from, int to) {
     for (;;) {
         const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, std::size_t{1} << 30, 0);
         if (n > 0) continue;
         if (n == 0) return 0;
         if (errno == EINTR) continue;
-        // Across file systems on older kernels, or where the call is missing: copy by hand.
-        if (errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL)
-            return errno;
-        break;
+        if (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)
+            return std::nullopt;
+        return errno;
     }
+}
+
+int copy_by_hand(int from, int to) {
     std::vector<char> buffer(std::size_t{1} << 20);
     for (;;) {
         const ssize_t got = ::read(from, buffer.data(), buffer.size());
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        if (got == 0) return 0;
-        std::size_t done = 0;
-        while (done < static_cast<std::size_t>(got)) {
-            const ssize_t put =
-                ::write(to, buffer.data() + done, static_cast<std::size_t>(got) - done);
-            if (put < 0) {
-                if (errno == EINTR) continue;
-                return errno;
-            }
-            done += static_cast<std::size_t>(put);
-        }
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return got == 0 ? 0 : errno;
+        if (const int code = write_all(
+                to, std::as_bytes(std::span(buffer.data(), static_cast<std::size_t>(got)))))
+            return code;
     }
+}
+
+// Copies everything from `from` to `to`; returns the errno of a failure, or 0.
+int copy_all(int from, int to) {
+    if (auto copied = copy_in_kernel(from, to)) return *copied;
+    return copy_by_hand(from, to);
+}
+
+// Fills the part `to` from `from` and gives it the target's name, with the mode and owners of
+// the file it replaces (`existing`, when there is one). Returns the errno of a failure, or 0;
+// a part that failed is removed.
+int fill_and_rename(int from, FileDescriptor& to, const std::string& temporary,
+                    const std::string& target, const struct stat* existing) {
+    int code = copy_all(from, to.get());
+    if (code == 0 && existing != nullptr) {
+        if (::fchmod(to.get(), existing->st_mode & 07777) != 0) code = errno;
+        // Owners only the superuser may give; for anyone else the file is theirs, as it was.
+        if (existing->st_uid != ::geteuid() || existing->st_gid != ::getegid())
+            (void)::fchown(to.get(), existing->st_uid, existing->st_gid);
+    }
+    // The part stays locked through this second descriptor until it has its name: closing
+    // the first one would free the lock for another save to take the part for stale.
+    const FileDescriptor lock(::fcntl(to.get(), F_DUPFD_CLOEXEC, 0));
+    // A late write error (full disk on a network file system) shows only at close.
+    if (::close(to.release()) != 0 && code == 0) code = errno;
+    if (code == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) code = errno;
+    if (code != 0) ::unlink(temporary.c_str());
+    return code;
 }
 
 }  // namespace
@@ -194,23 +222,9 @@ std::optional<std::string> save_kept_body(const KeptBodyStore* store, std::strin
     if (const int* code = std::get_if<int>(&created)) return write_failed(path, *code);
     auto& [to, temporary] = std::get<0>(created);
 
-    int code = copy_all(from.get(), to.get());
-    if (code == 0 && replaces) {
-        if (::fchmod(to.get(), existing.st_mode & 07777) != 0) code = errno;
-        // Owners only the superuser may give; for anyone else the file is theirs, as it was.
-        if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid())
-            (void)::fchown(to.get(), existing.st_uid, existing.st_gid);
-    }
-    // The part stays locked through this second descriptor until it has its name: closing
-    // the first one would free the lock for another save to take the part for stale.
-    const FileDescriptor lock(::fcntl(to.get(), F_DUPFD_CLOEXEC, 0));
-    // A late write error (full disk on a network file system) shows only at close.
-    if (::close(to.release()) != 0 && code == 0) code = errno;
-    if (code == 0 && ::rename(temporary.c_str(), landing.value().c_str()) != 0) code = errno;
-    if (code != 0) {
-        ::unlink(temporary.c_str());
+    if (const int code = fill_and_rename(from.get(), to, temporary, landing.value(),
+                                         replaces ? &existing : nullptr))
         return write_failed(path, code);
-    }
     return std::nullopt;
 }
 

@@ -21,6 +21,14 @@ class SecretKeyStore {
 
     // Keeps `key` unless a key is already stored; returns the key the store now holds.
     virtual Result<SecretKey> store(const SecretKey& key) = 0;
+
+  protected:
+    // A store is copied as what it is, never through this interface (which would slice it).
+    SecretKeyStore() = default;
+    SecretKeyStore(const SecretKeyStore&) = default;
+    SecretKeyStore& operator=(const SecretKeyStore&) = default;
+    SecretKeyStore(SecretKeyStore&&) = default;
+    SecretKeyStore& operator=(SecretKeyStore&&) = default;
 };
 
 // A key file readable by the user alone: "secret.key" in `folder`, mode 0600.

@@ -7,6 +7,7 @@
 #include <span>
 #include <utility>
 
+#include "app_version.hpp"
 #include "file_descriptor.hpp"
 #include "os_error.hpp"
 #include "private_folder.hpp"
@@ -32,17 +33,6 @@ bool read_exactly(int fd, std::span<std::uint8_t> out) {
     }
     std::uint8_t extra = 0;
     return ::read(fd, &extra, 1) == 0;  // a longer file is not a key of ours
-}
-
-bool write_all(int fd, std::span<const std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 class KeyFileStore final : public SecretKeyStore {
@@ -82,7 +72,8 @@ class KeyFileStore final : public SecretKeyStore {
         std::string temporary = (folder_ / ".secret.key.XXXXXX").string();
         FileDescriptor fd(::mkstemp(temporary.data()));  // mode 0600
         if (fd.get() < 0) return os_failure("create a key file in", folder_, errno);
-        const bool written = ::fchmod(fd.get(), 0600) == 0 && write_all(fd.get(), key) &&
+        const bool written = ::fchmod(fd.get(), 0600) == 0 &&
+                             write_all(fd.get(), std::as_bytes(std::span(key))) == 0 &&
                              ::fsync(fd.get()) == 0 && ::close(fd.release()) == 0;
         const int write_error = errno;
         int link_error = 0;
@@ -114,10 +105,10 @@ std::optional<std::filesystem::path> user_data_folder() {
     const char* data_home = std::getenv("XDG_DATA_HOME");
     // The base directory rules ignore a relative value.
     if (data_home != nullptr && data_home[0] == '/')
-        return std::filesystem::path(data_home) / "vintrel";
+        return std::filesystem::path(data_home) / program_name;
     const char* home = std::getenv("HOME");
     if (home == nullptr || home[0] != '/') return std::nullopt;
-    return std::filesystem::path(home) / ".local" / "share" / "vintrel";
+    return std::filesystem::path(home) / ".local" / "share" / program_name;
 }
 
 }  // namespace vintrel

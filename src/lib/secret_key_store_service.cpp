@@ -53,6 +53,8 @@ struct CallState {
     CallState() = default;
     CallState(const CallState&) = delete;
     CallState& operator=(const CallState&) = delete;
+    CallState(CallState&&) = delete;
+    CallState& operator=(CallState&&) = delete;
     ~CallState() { g_object_unref(cancellable); }
 };
 

@@ -7,43 +7,49 @@
 namespace vintrel {
 namespace {
 
+// What a lead byte begins: the sequence's length and the range its second byte must lie in
+// (the later ones lie in 80..BF); length 0 for a byte that begins none.
+struct Lead {
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+};
+
+Lead read_lead(unsigned char lead) {
+    Lead read;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        read.length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        read.length = 3;
+        if (lead == 0xE0) read.low = 0xA0;
+        if (lead == 0xED) read.high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        read.length = 4;
+        if (lead == 0xF0) read.low = 0x90;
+        if (lead == 0xF4) read.high = 0x8F;
+    }
+    return read;
+}
+
 // Length of the well-formed sequence at `i`, or 0 with `*prefix` set to the length of
 // its maximal ill-formed prefix (at least 1).
 std::size_t sequence_at(const unsigned char* data, std::size_t size, std::size_t i,
                         std::size_t* prefix) {
-    const unsigned char lead = data[i];
-    if (lead < 0x80) return 1;
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
+    if (data[i] < 0x80) return 1;
+    const Lead lead = read_lead(data[i]);
+    if (lead.length == 0) {
         *prefix = 1;
         return 0;
     }
-    for (std::size_t k = 1; k < length; ++k) {
-        if (i + k >= size) {
-            *prefix = k;
-            return 0;
-        }
-        const unsigned char byte = data[i + k];
-        const unsigned char lo = k == 1 ? low : 0x80;
-        const unsigned char hi = k == 1 ? high : 0xBF;
-        if (byte < lo || byte > hi) {
+    for (std::size_t k = 1; k < lead.length; ++k) {
+        const unsigned char lo = k == 1 ? lead.low : 0x80;
+        const unsigned char hi = k == 1 ? lead.high : 0xBF;
+        if (i + k >= size || data[i + k] < lo || data[i + k] > hi) {
             *prefix = k;
             return 0;
         }
     }
-    return length;
+    return lead.length;
 }
 
 bool ascii_block(const unsigned char* data) {

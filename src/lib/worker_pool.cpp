@@ -7,8 +7,7 @@ namespace vintrel {
 
 WorkerPool& WorkerPool::shared() {
     // Never destroyed: its threads may still run while the process exits.
-    static WorkerPool* pool =
-        new WorkerPool(std::clamp(std::thread::hardware_concurrency(), 2U, 4U));
+    static auto* pool = new WorkerPool(std::clamp(std::thread::hardware_concurrency(), 2U, 4U));
     return *pool;
 }
 

@@ -23,8 +23,10 @@ void CommandRouter::route(std::string name, nlohmann::json args, const CommandOr
             answer.reject(refusal_text(name));
             return;
         case Admission::to_handler: {
-            PageCommand command{name, std::move(args), std::move(answer)};
-            if (!handler_ || !handler_(command)) command.answer.reject(not_found_text(name));
+            // A handler that does not take the command leaves it untouched, its name included.
+            PageCommand command{std::move(name), std::move(args), std::move(answer)};
+            if (!handler_ || !handler_(command))
+                command.answer.reject(not_found_text(command.name));
             return;
         }
         case Admission::admitted:

@@ -9,7 +9,7 @@
 
 namespace vintrel {
 
-inline constexpr std::size_t context_thread_stack = 8 * 1024 * 1024;
+inline constexpr std::size_t context_thread_stack = std::size_t{8} * 1024 * 1024;
 inline constexpr const char* context_thread_name = "gen-app-context";
 
 struct ContextThreadOutcome {

@@ -6,18 +6,24 @@
 
 namespace vintrel {
 
-struct GObjectUnref {
-    void operator()(gpointer object) const {
-        if (object) g_object_unref(object);
+// Releases a GLib-style pointer with its own free function; a null pointer is left alone.
+template <auto Release>
+struct ReleaseWith {
+    template <class T>
+    void operator()(T* pointer) const {
+        if (pointer) Release(pointer);
     }
 };
-struct GFreeDeleter {
-    void operator()(gpointer memory) const { g_free(memory); }
-};
+
+// Owns what `Release` frees: a reference, a boxed value or a block of memory.
+template <class T, auto Release>
+using owned_ptr = std::unique_ptr<T, ReleaseWith<Release>>;
 
 // Owns one reference to a GObject.
 template <class T>
-using gobject_ptr = std::unique_ptr<T, GObjectUnref>;
-using gchar_ptr = std::unique_ptr<gchar, GFreeDeleter>;
+using gobject_ptr = owned_ptr<T, g_object_unref>;
+using gchar_ptr = owned_ptr<gchar, g_free>;
+using gbytes_ptr = owned_ptr<GBytes, g_bytes_unref>;
+using gerror_ptr = owned_ptr<GError, g_error_free>;
 
 }  // namespace vintrel

@@ -7,6 +7,7 @@
 #include <list>
 #include <utility>
 
+#include "gobject_ptr.hpp"
 #include "gtk.window.hpp"
 #include "identity.hpp"
 #include "kept_bodies.hpp"
@@ -27,7 +28,7 @@ struct Application::Impl {
     ShellOptions options;
     std::vector<Plugin> plugins;
     CommandRouter router;
-    WebKitWebContext* web_context = nullptr;
+    gobject_ptr<WebKitWebContext> web_context;
     std::list<OpenWindow> windows;  // stable addresses: the channels point into it
 
     Impl(AppContext ctx, ShellOptions opts, std::vector<Plugin> plugin_list, CommandHandler handler)
@@ -54,13 +55,13 @@ WebKitWebView* on_automation_create_view(WebKitAutomationSession*, gpointer data
 
 void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
     auto* impl = static_cast<Application::Impl*>(data);
-    WebKitApplicationInfo* info = webkit_application_info_new();
-    webkit_application_info_set_name(info,
+    const owned_ptr<WebKitApplicationInfo, webkit_application_info_unref> info(
+        webkit_application_info_new());
+    webkit_application_info_set_name(info.get(),
                                      impl->context.configuration.identity.product_name.c_str());
     const auto& version = impl->context.package.version;
-    webkit_application_info_set_version(info, version.major, version.minor, version.patch);
-    webkit_automation_session_set_application_info(session, info);
-    webkit_application_info_unref(info);
+    webkit_application_info_set_version(info.get(), version.major, version.minor, version.patch);
+    webkit_automation_session_set_application_info(session, info.get());
     g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_view), impl);
 }
 
@@ -70,7 +71,7 @@ void open_window(Application::Impl& impl, const WindowSettings& settings) {
     open.channel.router = &impl.router;
     open.channel.window_label = settings.label;
     open.channel.window = reinterpret_cast<NativeWindow*>(open.window);
-    open.view = create_web_view({impl.web_context, &settings, &impl.plugins, &open.channel,
+    open.view = create_web_view({impl.web_context.get(), &settings, &impl.plugins, &open.channel,
                                  &impl.context.access_tables, impl.options.automation});
     attach_download_saving(open.view);
     gtk_container_add(GTK_CONTAINER(open.window), GTK_WIDGET(open.view));
@@ -93,9 +94,9 @@ bool has_child_processes() {
 // Lets WebKit end its own processes in order before the program ends: the
 // network process writes the page's last local-storage changes to disk only
 // then. Exiting at once loses writes made just before the window closed.
-void let_web_processes_finish(WebKitWebContext*& context) {
-    if (context) g_object_unref(std::exchange(context, nullptr));
-    const gint64 until = g_get_monotonic_time() + 2 * G_USEC_PER_SEC;
+void let_web_processes_finish(gobject_ptr<WebKitWebContext>& context) {
+    context.reset();
+    const gint64 until = g_get_monotonic_time() + gint64{2} * G_USEC_PER_SEC;
     while (has_child_processes() && g_get_monotonic_time() < until) {
         while (g_main_context_iteration(nullptr, FALSE)) {
         }
@@ -126,10 +127,10 @@ Result<Application> ShellBuilder::build(AppContext context) && {
     }
     auto impl = std::make_unique<Application::Impl>(std::move(context), options_,
                                                     std::move(plugins_), std::move(handler_));
-    impl->web_context = create_web_context(*impl->context.asset_source, options_.automation);
+    impl->web_context.reset(create_web_context(*impl->context.asset_source, options_.automation));
     if (options_.automation)
-        g_signal_connect(impl->web_context, "automation-started", G_CALLBACK(on_automation_started),
-                         impl.get());
+        g_signal_connect(impl->web_context.get(), "automation-started",
+                         G_CALLBACK(on_automation_started), impl.get());
     for (const auto& settings : impl->context.configuration.windows)
         if (settings.create) open_window(*impl, settings);
     return Application(std::move(impl));

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "gobject_ptr.hpp"
 #include "plugin.hpp"
 
 namespace vintrel {
@@ -32,30 +33,25 @@ void add_filters(GtkFileChooser* chooser, const nlohmann::json& filters) {
 
 void suggest(GtkFileChooser* chooser, const std::string& default_path) {
     if (default_path.empty()) return;
-    gchar* name = g_path_get_basename(default_path.c_str());
     if (g_path_is_absolute(default_path.c_str())) {
-        gchar* folder = g_path_get_dirname(default_path.c_str());
-        gtk_file_chooser_set_current_folder(chooser, folder);
-        g_free(folder);
+        const gchar_ptr folder(g_path_get_dirname(default_path.c_str()));
+        gtk_file_chooser_set_current_folder(chooser, folder.get());
     }
-    gtk_file_chooser_set_current_name(chooser, name);
-    g_free(name);
+    const gchar_ptr name(g_path_get_basename(default_path.c_str()));
+    gtk_file_chooser_set_current_name(chooser, name.get());
 }
 
 void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
     std::unique_ptr<PendingSave> pending(static_cast<PendingSave*>(data));
-    if (response == GTK_RESPONSE_ACCEPT) {
-        gchar* path = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
-        if (path) {
-            pending->answer.resolve(std::string(path));
-            g_free(path);
-        } else {
-            pending->answer.resolve(nullptr);
-        }
-    } else {
-        pending->answer.resolve(nullptr);  // cancelled
-    }
-    g_object_unref(dialog);
+    const gobject_ptr<GtkNativeDialog> owned(dialog);  // the reference show_save made
+    const gchar_ptr path(response == GTK_RESPONSE_ACCEPT
+                             ? gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))
+                             : nullptr);
+    // No path: cancelled.
+    if (path)
+        pending->answer.resolve(std::string(path.get()));
+    else
+        pending->answer.resolve(nullptr);
 }
 
 void show_save(PluginCall& call) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "gobject_ptr.hpp"
 #include "opener_script.hpp"
 #include "plugin.hpp"
 #include "system_opener.hpp"
@@ -17,13 +18,13 @@ struct PendingOpen {
 
 void on_launched(GObject*, GAsyncResult* result, gpointer data) {
     std::unique_ptr<PendingOpen> pending(static_cast<PendingOpen*>(data));
-    GError* error = nullptr;
-    if (g_app_info_launch_default_for_uri_finish(result, &error)) {
+    GError* failure = nullptr;
+    const bool launched = g_app_info_launch_default_for_uri_finish(result, &failure);
+    const gerror_ptr error(failure);
+    if (launched)
         pending->answer.resolve(nullptr);
-    } else {
+    else
         pending->answer.reject("Failed to open url " + pending->url + ": " + error->message);
-        g_error_free(error);
-    }
 }
 
 void open_url(PluginCall& call) {
@@ -53,11 +54,10 @@ void open_with_system(const std::string& url) {
     g_app_info_launch_default_for_uri_async(
         url.c_str(), nullptr, nullptr,
         [](GObject*, GAsyncResult* result, gpointer) {
-            GError* error = nullptr;
-            if (!g_app_info_launch_default_for_uri_finish(result, &error)) {
-                g_warning("Failed to open a link: %s", error->message);
-                g_error_free(error);
-            }
+            GError* failure = nullptr;
+            const bool launched = g_app_info_launch_default_for_uri_finish(result, &failure);
+            const gerror_ptr error(failure);
+            if (!launched) g_warning("Failed to open a link: %s", error->message);
         },
         nullptr);
 }

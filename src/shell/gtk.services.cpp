@@ -14,7 +14,8 @@ using Query = std::function<nlohmann::json(GtkWindow*)>;
 
 nlohmann::json physical_size(GtkWindow* window, bool outer) {
     const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window));
-    int width = 0, height = 0;
+    int width = 0;
+    int height = 0;
     if (outer && gtk_widget_get_window(GTK_WIDGET(window))) {
         GdkRectangle frame{};
         gdk_window_get_frame_extents(gtk_widget_get_window(GTK_WIDGET(window)), &frame);

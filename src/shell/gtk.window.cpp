@@ -1,5 +1,7 @@
 #include "gtk.window.hpp"
 
+#include "gobject_ptr.hpp"
+
 namespace vintrel {
 
 namespace {
@@ -26,11 +28,10 @@ void apply_size_limits(GtkWindow* window, const WindowSettings& settings) {
 void apply_icon(GtkWindow* window, const Icon& icon) {
     if (icon.rgba.size() != static_cast<std::size_t>(icon.width) * icon.height * 4) return;
     // The pixels are constant data that outlive the window, so they are borrowed.
-    GdkPixbuf* pixbuf =
+    const gobject_ptr<GdkPixbuf> pixbuf(
         gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
-                                 icon.height, icon.width * 4, nullptr, nullptr);
-    gtk_window_set_icon(window, pixbuf);
-    g_object_unref(pixbuf);
+                                 icon.height, icon.width * 4, nullptr, nullptr));
+    gtk_window_set_icon(window, pixbuf.get());
 }
 
 }  // namespace

@@ -26,6 +26,8 @@ class Application {
     explicit Application(std::unique_ptr<Impl> impl);
     Application(Application&&) noexcept;
     Application& operator=(Application&&) noexcept;
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
     ~Application();
 
     // Runs the event loop; the process ends when it does.
@@ -43,8 +45,8 @@ class ShellBuilder {
     void add_plugin(Plugin plugin) { plugins_.push_back(std::move(plugin)); }
     void set_command_handler(CommandHandler handler) { handler_ = std::move(handler); }
 
-    const std::vector<Plugin>& plugins() const { return plugins_; }
-    bool has_command_handler() const { return static_cast<bool>(handler_); }
+    [[nodiscard]] const std::vector<Plugin>& plugins() const { return plugins_; }
+    [[nodiscard]] bool has_command_handler() const { return static_cast<bool>(handler_); }
 
     // Opens the display and creates the windows; fails with the shell's reason.
     Result<Application> build(AppContext context) &&;

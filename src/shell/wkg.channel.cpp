@@ -6,7 +6,7 @@
 #include "access_policy.hpp"
 #include "channel_script.hpp"
 #include "dispatch.hpp"
-#include "gobject_ptr.hpp"
+#include "wkg.ptr.hpp"
 #include "wkg.reply.hpp"
 
 namespace vintrel {
@@ -23,27 +23,31 @@ class PendingReply {
           command_(std::move(command)) {}
     PendingReply(const PendingReply&) = delete;
     PendingReply& operator=(const PendingReply&) = delete;
+    PendingReply(PendingReply&&) = delete;
+    PendingReply& operator=(PendingReply&&) = delete;
 
     ~PendingReply() {
         if (reply_) send(CommandReply::failure("Command " + command_ + " ended without an answer"));
     }
 
     void send(CommandReply answer) {
-        auto* reply = std::exchange(reply_, nullptr);
-        auto* js = std::exchange(js_, nullptr);
-        if (!reply) return;
-        dispatch([reply, js, answer = std::move(answer), command = command_] {
-            JSCValue* value = reply_value(js, answer, command);
-            webkit_script_message_reply_return_value(reply, value);
-            g_object_unref(value);
-            webkit_script_message_reply_unref(reply);
-            g_object_unref(js);
+        if (!reply_) return;
+        // The UI thread's job must be copyable: the references cross as plain pointers and
+        // are owned again there.
+        dispatch([reply = reply_.release(), js = js_.release(), answer = std::move(answer),
+                  command = command_] {
+            const ReplyHandle owned_reply(reply);
+            const gobject_ptr<JSCContext> owned_js(js);
+            const gobject_ptr<JSCValue> value(reply_value(js, answer, command));
+            webkit_script_message_reply_return_value(reply, value.get());
         });
     }
 
   private:
-    WebKitScriptMessageReply* reply_;
-    JSCContext* js_;
+    using ReplyHandle = owned_ptr<WebKitScriptMessageReply, webkit_script_message_reply_unref>;
+
+    ReplyHandle reply_;
+    gobject_ptr<JSCContext> js_;
     std::string command_;
 };
 
@@ -77,11 +81,10 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
 void attach_command_channel(WebKitUserContentManager* content, ChannelBinding* binding) {
     binding->key = make_channel_key();
     const std::string source = channel_page_script(binding->key);
-    WebKitUserScript* script =
+    const user_script_ptr script(
         webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, script);
-    webkit_user_script_unref(script);
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(content, script.get());
     // Connect before registering, so no message arrives unheard.
     g_signal_connect(content, "script-message-with-reply-received::vintrel", G_CALLBACK(on_message),
                      binding);

@@ -2,7 +2,7 @@
 
 // Declared here so that this header needs no WebKit include.
 extern "C" {
-typedef struct _WebKitWebView WebKitWebView;
+using WebKitWebView = struct _WebKitWebView;
 }
 
 namespace vintrel {

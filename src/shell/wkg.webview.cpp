@@ -4,11 +4,11 @@
 #include <string>
 
 #include "access_policy.hpp"
-#include "gobject_ptr.hpp"
 #include "identity.hpp"
 #include "kept_bodies.hpp"
 #include "private_folder.hpp"
 #include "system_opener.hpp"
+#include "wkg.ptr.hpp"
 #include "wkg.scheme.hpp"
 
 namespace vintrel {
@@ -34,11 +34,10 @@ void apply_settings(WebKitSettings* web, const WindowSettings& settings) {
 void add_page_scripts(WebKitUserContentManager* content, const std::vector<Plugin>& plugins) {
     for (const auto& plugin : plugins) {
         if (plugin.page_script.empty()) continue;
-        WebKitUserScript* script =
+        const user_script_ptr script(
             webkit_user_script_new(plugin.page_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-        webkit_user_content_manager_add_script(content, script);
-        webkit_user_script_unref(script);
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+        webkit_user_content_manager_add_script(content, script.get());
     }
 }
 

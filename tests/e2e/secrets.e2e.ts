@@ -16,7 +16,7 @@ import {
   stop,
   VINTREL_BINARY,
   type VintrelSession,
-} from './harness.ts';
+} from './launch.ts';
 
 const SILENT_SERVICE = join(
   dirname(VINTREL_BINARY),

@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
         std::map<std::string, std::size_t> blob_of_plain;  // identical files share their bytes
         std::vector<std::pair<std::string, std::size_t>> entries;
         std::vector<std::size_t> blob_sizes;
-        std::size_t plain_total = 0, stored_total = 0;
+        std::size_t plain_total = 0;
+        std::size_t stored_total = 0;
         for (const auto& [path, file] : files) {
             auto plain = read_file(file);
             plain_total += plain.size();
