@@ -169,6 +169,11 @@ describe('countFromResultSet', () => {
     ['an empty first row', { rows: [[]] }, 0],
     ['a blank text', { rows: [['  ']] }, 'not a number: "  "'],
     ['a list', { rows: [[[1]]] }, 'not a number: [1]'],
+    [
+      'a list 100,000 levels deep',
+      JSON.parse(`{"rows":[[${'['.repeat(1e5)}${']'.repeat(1e5)}]]}`),
+      `not a number: ${'['.repeat(60)}…`,
+    ],
   ])('reads %s', (_name, result, expected) => {
     if (typeof expected === 'number') expect(countFromResultSet(result)).toBe(expected);
     else expect(() => countFromResultSet(result)).toThrow(expected);
