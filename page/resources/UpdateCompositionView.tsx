@@ -1,3 +1,4 @@
+import { useState } from 'react';
 import { DOCUMENT_TAB, DOCUMENT_TABS } from '../views/documentKinds';
 import { FormFields } from '../views/FormFields';
 import { UPDATE_LABELS } from '../views/submitLabels';
@@ -36,6 +37,8 @@ export function UpdateCompositionView({
     checks: [checkUpdateComposition],
     request: updateCompositionRequest,
   });
+  // Each load brings the filled editor into view, as a finished request does its response.
+  const [loads, setLoads] = useState(0);
   const current = useLoadCurrentComposition({
     ehrId: form.values.ehrId,
     compositionUid: form.values.compositionUid,
@@ -46,6 +49,7 @@ export function UpdateCompositionView({
       form.setValue('format', 'JSON');
       form.setTab(DOCUMENT_TAB);
       if (versionUid !== null) form.setValue('precedingVersionUid', versionUid);
+      setLoads((n) => n + 1);
     },
   });
   return (
@@ -53,6 +57,7 @@ export function UpdateCompositionView({
       form={form}
       labels={UPDATE_LABELS}
       placeholder={PLACEHOLDER}
+      revealOn={loads}
       fields={
         <>
           <FormFields form={form} names={['ehrId', 'compositionUid']} />

@@ -54,7 +54,7 @@ export function EditorCardLayout<F extends FieldDefs>({
   children,
 }: EditorCardLayoutProps<F>) {
   const { runner, editor } = form;
-  const result = useResultIntoView<HTMLDivElement>(runner.diagnostics);
+  const { result } = useResultIntoView<HTMLDivElement>(runner.diagnostics);
   return (
     <div className="flex min-h-0 flex-1 flex-col gap-4">
       <form className={CARD} onSubmit={form.onSubmit}>
@@ -86,7 +86,7 @@ export function EditorCardLayout<F extends FieldDefs>({
         </div>
         <ErrorLine message={runner.errorLine} />
       </form>
-      <div ref={result} className="flex min-h-[24rem] flex-1 flex-col scroll-mt-5">
+      <div ref={result} className="flex min-h-[24rem] flex-1 flex-col">
         <ResultTabs
           tabs={tabs}
           current={form.tab ?? tabs[0]?.id ?? RESPONSE_TAB}

@@ -17,6 +17,14 @@ const suite = flowSuite({ name: 'large-reply', scratch: true, ready: connectInSe
 
 const keptFolder = () => join(suite.dataDir, 'cache', 'vintrel', 'kept-replies');
 
+/** The files the running program keeps: each program has a folder of its own there. */
+function keptFiles(): string[] {
+  const programs = readdirSync(keptFolder());
+  assert.equal(programs.length, 1, "one folder, the running program's");
+  const own = join(keptFolder(), programs[0]!);
+  return readdirSync(own).map((name) => join(own, name));
+}
+
 async function visibleWindows(): Promise<string[]> {
   const out = await suite.session
     .x11('xdotool', ['search', '--onlyvisible', '--name', '.*'])
@@ -53,9 +61,9 @@ describe('a reply over the bound', () => {
     await suite.page.waitForText(LINE, 60_000);
     await suite.shoot('kept');
 
-    const kept = readdirSync(keptFolder());
+    const kept = keptFiles();
     assert.equal(kept.length, 1, 'one body kept aside');
-    assert.equal(statSync(join(keptFolder(), kept[0]!)).mode & 0o777, 0o600);
+    assert.equal(statSync(kept[0]!).mode & 0o777, 0o600);
 
     const target = join(suite.scratch, 'large result.json');
     await saveThroughDialog('Save response…', target);
@@ -69,6 +77,6 @@ describe('a reply over the bound', () => {
 
     // Kept bodies do not outlive the program.
     await suite.restart();
-    assert.deepEqual(readdirSync(keptFolder()), []);
+    assert.deepEqual(keptFiles(), []);
   });
 });

@@ -1,9 +1,9 @@
 import { render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { makeNavLinks } from '../frame/links';
-import { mergeNavParams } from '../frame/navParams';
-import { renderView } from '../frame/views';
+import { makeNavLinks } from './links';
+import { mergeNavParams } from './navParams';
+import { renderView } from './views';
 import { API, installViewHost, type ViewTestHost } from '../test/viewTestKit';
 
 let host: ViewTestHost;
