@@ -1,13 +1,12 @@
 import { Trash2 } from 'lucide-react';
 import { useState } from 'react';
 import { Button } from '../components/Button';
-import { CodeViewer } from '../components/CodeViewer';
 import { FormTabsLayout } from '../views/FormTabsLayout';
-import { ResultCard } from '../views/ResultCard';
 import { RESPONSE_TAB, tabsWithResponse } from '../views/resultTabs';
 import { useViewForm } from '../views/useViewForm';
 import { canDeleteQuery } from './deleteGate';
 import { DeleteQueryConfirm } from './DeleteQueryConfirm';
+import { QueryTextCard } from './QueryTextCard';
 import { deleteStoredQueryRequest, readStoredQueryRequest } from './storedQueryRequests';
 import { queryTextOfReply, type QueryPair } from './storedQueryText';
 import { QUERY_NAME_FIELD, QUERY_VERSION_FIELD, RETRIEVE_LABELS } from './toolFields';
@@ -78,15 +77,10 @@ export function DeleteQueryView({
   return (
     <>
       <FormTabsLayout form={form} labels={RETRIEVE_LABELS} tabs={TABS} actions={deleteButton}>
-        <ResultCard>
-          {queryText === null ? (
-            <p className="text-sm text-gray-500 dark:text-gray-400">
-              Retrieve a query to preview it here before deleting it.
-            </p>
-          ) : (
-            <CodeViewer content={queryText} language="aql" />
-          )}
-        </ResultCard>
+        <QueryTextCard
+          text={queryText}
+          absent="Retrieve a query to preview it here before deleting it."
+        />
       </FormTabsLayout>
       <DeleteQueryConfirm
         open={confirming && retrieved !== null && adminMode}
