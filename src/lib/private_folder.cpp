@@ -21,9 +21,9 @@ Failure refused(const std::filesystem::path& folder, const std::string& reason) 
 
 }  // namespace
 
-Result<FileDescriptor> open_private_folder(const std::filesystem::path& given) {
+Result<FileDescriptor> open_private_folder(const std::filesystem::path& asked) {
     // "name/" would follow a link named "name" whatever the flags say.
-    std::filesystem::path folder = given.lexically_normal();
+    std::filesystem::path folder = asked.lexically_normal();
     if (!folder.has_filename() && folder.has_relative_path()) folder = folder.parent_path();
     // Parent by parent, so that no folder this creates is ever readable by others, not
     // even for a moment (std::filesystem would use 0777 less the umask).
@@ -37,8 +37,10 @@ Result<FileDescriptor> open_private_folder(const std::filesystem::path& given) {
     FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd.valid()) {
         const int code = errno;
+        // With O_DIRECTORY a link fails as ENOTDIR on some kernels, ELOOP on others.
         struct stat link {};
-        if (code == ELOOP && ::lstat(folder.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+        if ((code == ELOOP || code == ENOTDIR) && ::lstat(folder.c_str(), &link) == 0 &&
+            S_ISLNK(link.st_mode))
             return refused(folder, "it is a symbolic link");
         return failed(folder, code);
     }

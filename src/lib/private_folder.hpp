@@ -16,7 +16,8 @@ namespace vintrel {
 // nothing.
 std::optional<std::string> make_private_folder(const std::filesystem::path& folder);
 
-// The same, and the folder opened, so that what follows works in that very folder.
-Result<FileDescriptor> open_private_folder(const std::filesystem::path& folder);
+// The same for the folder `asked`, and the folder opened, so that what follows works in that
+// very folder.
+Result<FileDescriptor> open_private_folder(const std::filesystem::path& asked);
 
 }  // namespace vintrel

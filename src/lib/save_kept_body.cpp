@@ -184,6 +184,10 @@ std::optional<std::string> save_kept_body(const KeptBodyStore* store, std::strin
     // one gets the mode the user's umask gives.
     struct stat existing {};
     const bool replaces = ::stat(landing.value().c_str(), &existing) == 0;
+    // A folder, a device or a pipe is never replaced by a file.
+    if (replaces && S_ISDIR(existing.st_mode)) return write_failed(path, EISDIR);
+    if (replaces && !S_ISREG(existing.st_mode))
+        return "Failed to write " + path + ": not a regular file";
     const std::string prefix = part_prefix(name);
     remove_stale_parts(folder, prefix);
     auto created = create_part(folder, prefix, replaces ? 0600 : 0666);

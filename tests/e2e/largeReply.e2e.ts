@@ -7,6 +7,7 @@ import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { largeResultSet } from '../cdr/behaviour.ts';
 import { connectInSettings, flowSuite } from './flowSuite.ts';
+import { saveDialogOf } from './saveDialog.ts';
 
 const BODY_BYTES = 70_000_000; // over the 64 MiB the page is handed
 const LINE =
@@ -23,30 +24,6 @@ function keptFiles(): string[] {
   assert.equal(programs.length, 1, "one folder, the running program's");
   const own = join(keptFolder(), programs[0]!);
   return readdirSync(own).map((name) => join(own, name));
-}
-
-async function visibleWindows(): Promise<string[]> {
-  const out = await suite.session
-    .x11('xdotool', ['search', '--onlyvisible', '--name', '.*'])
-    .catch(() => '');
-  return out.split('\n').filter(Boolean);
-}
-
-/** Answers the save dialog that the click opens with the path. */
-async function saveThroughDialog(button: string, path: string): Promise<void> {
-  const before = new Set(await visibleWindows());
-  await suite.page.clickButton(button);
-  let dialog: string | undefined;
-  for (let n = 0; n < 100 && !dialog; n++) {
-    dialog = (await visibleWindows()).find((id) => !before.has(id));
-    if (!dialog) await suite.page.pause(100);
-  }
-  assert.ok(dialog, 'the save dialog opened');
-  await suite.session.x11('xdotool', ['windowfocus', '--sync', dialog]);
-  await suite.page.pause(300);
-  await suite.session.x11('xdotool', ['key', '--clearmodifiers', 'ctrl+a']);
-  await suite.session.x11('xdotool', ['type', '--delay', '5', path]);
-  await suite.session.x11('xdotool', ['key', 'Return']);
 }
 
 describe('a reply over the bound', () => {
@@ -66,7 +43,10 @@ describe('a reply over the bound', () => {
     assert.equal(statSync(kept[0]!).mode & 0o777, 0o600);
 
     const target = join(suite.scratch, 'large result.json');
-    await saveThroughDialog('Save response…', target);
+    const dialog = await saveDialogOf(suite.session, () =>
+      suite.page.clickButton('Save response…'),
+    );
+    await dialog.save(target);
     await suite.page.waitForText('Saved', 60_000);
 
     const { chunks, length } = largeResultSet(BODY_BYTES);

@@ -251,10 +251,14 @@ TEST_F(KeptBodies, SavesTheKeptBytesAndChecksIdsStrictly) {
               "Failed to write " + (root_ / "a").string() + std::string(1, '\0') +
                   "b: file name contained an unexpected NUL byte")
         << "as save_file refuses it";
-    const auto into_folder = save_kept_body(&store, id, (root_ / "cache").string());
-    ASSERT_TRUE(into_folder.has_value());
-    EXPECT_TRUE(into_folder->starts_with("Failed to write " + (root_ / "cache").string() + ": "))
-        << *into_folder;
+    const fs::path pipe = root_ / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(save_kept_body(&store, id, (root_ / "cache").string()),
+              "Failed to write " + (root_ / "cache").string() + ": Is a directory (os error 21)");
+    EXPECT_EQ(save_kept_body(&store, id, pipe.string()),
+              "Failed to write " + pipe.string() + ": not a regular file");
+    EXPECT_TRUE(fs::is_fifo(pipe)) << "never replaced by a file";
+    fs::remove(pipe);
     EXPECT_EQ(names_in(root_), (std::vector<std::string>{"cache", "saved response.json"}))
         << "a failed copy leaves nothing behind";
 }
@@ -297,7 +301,9 @@ TEST_F(KeptBodies, SavingOverAFileKeepsItsModeAndWritesThroughALinkAsSaveFileDoe
             }
             EXPECT_EQ(save(c.path.string()), std::nullopt) << label;
             EXPECT_EQ(read_bytes(c.lands), "kept") << label;
-            if (c.mode != 0) EXPECT_EQ(mode_of(c.lands), c.mode) << label;
+            if (c.mode != 0) {
+                EXPECT_EQ(mode_of(c.lands), c.mode) << label;
+            }
             EXPECT_EQ(fs::is_symlink(c.path), c.link_to.has_value()) << label;
         }
         for (const char* link : {"relative", "absolute", "chained", "dangling"})
