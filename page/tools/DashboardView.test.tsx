@@ -99,6 +99,11 @@ describe('DashboardView', () => {
       { ehr: { status: 200, body: '{"rows":[]}' }, compositions: resultSet(null) },
       ['0', '0', '2'],
     ],
+    [
+      'counts beyond 1e21 in plain digits, without grouping',
+      { ehr: resultSet(1e21), compositions: resultSet('2.5e25') },
+      ['1000000000000000000000', '25000000000000000000000000', '2'],
+    ],
   ])('counts %s as shown', async (_name, replies, shown) => {
     serve({ ...OK, ...replies });
     render(<DashboardView />);
