@@ -1,4 +1,5 @@
 import { useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { flushSync } from 'react-dom';
 import { editorLines, type EditorViewport } from './editorLines';
 import { lineStartOffsets } from './foldRanges';
 import type { CodeLanguage } from './types';
@@ -132,7 +133,11 @@ export function CodeEditor({ value, onChange, language, placeholder, className }
         spellCheck={false}
         wrap="off"
         onChange={(event) => onChange(event.target.value)}
-        onScroll={(event) => follow(event.currentTarget)}
+        // Drawn at once: lines scrolled into view must not wait a frame for their colours.
+        onScroll={(event) => {
+          const area = event.currentTarget;
+          flushSync(() => follow(area));
+        }}
       />
     </div>
   );

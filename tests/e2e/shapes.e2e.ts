@@ -150,6 +150,23 @@ describe('replies of hostile shape', () => {
     },
   );
 
+  it('the stored-query list, with a member nested 100,000 deep, shows its rows', async () => {
+    const list = `[{"name":"org.vintrel::deep","version":"1.0.0","type":"AQL","q":"SELECT 1","saved":"2024-01-01T00:00:00Z","extra":${DEEP}}]`;
+    suite.server.setBehaviour({
+      match: { method: 'GET', path: '/definition/query' },
+      respond: { status: 200, body: list, headers: { 'Content-Type': 'application/json' } },
+    });
+    try {
+      await suite.page.open('Stored Query', 'List stored queries');
+      await suite.page.waitForText('org.vintrel::deep', 30_000);
+      const text = await bodyText();
+      assert.ok(!text.includes(CRASH), 'the page was replaced by its error screen');
+      assert.match(text, /\[{500}… \(truncated, 200,?005 chars/);
+    } finally {
+      suite.server.setBehaviour({});
+    }
+  });
+
   it(
     '"Load current" puts a 1.3 MB composition in the editor, coloured where it is shown, and typing keeps the text exact',
     { timeout: 120_000 },
