@@ -80,9 +80,14 @@ export function CodeEditor({ value, onChange, language, placeholder, className }
     );
   };
 
-  // A new text may move the text area's scroll position (it shrank, or it was replaced).
+  // The text area is given a text only when it comes from elsewhere (loaded, formatted, cleared):
+  // a controlled text area would also have its default text rewritten on every key, which for a
+  // large text costs as much again as the key itself. A new text may also move the scroll position.
   useLayoutEffect(() => {
-    if (areaRef.current) follow(areaRef.current);
+    const area = areaRef.current;
+    if (!area) return;
+    if (area.value !== value) area.value = value;
+    follow(area);
   }, [value]);
 
   useLayoutEffect(() => {
@@ -128,7 +133,6 @@ export function CodeEditor({ value, onChange, language, placeholder, className }
           'text-transparent caret-gray-900 outline-none selection:bg-blue-500/30 ' +
           'placeholder:text-gray-400 dark:caret-gray-50 dark:placeholder:text-gray-500'
         }
-        value={value}
         placeholder={placeholder}
         spellCheck={false}
         wrap="off"
