@@ -69,6 +69,16 @@ async function shapes() {
       floorOneScreenMs: await floor(),
     });
   }
+  // A body that is no JSON, shown as text: ten megabytes of control bytes on one line.
+  const controls = '\u0001\u0002'.repeat(5 * 1024 * 1024);
+  out.push({
+    shape: 'control bytes',
+    size: '10 MB',
+    firstScreenMs: round(
+      await firstScreen(() => <CodeViewer content={controls} language="text" />),
+    ),
+    floorOneScreenMs: await floor(),
+  });
   const rows = Array.from({ length: 100 }, (_, n) => [n, `row ${n}`]);
   const longName = 'n'.repeat(10 * 1024 * 1024);
   const table = async (name: string) =>
