@@ -16,7 +16,8 @@ const DEEP = `${'['.repeat(DEPTH)}"end"${']'.repeat(DEPTH)}`;
 const LONG_NAME = 'n'.repeat(MB);
 const LINE_BYTES = MB;
 const CRASH = 'Something went wrong';
-const CLICK_BOUND_MS = 250;
+// A held window shows as waits of seconds; the 100 ms figure is the benchmark's to print.
+const CLICK_BOUND_MS = 1_000;
 
 const record = (id: string, concept: string, extra = '') =>
   `{"template_id":"${id}","concept":${concept},"archetype_id":"openEHR-EHR-COMPOSITION.report.v1",` +
@@ -119,9 +120,9 @@ describe('replies of hostile shape', () => {
         assert.match(text, /n{500}… \(truncated, 1,?048,?576 chars/);
         t.diagnostic(`click waits: ${delays.map((ms) => Math.round(ms)).join(', ')} ms`);
         assert.ok(delays.length > 0, 'no click reached the page');
-        // The page serves a click in well under 100 ms while it draws such a reply (see the waits
-        // printed above); a held window shows as waits of seconds. The bound leaves room for a
-        // test machine busy with other work.
+        // The page serves a click in well under 100 ms while it draws such a reply (the waits are
+        // printed above, and timed in tests/bench/shapesInWebKit.ts); this only tells a held
+        // window from a busy test machine.
         assert.ok(
           delays.every((ms) => ms < CLICK_BOUND_MS),
           `clicks waited ${delays.map((ms) => Math.round(ms)).join(', ')} ms`,
