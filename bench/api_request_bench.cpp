@@ -268,7 +268,9 @@ void large_body(const std::string& base) {
     vintrel::ApiResponse response{.status = 200,
                                   .headers = {{"content-type", "application/json"}},
                                   .body = vintrel::utf8_lossy(std::move(body)),
-                                  .kept_body = {}};
+                                  .kept_body = {},
+                                  .held_body = {},
+                                  .transfer_ms = {}};
     const std::string text = vintrel::write_api_response(response);
     const double after = seconds_since(after_start);
 
