@@ -10,9 +10,27 @@ export interface HeldBody {
 /** The path under the program's scheme; the page's own origin serves it. */
 export const HELD_BODY_PATH = '/reply-body/';
 
-// Ill-formed bytes become U+FFFD (each maximal ill-formed run, as the host repairs small bodies)
-// and a byte-order mark stays part of the text.
-const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
+/** A large body is decoded this much at a time, the page's thread free for input in between. */
+export const DECODE_SLICE_BYTES = 8 << 20;
+
+const nextTask = () => new Promise<void>((resume) => setTimeout(resume, 0));
+
+/**
+ * The bytes as text: ill-formed bytes become U+FFFD (each maximal ill-formed run, as the host
+ * repairs small bodies) and a byte-order mark stays part of the text. Decoded a slice at a time
+ * (a sequence cut by a slice's end is joined with its rest), and the caller's parse starts in a
+ * task of its own, so that neither adds to the other's hold on the page's thread.
+ */
+export async function decodeBody(bytes: ArrayBuffer): Promise<string> {
+  const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
+  let text = '';
+  for (let at = 0; at < bytes.byteLength; at += DECODE_SLICE_BYTES) {
+    const end = Math.min(at + DECODE_SLICE_BYTES, bytes.byteLength);
+    text += decoder.decode(new Uint8Array(bytes, at, end - at), { stream: end < bytes.byteLength });
+    await nextTask();
+  }
+  return text;
+}
 
 /** The body's bytes as text; the id serves once, so a second call fails. */
 export async function fetchHeldBody(held: HeldBody): Promise<string> {
@@ -25,7 +43,7 @@ export async function fetchHeldBody(held: HeldBody): Promise<string> {
   if (!response.ok) throw heldBodyFailure(`status ${response.status}`);
   const bytes = await response.arrayBuffer();
   markReplyStage('fetched', { bytes: bytes.byteLength });
-  const text = decoder.decode(bytes);
+  const text = await decodeBody(bytes);
   markReplyStage('decoded');
   return text;
 }

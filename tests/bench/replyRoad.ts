@@ -126,8 +126,13 @@ interface Stages {
 
 interface Run extends Stages {
   floor: number;
-  hostGrowthMB: number | null;
-  webGrowthMB: number | null;
+}
+
+interface Memory {
+  hostMB: number | null;
+  webMB: number | null;
+  hostPeakMB: number | null;
+  webPeakMB: number | null;
 }
 
 let round = 0;
@@ -159,32 +164,59 @@ async function waitForPaint(session: VintrelSession, page: FlowsPage): Promise<S
   }
 }
 
-/** One reply from the click to its first record painted, with the peaks of both processes. */
+/** One reply from the click to its first record painted. */
+async function reply(
+  server: ReplyRoadServer,
+  explorer: ExplorerSession,
+  variant: Variant,
+  tag: string,
+): Promise<Stages> {
+  const { session, page } = explorer;
+  server.prepare(Buffer.from(resultSetText(variant.bytes, tag, variant.nonAscii)));
+  await showResults(session, page);
+  await session.executeScript(WATCH, [firstRecord(tag), WAIT_MS]);
+  await page.clickButton('Run Query');
+  const stages = await waitForPaint(session, page);
+  await runQueryReady(page);
+  return stages;
+}
+
+/** The floor, then the road, for the same body. */
 async function quietRun(
   server: ReplyRoadServer,
   explorer: ExplorerSession,
   variant: Variant,
 ): Promise<Run> {
-  const { session, page } = explorer;
   const tag = nextTag();
-  const floor = await floorMs(session, variant, tag);
-  server.prepare(Buffer.from(resultSetText(variant.bytes, tag, variant.nonAscii)));
-  await showResults(session, page);
-  const group = session.driverPid;
-  resetPeaks(group, HOST);
-  resetPeaks(group, WEB);
-  const hostBefore = residentMB(group, HOST);
-  const webBefore = residentMB(group, WEB);
-  await session.executeScript(WATCH, [firstRecord(tag), WAIT_MS]);
-  await page.clickButton('Run Query');
-  const stages = await waitForPaint(session, page);
-  await runQueryReady(page);
-  return {
-    ...stages,
-    floor,
-    hostGrowthMB: growth(peakMB(group, HOST), hostBefore),
-    webGrowthMB: growth(peakMB(group, WEB), webBefore),
-  };
+  const floor = await floorMs(explorer.session, variant, tag);
+  return { ...(await reply(server, explorer, variant, tag)), floor };
+}
+
+/**
+ * The peaks of both processes for one reply in a program started for it alone, above their
+ * resident size once its page is ready: earlier bodies' garbage is in no figure.
+ */
+async function memoryRun(server: ReplyRoadServer, variant: Variant): Promise<Memory> {
+  const explorer = await openExplorer(server.url, QUERY);
+  try {
+    const group = explorer.session.driverPid;
+    await showResults(explorer.session, explorer.page);
+    resetPeaks(group, HOST);
+    resetPeaks(group, WEB);
+    const hostBefore = residentMB(group, HOST);
+    const webBefore = residentMB(group, WEB);
+    await reply(server, explorer, variant, nextTag());
+    const hostPeakMB = peakMB(group, HOST);
+    const webPeakMB = peakMB(group, WEB);
+    return {
+      hostMB: growth(hostPeakMB, hostBefore),
+      webMB: growth(webPeakMB, webBefore),
+      hostPeakMB,
+      webPeakMB,
+    };
+  } finally {
+    await explorer.close();
+  }
 }
 
 // Each click on a sidebar group header: from the event's own time to the next frame after the
@@ -268,19 +300,22 @@ async function smallBodies(server: ReplyRoadServer, session: VintrelSession): Pr
 
 const ms = (value: number) => `${value.toFixed(0)} ms`;
 const mid = (runs: Run[], pick: (run: Run) => number) => median(runs.map(pick));
-const midOrNull = (runs: Run[], pick: (run: Run) => number | null) => {
-  const known = runs.map(pick).filter((v): v is number => v !== null);
-  return known.length > 0 ? median(known) : null;
-};
+function memoryLine(variant: Variant, memory: Memory): string {
+  const bodyMB = variant.bytes / MB;
+  const times = (value: number | null, peak: number | null) =>
+    value === null
+      ? '?'
+      : `${value} MB = ${(value / bodyMB).toFixed(1)}x the body (peak ${peak} MB)`;
+  return (
+    `${variant.name}, in a program started for it: peak memory above its size before the reply: ` +
+    `host ${times(memory.hostMB, memory.hostPeakMB)} (target ≤ 3x), ` +
+    `web process ${times(memory.webMB, memory.webPeakMB)} (target ≤ 8x)`
+  );
+}
 
 function report(variant: Variant, runs: Run[]): string[] {
-  const bodyMB = variant.bytes / MB;
   const total = mid(runs, (r) => r.total);
   const floor = mid(runs, (r) => r.floor);
-  const host = midOrNull(runs, (r) => r.hostGrowthMB);
-  const web = midOrNull(runs, (r) => r.webGrowthMB);
-  const times = (value: number | null) =>
-    value === null ? '?' : `${value} MB = ${(value / bodyMB).toFixed(1)}x the body`;
   const transfer = mid(runs, (r) => r.transferMs);
   return [
     `${variant.name} (median of ${runs.length}): Submit → first record painted ${ms(total)}, ` +
@@ -288,8 +323,6 @@ function report(variant: Variant, runs: Run[]): string[] {
     `  stages: host transfer ${ms(transfer)}, channel ${ms(mid(runs, (r) => r.reply - r.transferMs))}, ` +
       `body fetch ${ms(mid(runs, (r) => r.fetched - r.reply))}, decode ${ms(mid(runs, (r) => r.decoded - r.fetched))}, ` +
       `parse ${ms(mid(runs, (r) => r.parsed - r.decoded))}, draw ${ms(mid(runs, (r) => r.total - r.parsed))}`,
-    `  peak memory above the start of the run: host ${times(host)} (target ≤ 3x), ` +
-      `web process ${times(web)} (target ≤ 8x)`,
     `  each run: ${runs.map((r) => `${ms(r.total)}/${ms(r.floor)}`).join(', ')} (road/floor)`,
   ];
 }
@@ -317,18 +350,24 @@ try {
   for (const variant of VARIANTS)
     for (const line of report(variant, runs.get(variant)!)) console.log(line);
 
+  for (const variant of VARIANTS)
+    console.log(memoryLine(variant, await memoryRun(server, variant)));
+
   const fifty = VARIANTS[2]!;
   const delays: number[] = [];
+  const all: number[] = [];
   for (let r = 0; r < CLICK_ROUNDS; r++) {
     const run = await clickedRun(server, explorer, fifty);
     delays.push(Math.max(...run));
+    all.push(...run);
     console.log(
       `clicks on a sidebar group while a 50 MB reply arrives and is drawn, run ${r + 1}: ${run.length} clicks, ` +
         `longest ${ms(Math.max(...run))}, median ${ms(median(run))} (event time to next frame)`,
     );
   }
   console.log(
-    `longest click delay, median of ${CLICK_ROUNDS} runs: ${ms(median(delays))} (target ≤ 100 ms)`,
+    `longest click delay: ${ms(Math.max(...all))} over all ${all.length} clicks; median of the ` +
+      `runs' longest ${ms(median(delays))} (target ≤ 100 ms)`,
   );
 
   console.log(
