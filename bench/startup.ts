@@ -14,7 +14,7 @@ import { join, resolve } from 'node:path';
 
 import { median } from '../tests/bench/median.ts';
 import { serveFolder } from '../tests/bench/serveFolder.ts';
-import { startXvfb, stop, userFolders, VINTREL_BINARY } from '../tests/e2e/harness.ts';
+import { startXvfb, stop, userFolders, VINTREL_BINARY } from '../tests/e2e/launch.ts';
 
 const RUNS = Number(process.argv[2] ?? 10);
 const PAGE_DIST = resolve(process.env.VINTREL_PAGE_DIST ?? 'build/page-dist');

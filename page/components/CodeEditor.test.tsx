@@ -20,12 +20,15 @@ describe('CodeEditor', () => {
     expect(backLayer()).toHaveAttribute('aria-hidden', 'true');
   });
 
+  const drawnLines = () =>
+    [...backLayer().querySelectorAll('[data-line-index]')].map((line) => line.textContent);
+
   it.each([
-    ['a value ending in a line feed gets one more', 'a\n', 'a\n\n'],
-    ['other values keep their line feeds', 'a\nb', 'a\nb'],
+    ['a value ending in a line feed ends in an empty line', 'a\n', ['a', '']],
+    ['other values keep their lines', 'a\nb', ['a', 'b']],
   ])('%s', (_name, value, shown) => {
     render(<CodeEditor value={value} onChange={() => {}} language="text" />);
-    expect(backLayer().textContent).toBe(shown);
+    expect(drawnLines()).toEqual(shown);
   });
 
   it('reports the whole new text and re-highlights it', () => {
@@ -50,12 +53,17 @@ describe('CodeEditor', () => {
   });
 
   it('keeps the colours under the characters when the text area scrolls', () => {
-    render(<Controlled initial={'line\n'.repeat(200)} />);
+    render(<Controlled initial={'line\n'.repeat(2000)} />);
     const area = screen.getByRole('textbox');
-    area.scrollTop = 120;
+    area.scrollTop = 1600;
     area.scrollLeft = 30;
     fireEvent.scroll(area);
-    expect(backLayer().scrollTop).toBe(120);
-    expect(backLayer().scrollLeft).toBe(30);
+    const layer = backLayer().querySelector('[data-line-index]')?.parentElement;
+    expect(layer?.style.transform).toBe('translate(-30px, -1600px)');
+    // 16 px lines: line 100 is at the top, and a few lines around the view are drawn.
+    const drawn = [...backLayer().querySelectorAll<HTMLElement>('[data-line-index]')];
+    expect(drawn[0]?.dataset.lineIndex).toBe('90');
+    expect(drawn[0]?.style.top).toBe('1440px');
+    expect(drawn.length).toBeLessThan(40);
   });
 });

@@ -1,6 +1,6 @@
-import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { installFakeHost, type FakeHost } from '../test/fakeHost';
+import { act, fireEvent, render, screen } from '@testing-library/react';
+import { describe, expect, it, vi } from 'vitest';
+import { fakeHostForEachTest } from '../test/fakeHost';
 import { CodeViewer } from './CodeViewer';
 
 const JSON_TEXT = ['{', '  "a": {', '    "b": [', '      1', '    ]', '  },', '  "c": 2', '}'].join(
@@ -13,15 +13,7 @@ function lineNumbers(container: HTMLElement): string[] {
   );
 }
 
-let host: FakeHost;
-beforeEach(() => {
-  host = installFakeHost();
-});
-afterEach(() => {
-  cleanup();
-  host.uninstall();
-  vi.useRealTimers();
-});
+const host = fakeHostForEachTest();
 
 describe('CodeViewer', () => {
   it('shows indented JSON line by line exactly as written: text beyond ASCII, escapes, a long line', () => {

@@ -2,7 +2,8 @@ import { act, cleanup, fireEvent, render, screen, within } from '@testing-librar
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { COLUMN_WIDTHS_KEY } from './columnWidthStore';
 import { menuPosition } from './ContextMenu';
-import { DataTable, type RowRecord } from './DataTable';
+import { COPY_NAME, DataTable, type RowRecord } from './DataTable';
+import { installFakeHost } from '../test/fakeHost';
 
 const storedWidths = () => JSON.parse(localStorage.getItem(COLUMN_WIDTHS_KEY) ?? 'null') as unknown;
 const colWidths = (container: HTMLElement) =>
@@ -48,6 +49,25 @@ describe('DataTable drawing', () => {
     ).toBeInTheDocument();
     expect(screen.getByText('{"k":[1]}')).toBeInTheDocument();
     expect(screen.getByText('true')).toBeInTheDocument();
+  });
+
+  it('cuts a 10 MB column name like a cell, and its menu copies the name whole', async () => {
+    const host = installFakeHost();
+    host.on('plugin:clipboard-manager|write_text', () => null);
+    const name = 'n'.repeat(10 * 1024 * 1024);
+    render(<DataTable columns={[name, 'b']} rows={[[1, 2]]} />);
+    const header = screen.getAllByRole('columnheader')[0] as HTMLElement;
+    const shown = `${'n'.repeat(500)}… (truncated, ${name.length.toLocaleString()} chars — see JSON/AQL view for full value)`;
+    expect(header.textContent).toBe(shown);
+    expect(header.title).toBe(shown);
+    fireEvent.contextMenu(header, { clientX: 5, clientY: 5 });
+    await act(async () => {
+      fireEvent.click(screen.getByText(COPY_NAME));
+    });
+    expect(host.sent.at(-1)).toEqual({
+      cmd: 'plugin:clipboard-manager|write_text',
+      args: { text: name },
+    });
   });
 
   it('folds a group away on a click on its header', () => {

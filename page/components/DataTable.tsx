@@ -1,6 +1,7 @@
 // Rows under column labels in a scrolling box that draws only the rows near the visible part.
 import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { ChevronDown, ChevronRight } from 'lucide-react';
+import { writeClipboardText } from './bridge';
 import { ContextMenu, type ContextMenuItem } from './ContextMenu';
 import { copySelectionToClipboard } from './copySelection';
 import { buildDisplayList, toRowRecord, type DataTableItem, type RowRecord } from './displayList';
@@ -15,6 +16,7 @@ export { cellToText } from './tableValues';
 
 export const TABLE_OVERSCAN_ROWS = 15;
 export const DEFAULT_ROW_HEIGHT = 33;
+export const COPY_NAME = 'Copy column name';
 
 export interface DataTableProps {
   columns: readonly string[];
@@ -166,6 +168,17 @@ export function DataTable({
     (row: TableRow) => onRowDoubleClick?.(toRowRecord(columns, row)),
     [onRowDoubleClick, columns],
   );
+  // A name may be longer than any header can draw: the header shows it cut, its menu copies it whole.
+  const onHeaderContextMenu = (event: React.MouseEvent, label: string) => {
+    event.preventDefault();
+    event.stopPropagation();
+    const copyName = () => void writeClipboardText(label).catch(() => undefined);
+    setMenu({
+      x: event.clientX,
+      y: event.clientY,
+      items: [{ label: COPY_NAME, onSelect: copyName }],
+    });
+  };
   const toggleGroup = (key: string) =>
     setCollapsed((current) => {
       const next = new Set(current);
@@ -235,21 +248,26 @@ export function DataTable({
         </colgroup>
         <thead>
           <tr>
-            {columns.map((label, index) => (
-              <th
-                key={index}
-                className={`sticky top-0 z-10 border-b border-gray-200 bg-gray-50 px-3 py-2 font-semibold dark:border-gray-800 dark:bg-gray-900 ${index < columns.length - 1 ? 'border-r' : ''}`}
-              >
-                <div className="truncate">{label}</div>
-                <span
-                  role="separator"
-                  aria-orientation="vertical"
-                  aria-label={`Resize ${label}`}
-                  className="absolute right-0 top-0 h-full w-1.5 cursor-col-resize hover:bg-blue-400/30 active:bg-blue-500/50"
-                  onMouseDown={(event) => handleMouseDown(label, event)}
-                />
-              </th>
-            ))}
+            {columns.map((label, index) => {
+              const shown = truncateCellText(label);
+              return (
+                <th
+                  key={index}
+                  title={shown}
+                  className={`sticky top-0 z-10 border-b border-gray-200 bg-gray-50 px-3 py-2 font-semibold dark:border-gray-800 dark:bg-gray-900 ${index < columns.length - 1 ? 'border-r' : ''}`}
+                  onContextMenu={(event) => onHeaderContextMenu(event, label)}
+                >
+                  <div className="truncate">{shown}</div>
+                  <span
+                    role="separator"
+                    aria-orientation="vertical"
+                    aria-label={`Resize ${shown}`}
+                    className="absolute right-0 top-0 h-full w-1.5 cursor-col-resize hover:bg-blue-400/30 active:bg-blue-500/50"
+                    onMouseDown={(event) => handleMouseDown(label, event)}
+                  />
+                </th>
+              );
+            })}
           </tr>
         </thead>
         <tbody>

@@ -3,10 +3,12 @@ import { FIELD_BOX, FIELD_CAPTION } from './fieldStyles';
 
 export interface DateTimeFieldProps {
   label: ReactNode;
-  /** Local date and time as the input gives it (YYYY-MM-DDTHH:MM[:SS]); empty means unset. */
+  /** Local date and time as the input gives it (YYYY-MM-DDTHH:MM[:SS[.mmm]]); empty means unset. */
   value: string;
   onChange: (value: string) => void;
 }
+
+const HAS_FRACTION = /:\d{2}\.\d/;
 
 export function DateTimeField({ label, value, onChange }: DateTimeFieldProps) {
   const id = useId();
@@ -29,7 +31,8 @@ export function DateTimeField({ label, value, onChange }: DateTimeFieldProps) {
       <input
         id={id}
         type="datetime-local"
-        step={1}
+        // Milliseconds only where the value has them (a commit time handed on), else seconds.
+        step={HAS_FRACTION.test(value) ? 0.001 : 1}
         className={`${FIELD_BOX} scheme-light dark:scheme-dark`}
         value={value}
         onChange={(event) => onChange(event.target.value)}

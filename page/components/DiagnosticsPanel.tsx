@@ -34,13 +34,22 @@ function Row({
 
 const RULE = 'mt-3 border-t border-gray-200 pt-3 dark:border-gray-700';
 
-export function DiagnosticsPanel({ diagnostics }: { diagnostics: RequestDiagnostics }) {
+export interface DiagnosticsPanelProps {
+  diagnostics: RequestDiagnostics;
+  /** Size and overflow where the block shares its place, e.g. a bounded height that scrolls. */
+  className?: string;
+}
+
+export function DiagnosticsPanel({ diagnostics, className = '' }: DiagnosticsPanelProps) {
   const { method, url, headers, body, requestedAt, durationMs, errorMessage, hint } = diagnostics;
   const headerText = Object.entries(headers)
     .map(([name, value]) => `${name}: ${value}`)
     .join(', ');
   return (
-    <section className="mt-4 rounded-lg border border-gray-200 bg-gray-50 p-4 text-xs dark:border-gray-800 dark:bg-gray-900">
+    <section
+      data-testid="request-diagnostics"
+      className={`mt-4 rounded-lg border border-gray-200 bg-gray-50 p-4 text-xs dark:border-gray-800 dark:bg-gray-900 ${className}`}
+    >
       <h3 className="font-semibold text-gray-700 dark:text-gray-300">Request Diagnostics</h3>
       <div className="mt-2 flex flex-col gap-1 text-gray-600 dark:text-gray-400">
         <Row label="Method">{method}</Row>

@@ -1,18 +1,10 @@
-import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { installFakeHost, type FakeHost } from '../test/fakeHost';
+import { act, fireEvent, render, screen } from '@testing-library/react';
+import { describe, expect, it, vi } from 'vitest';
+import { fakeHostForEachTest } from '../test/fakeHost';
 import { IndentedJsonViewer } from './IndentedJsonViewer';
 import { FIRST_SCREEN_LINES } from './useIndentedJson';
 
-let host: FakeHost;
-beforeEach(() => {
-  host = installFakeHost();
-});
-afterEach(() => {
-  cleanup();
-  host.uninstall();
-  vi.useRealTimers();
-});
+const host = fakeHostForEachTest();
 
 const shownLines = (container: HTMLElement) =>
   [...container.querySelectorAll('[data-line-index]')].map((line) => line.textContent ?? '');

@@ -1,6 +1,6 @@
-import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { installFakeHost, type FakeHost } from '../test/fakeHost';
+import { act, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { fakeHostForEachTest } from '../test/fakeHost';
 import { ResponsePanel, type ResponsePanelProps } from './ResponsePanel';
 
 const RESULT_SET = JSON.stringify(
@@ -30,14 +30,8 @@ const base: ResponsePanelProps = { status: 200, response: RECORDS, responseLangu
 const button = (name: string) => screen.queryByRole('button', { name });
 const tableCells = () => screen.queryAllByRole('cell').map((cell) => cell.textContent);
 
-let host: FakeHost;
-beforeEach(() => {
-  host = installFakeHost();
-});
+const host = fakeHostForEachTest();
 afterEach(() => {
-  cleanup();
-  host.uninstall();
-  vi.useRealTimers();
   vi.restoreAllMocks();
 });
 

@@ -58,6 +58,10 @@ const NOTICE_MS = 2500;
 const ACTION_BUTTON =
   'inline-flex items-center gap-1.5 rounded-md border border-gray-200 bg-white px-2 py-1 text-xs font-medium text-gray-700 hover:bg-gray-100 dark:border-gray-700 dark:bg-gray-800 dark:text-gray-200 dark:hover:bg-gray-700';
 
+// A large request body must not take the reply's place: the block keeps to a part of the card
+// and scrolls by itself, its whole text still readable there.
+const BOUNDED_DIAGNOSTICS = 'max-h-[35%] shrink-0 overflow-y-auto';
+
 function StatusPill({ status }: { status: number }) {
   const ok = status >= 200 && status <= 299;
   const colours = ok
@@ -244,7 +248,9 @@ export function ResponsePanel({
           {status !== null && <StatusPill status={status} />}
         </div>
       </div>
-      {showDiagnostics && diagnostics && <DiagnosticsPanel diagnostics={diagnostics} />}
+      {showDiagnostics && diagnostics && (
+        <DiagnosticsPanel diagnostics={diagnostics} className={BOUNDED_DIAGNOSTICS} />
+      )}
       {body}
     </section>
   );

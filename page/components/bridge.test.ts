@@ -1,5 +1,5 @@
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { installFakeHost, type FakeHost } from '../test/fakeHost';
+import { describe, expect, it } from 'vitest';
+import { fakeHostForEachTest } from '../test/fakeHost';
 import {
   failureMessage,
   invokeCommand,
@@ -9,15 +9,7 @@ import {
   writeClipboardText,
 } from './bridge';
 
-let host: FakeHost;
-
-beforeEach(() => {
-  host = installFakeHost();
-});
-
-afterEach(() => {
-  host.uninstall();
-});
+const host = fakeHostForEachTest();
 
 describe('argument shapes', () => {
   it.each([

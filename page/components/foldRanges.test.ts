@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { MAX_INDENT_LEVELS, indentJson } from './indentation';
 import {
   IndentedJsonLayoutReader,
   computeFoldRanges,
@@ -40,6 +41,13 @@ describe('JSON fold ranges', () => {
   });
 });
 
+/** Blocks of several lines around lists nested past the indentation limit. */
+function deepValue(): unknown {
+  let value: unknown = [{ a: [1, [2]] }, []];
+  for (let level = 0; level < MAX_INDENT_LEVELS + 3; level += 1) value = { k: value, n: [level] };
+  return value;
+}
+
 describe('indented JSON layout', () => {
   // The one-pass reading of JSON.stringify's text must find what the character walk finds.
   it.each([
@@ -53,8 +61,9 @@ describe('indented JSON layout', () => {
     { name: 'text beyond ASCII', value: { ä: ['é😀', { ü: '\u2028' }] } },
     { name: 'a bare number', value: 7 },
     { name: 'a bare string', value: '{' },
+    { name: 'containers past the indentation limit, written on one line', value: deepValue() },
   ])('$name', ({ value }) => {
-    const text = JSON.stringify(value, null, 2);
+    const text = indentJson(value);
     const layout = indentedJsonLayout(text);
     expect(layout.lineStarts).toEqual(lineStartOffsets(text));
     expect(Object.fromEntries(layout.folds)).toEqual(folds(text, 'json'));

@@ -56,6 +56,7 @@ export function lineIndexAt(lineStarts: readonly number[], position: number): nu
 }
 
 const LINE_FEED = 10;
+const SPACE = 32;
 const QUOTE = 34;
 const BACKSLASH = 92;
 const OPEN_BRACE = 123;
@@ -135,7 +136,7 @@ export interface IndentedJsonLayout {
  * Line starts and folds of JSON as JSON.stringify writes it with indentation, in one pass over the
  * lines, which may be read in steps. There no string holds a raw line feed and every line ends in
  * what it does to blocks: in "{" or "[" when it opens one, in "}" or "]" (a comma aside) when it
- * closes one, unless that closes an empty block opened on the same line.
+ * closes one, unless that closes a block opened on the same line.
  */
 export class IndentedJsonLayoutReader {
   private readonly lineStarts: number[] = [];
@@ -163,8 +164,10 @@ export class IndentedJsonLayoutReader {
         const tail = last >= start ? text.charCodeAt(last) : -1;
         if (tail === OPEN_BRACE || tail === OPEN_BRACKET) open.push(line);
         else if (tail === CLOSE_BRACE || tail === CLOSE_BRACKET) {
-          const before = last > start ? text.charCodeAt(last - 1) : -1;
-          const opened = before === OPEN_BRACE || before === OPEN_BRACKET ? undefined : open.pop();
+          // Only a bracket alone on its line closes a block: one after anything else ends a
+          // block written whole on this line, as past the indentation limit.
+          const alone = last === start || text.charCodeAt(last - 1) === SPACE;
+          const opened = alone ? open.pop() : undefined;
           if (opened !== undefined) {
             ends[opened] = line;
             this.count += 1;

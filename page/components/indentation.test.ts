@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { MAX_INDENT_LEVELS, indentJson } from './indentation';
+import { compactJson } from './jsonText';
 
 /** `inner` inside `depth` levels of alternating arrays and objects. */
 function nested(depth: number, inner: unknown): unknown {
@@ -8,13 +9,11 @@ function nested(depth: number, inner: unknown): unknown {
   return value;
 }
 
-const withoutIndentation = (text: string) => text.replace(/^ +/gm, '');
+const MIXED = JSON.parse(
+  '{"a\\"<&>":["x\\"\\\\y\\n",-2.5e-7,-0,1e400,true,null,"é\\u2028"],"e":{},"n":[],"__proto__":{"p":[[]]}}',
+) as unknown;
 
 describe('indentJson', () => {
-  const MIXED = JSON.parse(
-    '{"a\\"<&>":["x\\"\\\\y\\n",-2.5e-7,-0,1e400,true,null,"é\\u2028"],"e":{},"n":[],"__proto__":{"p":[[]]}}',
-  ) as unknown;
-
   it.each([
     // Its innermost array stands at the limit, so the capped writer writes it.
     ['a value whose lines all stay within the limit', nested(MAX_INDENT_LEVELS - 3, MIXED)],
@@ -27,16 +26,35 @@ describe('indentJson', () => {
   it.each([
     ['just past the limit', MAX_INDENT_LEVELS + 1],
     ['thousands of levels deep', 3000],
-  ])('writes a value nested %s with capped indentation and the same content', (_name, depth) => {
-    const value = nested(depth, MIXED);
-    const text = indentJson(value);
-    const lines = text.split('\n');
-    expect(lines[1]).toBe('  {');
-    expect(lines[MAX_INDENT_LEVELS]?.startsWith(`${' '.repeat(2 * MAX_INDENT_LEVELS)}`)).toBe(true);
-    expect(Math.max(...lines.map((line) => /^ */.exec(line)?.[0].length ?? 0))).toBe(
-      2 * MAX_INDENT_LEVELS,
-    );
-    // Only the indentation differs from what the native writer makes.
-    expect(withoutIndentation(text)).toBe(withoutIndentation(JSON.stringify(value, null, 2)));
+    ['a hundred thousand levels deep', 100_000],
+  ])(
+    'writes a value nested %s compact from the limit on, with the same content',
+    (_name, depth) => {
+      const value = nested(depth, MIXED);
+      const text = indentJson(value);
+      const lines = text.split('\n');
+      expect(lines[1]).toBe('  {');
+      expect(lines[MAX_INDENT_LEVELS]?.startsWith(`${' '.repeat(2 * MAX_INDENT_LEVELS)}`)).toBe(
+        true,
+      );
+      expect(Math.max(...lines.map((line) => /^ */.exec(line)?.[0].length ?? 0))).toBe(
+        2 * MAX_INDENT_LEVELS,
+      );
+      // Every level past the limit stays on the line of the container at the limit.
+      expect(lines.length).toBeLessThan(4 * MAX_INDENT_LEVELS);
+      expect(compactJson(JSON.parse(text))).toBe(compactJson(value));
+    },
+  );
+});
+
+describe('compactJson', () => {
+  it.each([
+    [
+      'a flat value',
+      '{"a\\"<&>":["x\\n",-2.5e-7,true,null,"é"],"e":{},"n":[],"__proto__":{"p":[[]]}}',
+    ],
+    ['a value 100,000 levels deep', `${'[{"k":'.repeat(100_000)}1${'}]'.repeat(100_000)}`],
+  ])('writes %s as the compact text it was read from', (_name, text) => {
+    expect(compactJson(JSON.parse(text))).toBe(text);
   });
 });

@@ -1,6 +1,7 @@
 // indentJson's text written a piece at a time, so a large reply's first lines can be shown while
 // the rest is still being written, and the writing can stop for input between pieces.
 import { MAX_INDENT_LEVELS, indentJson, indentation } from './indentation';
+import { compactJson, isContainer } from './jsonText';
 
 // A member of an object this shallow, and any container this wide, is opened entry by entry, so
 // a large reply's outer structure never goes to the engine's writer in one piece. Entries of an
@@ -21,10 +22,6 @@ interface Frame {
 }
 
 type Container = unknown[] | Record<string, unknown>;
-
-function isContainer(value: unknown): value is Container {
-  return typeof value === 'object' && value !== null;
-}
 
 /** The number of entries, counted no further than `limit` + 1. */
 function entriesBeyond(node: Container, limit: number): number {
@@ -74,15 +71,18 @@ function nativeEntries(entries: unknown[], level: number): string {
   return text.slice(wrapHead(level) + 1, text.length - wrapTail(level) - 2 - 2 * level);
 }
 
-/** Whether an entry standing `level` deep is opened rather than written by the engine. */
+/**
+ * Whether an entry standing `level` deep is opened rather than written by the engine. From the
+ * indentation limit on, containers are written compact and never opened.
+ */
 function opens(entry: unknown, level: number, inObject: boolean): boolean {
-  if (!isContainer(entry)) return false;
+  if (!isContainer(entry) || level >= MAX_INDENT_LEVELS) return false;
   const entries = entriesBeyond(entry, OPENED_ENTRIES);
   if (entries === 0) return false;
   return (
     (inObject && level < OPENED_LEVELS) ||
     entries > OPENED_ENTRIES ||
-    // Past the indentation limit only opened containers keep the capped indentation.
+    // A container at the indentation limit is written compact, so those above it are opened.
     nestsAtLeast(entry, MAX_INDENT_LEVELS - level)
   );
 }
@@ -114,7 +114,7 @@ export function* indentedJsonPieces(value: unknown): Generator<string, void, und
       yield `\n${indentation(level)}${keys ? '}' : ']'}`;
       continue;
     }
-    if (keys === null && level < MAX_INDENT_LEVELS) {
+    if (keys === null && level + 1 < MAX_INDENT_LEVELS) {
       const items = node as unknown[];
       let end = frame.next;
       while (end < count && end - frame.next < frame.run && !opens(items[end], level + 1, false))
@@ -133,7 +133,11 @@ export function* indentedJsonPieces(value: unknown): Generator<string, void, und
     if (key !== null) piece += `${JSON.stringify(key)}: `;
     frame.next += 1;
     if (opens(child, level + 1, key !== null)) yield piece + open(child as Container, level + 1);
-    else if (isContainer(child)) yield piece + nativelyIndented(child, level + 1);
+    else if (isContainer(child))
+      yield (
+        piece +
+        (level + 1 >= MAX_INDENT_LEVELS ? compactJson(child) : nativelyIndented(child, level + 1))
+      );
     else yield piece + (JSON.stringify(child) ?? 'null');
   }
 }

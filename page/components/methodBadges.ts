@@ -9,8 +9,10 @@ export const METHOD_BADGE_CLASSES: Record<string, string> = {
 
 const OTHER_METHOD_CLASS = 'bg-gray-500';
 
+// No side padding and slightly closer letters: "DELETE" in a wide desktop font (DejaVu Sans Bold)
+// needs nearly the whole width of the badge.
 export const METHOD_BADGE_BASE =
-  'inline-block w-11 rounded-sm px-1.5 py-0.5 text-center text-[10px] font-bold text-white';
+  'inline-block w-11 rounded-sm py-0.5 text-center text-[10px] font-bold tracking-tight text-white';
 
 export function methodBadgeClasses(method: string): string {
   return `${METHOD_BADGE_BASE} ${METHOD_BADGE_CLASSES[method] ?? OTHER_METHOD_CLASS}`;

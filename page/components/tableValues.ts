@@ -1,4 +1,5 @@
 // Value helpers shared by the table, the row filter and the CSV export.
+import { compactJson } from './jsonText';
 
 /** One row of cells in column order; cells are whatever the JSON reader produced. */
 export type TableRow = readonly unknown[];
@@ -11,7 +12,7 @@ export function rowCells(row: unknown): TableRow {
 export function cellToText(value: unknown): string {
   if (value === undefined || value === null) return '';
   if (typeof value === 'string') return value;
-  if (typeof value === 'object') return JSON.stringify(value);
+  if (typeof value === 'object') return compactJson(value);
   // Numbers: the engine's shortest round-trip form already follows the exponent thresholds.
   return String(value);
 }

@@ -1,37 +1,9 @@
-// The callbacks by which one view leads to another; each writes the members its target reads.
+// The frame's side of the links between views: each writes the members its target reads.
+import type { NavLinks } from '../views/navLinks';
 import type { NavId } from './navigation';
 import type { NavParams } from './navParams';
 
 export type Navigate = (id: NavId, params?: NavParams) => void;
-
-export interface NavLinks {
-  onGetEhr: (ehrId: string) => void;
-  onViewCompositions: (ehrId: string) => void;
-  onGetEhrBySubject: (subjectId: string, subjectNamespace: string) => void;
-  onGetEhrStatus: (ehrId: string) => void;
-  onGetVersionedEhrStatus: (ehrId: string) => void;
-  onGetComposition: (ehrId: string, compositionUid: string) => void;
-  onUpdateComposition: (ehrId: string, compositionUid: string) => void;
-  onGetVersionedCompositionRevisionHistory: (ehrId: string, compositionUid: string) => void;
-  onGetVersionedEhrStatusVersionAtTime: (ehrId: string, versionAtTime: string) => void;
-  onGetVersionedEhrStatusVersionById: (ehrId: string, versionUid: string) => void;
-  onGetVersionedComposition: (ehrId: string, compositionUid: string) => void;
-  onGetVersionedCompositionVersionAtTime: (
-    ehrId: string,
-    compositionUid: string,
-    versionAtTime: string,
-  ) => void;
-  onGetVersionedCompositionVersionById: (
-    ehrId: string,
-    compositionUid: string,
-    versionUid: string,
-  ) => void;
-  onViewTemplate: (templateId: string) => void;
-  onViewExampleComposition: (templateId: string) => void;
-  onViewQuery: (queryName: string, version: string) => void;
-  onExecuteQuery: (aql: string) => void;
-  onDeleteQuery: (queryName: string, version: string) => void;
-}
 
 export function makeNavLinks(navigate: Navigate): NavLinks {
   return {

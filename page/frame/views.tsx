@@ -33,7 +33,7 @@ import { ListTemplatesView } from '../tools/ListTemplatesView';
 import { StoreQueryVersionView, StoreQueryView } from '../tools/storeQueryViews';
 import { UploadTemplateView } from '../tools/UploadTemplateView';
 import { ComingSoonView } from './ComingSoonView';
-import type { NavLinks } from './links';
+import type { NavLinks } from '../views/navLinks';
 import type { NavId } from './navigation';
 import type { NavParams } from './navParams';
 

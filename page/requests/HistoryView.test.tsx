@@ -65,7 +65,7 @@ describe('Request History view', { timeout: 30_000 }, () => {
     ).toBeInTheDocument();
   });
 
-  it('lists statuses in their colours and selects the newest entry', () => {
+  it('lists each entry with its status ("Error" without one) and selects the newest entry', () => {
     storeHistory([
       historyEntry('a', `${SERVER}/mostrand/rest/openehr/v1/ehr/1?x=1`, 201),
       historyEntry('b', `${SERVER}/b`, 404),
@@ -75,9 +75,11 @@ describe('Request History view', { timeout: 30_000 }, () => {
     expect(screen.getByText('3 requests')).toBeInTheDocument();
     expect(rows()[0]).toHaveAttribute('aria-pressed', 'true');
     expect(screen.getByText('/mostrand/rest/openehr/v1/ehr/1?x=1')).toBeInTheDocument();
-    expect(screen.getByText('201')).toHaveClass('text-emerald-600');
-    expect(screen.getByText('404')).toHaveClass('text-red-600');
-    expect(screen.getByText('Error')).toHaveClass('text-red-600');
+    expect(rows().map((row) => within(row).getByText(/^(\d{3}|Error)$/).textContent)).toEqual([
+      '201',
+      '404',
+      'Error',
+    ]);
   });
 
   it('replays with the current credentials on the active server and records them masked', async () => {

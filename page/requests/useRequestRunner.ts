@@ -1,5 +1,5 @@
 // What a view's form uses to make its call: the active connection, the builder and an executor.
-import { useCallback, useMemo, useState } from 'react';
+import { useCallback, useMemo, useRef, useState } from 'react';
 import { failureMessage } from '../components/bridge';
 import { getEffectiveSettings } from './connectionStore';
 import { buildRequest, type BuiltRequest, type RequestOptions } from './requestBuilder';
@@ -18,7 +18,10 @@ export interface RequestRunner extends RequestExecutor {
   setFormError: (message: string | null) => void;
   /** The one line a form shows: its own message first, else the last request's error. */
   errorLine: string | null;
-  /** False when nothing was sent (no server set, or credentials it cannot encode); true once executed. */
+  /**
+   * False when nothing was sent (no server set, credentials it cannot encode, or a run of this
+   * runner still going); true once executed.
+   */
   run: (options: RunOptions) => Promise<boolean>;
 }
 
@@ -26,8 +29,12 @@ export function useRequestRunner(): RequestRunner {
   const executor = useRequestExecutor();
   const [formError, setFormError] = useState<string | null>(null);
   const { execute } = executor;
+  // Busy from the click on: the connection is read before the executor starts, and a second
+  // click in that gap must not send the request again.
+  const running = useRef(false);
+  const [starting, setStarting] = useState(false);
 
-  const run = useCallback(
+  const send = useCallback(
     async (options: RunOptions) => {
       let built: BuiltRequest;
       try {
@@ -55,8 +62,30 @@ export function useRequestRunner(): RequestRunner {
     [execute],
   );
 
+  const run = useCallback(
+    async (options: RunOptions) => {
+      if (running.current) return false;
+      running.current = true;
+      setStarting(true);
+      try {
+        return await send(options);
+      } finally {
+        running.current = false;
+        setStarting(false);
+      }
+    },
+    [send],
+  );
+
   return useMemo(
-    () => ({ ...executor, formError, setFormError, errorLine: formError ?? executor.error, run }),
-    [executor, formError, run],
+    () => ({
+      ...executor,
+      loading: executor.loading || starting,
+      formError,
+      setFormError,
+      errorLine: formError ?? executor.error,
+      run,
+    }),
+    [executor, starting, formError, run],
   );
 }

@@ -1,4 +1,4 @@
-import type { NavLinks } from '../frame/links';
+import type { NavLinks } from '../views/navLinks';
 import { FormLayout } from '../views/FormLayout';
 import { LOOKUP_LABELS } from '../views/submitLabels';
 import { useViewForm } from '../views/useViewForm';

@@ -8,7 +8,7 @@ import { toLocalDateTimeInput, toVersionAtTime } from './versionTime';
 export interface GetVersionedCompositionVersionAtTimeViewProps {
   initialEhrId?: string;
   initialCompositionUid?: string;
-  /** A commit time as the server wrote it; shown to the second in local time. */
+  /** A commit time as the server wrote it; shown in local time, its fraction kept (`toLocalDateTimeInput`). */
   initialVersionAtTime?: string;
 }
 

@@ -7,7 +7,7 @@ import { toLocalDateTimeInput, toVersionAtTime } from './versionTime';
 
 export interface GetVersionedEhrStatusVersionAtTimeViewProps {
   initialEhrId?: string;
-  /** A commit time as the server wrote it; shown to the second in local time. */
+  /** A commit time as the server wrote it; shown in local time, its fraction kept (`toLocalDateTimeInput`). */
   initialVersionAtTime?: string;
 }
 

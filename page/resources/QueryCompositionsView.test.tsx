@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installViewHost, type ViewTestHost } from '../test/viewTestKit';
 import { QUERY_COMPOSITIONS_BASE_AQL } from './queryAql';
 import { QueryCompositionsView } from './QueryCompositionsView';
+import { fakeLinks } from '../test/fakeLinks';
 
 const EHR = '2f0b7a4e-6c1d-4e8a-9b3f-5a7c9d1e2b40';
 const UID = '9a8b7c6d-5e4f-4a3b-8c2d-1e0f9a8b7c6d';
@@ -21,15 +22,6 @@ beforeEach(() => {
   host.reply(200, RESULT);
 });
 afterEach(() => host.uninstall());
-
-function fakeLinks() {
-  return {
-    onGetEhr: vi.fn(),
-    onGetComposition: vi.fn(),
-    onUpdateComposition: vi.fn(),
-    onGetVersionedCompositionRevisionHistory: vi.fn(),
-  };
-}
 
 const sentQueries = () => host.requests().map((r) => JSON.parse(r.body ?? '') as unknown);
 

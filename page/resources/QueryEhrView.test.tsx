@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { API, installViewHost, type ViewTestHost } from '../test/viewTestKit';
 import { QUERY_EHR_BASE_AQL } from './queryAql';
 import { QueryEhrView } from './QueryEhrView';
+import { fakeLinks } from '../test/fakeLinks';
 
 const ALICE = '7d44b88c-4199-4bad-97dc-d78268e01398';
 const RESULT = JSON.stringify({
@@ -18,16 +19,6 @@ beforeEach(() => {
   host.reply(200, RESULT);
 });
 afterEach(() => host.uninstall());
-
-function fakeLinks() {
-  return {
-    onGetEhr: vi.fn(),
-    onViewCompositions: vi.fn(),
-    onGetEhrBySubject: vi.fn(),
-    onGetEhrStatus: vi.fn(),
-    onGetVersionedEhrStatus: vi.fn(),
-  };
-}
 
 const sentQueries = () =>
   host.requests().map((r) => {

@@ -1,3 +1,4 @@
+import { useState } from 'react';
 import { DOCUMENT_TAB, DOCUMENT_TABS } from '../views/documentKinds';
 import { FormFields } from '../views/FormFields';
 import { UPDATE_LABELS } from '../views/submitLabels';
@@ -41,6 +42,8 @@ export function UpdateCompositionView({
     format: form.values.format,
     setFormError: form.runner.setFormError,
   });
+  // Each load brings the filled editor into view, as a finished request does its response.
+  const [loads, setLoads] = useState(0);
   const current = useLoadCurrentComposition({
     ehrId: form.values.ehrId,
     compositionUid: form.values.compositionUid,
@@ -51,6 +54,7 @@ export function UpdateCompositionView({
       form.setValue('format', 'JSON');
       form.setTab(DOCUMENT_TAB);
       if (versionUid !== null) form.setValue('precedingVersionUid', versionUid);
+      setLoads((n) => n + 1);
     },
   });
   return (
@@ -59,6 +63,7 @@ export function UpdateCompositionView({
       labels={UPDATE_LABELS}
       composition={composition}
       placeholder={PLACEHOLDER}
+      revealOn={loads}
       fields={
         <>
           <FormFields form={form} names={['ehrId', 'compositionUid']} />

@@ -7,27 +7,13 @@ import {
   queryCompositionsRowMenu,
   queryEhrRowMenu,
 } from './queryRowMenus';
+import { fakeLinks, type FakeLinks } from '../test/fakeLinks';
 
 const EHR = '7d44b88c-4199-4bad-97dc-d78268e01398';
 const UID = '8849182c-82ad-4088-a07f-48ead4180515';
 
-function fakeLinks() {
-  return {
-    onGetEhr: vi.fn(),
-    onViewCompositions: vi.fn(),
-    onGetEhrBySubject: vi.fn(),
-    onGetEhrStatus: vi.fn(),
-    onGetVersionedEhrStatus: vi.fn(),
-    onGetComposition: vi.fn(),
-    onUpdateComposition: vi.fn(),
-    onGetVersionedCompositionRevisionHistory: vi.fn(),
-  };
-}
-
-type Links = ReturnType<typeof fakeLinks>;
-
 /** Every call made by the links and the copy, by name. */
-function calls(links: Links, others: Record<string, ReturnType<typeof vi.fn>>) {
+function calls(links: FakeLinks, others: Record<string, ReturnType<typeof vi.fn>>) {
   const all: Record<string, unknown[][]> = {};
   for (const [name, fn] of Object.entries({ ...links, ...others }))
     if (fn.mock.calls.length > 0) all[name] = fn.mock.calls;

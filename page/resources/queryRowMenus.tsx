@@ -11,7 +11,7 @@ import {
 import type { ContextMenuItem } from '../components/ContextMenu';
 import type { RowRecord } from '../components/displayList';
 import { cellToText } from '../components/tableValues';
-import type { NavLinks } from '../frame/links';
+import type { NavLinks } from '../views/navLinks';
 import { uidObjectPart, versionNumberFromUid } from './compositionUid';
 
 const ICON_SIZE = 14;

@@ -17,6 +17,14 @@ describe('unwrapValue', () => {
   ])('%j reads as %j', (value, text) => {
     expect(unwrapValue(value)).toBe(text);
   });
+
+  it.each([
+    ['wrappers', `${'{"value":'.repeat(100_000)}"deep"${'}'.repeat(100_000)}`, 'deep'],
+    ['lists', `{"value":${'['.repeat(100_000)}${']'.repeat(100_000)}}`, null],
+  ])('reads %s nested 100,000 levels deep as their text', (_name, json, text) => {
+    const expected = text ?? json.slice('{"value":'.length, -1);
+    expect(unwrapValue(JSON.parse(json)) === expected).toBe(true);
+  });
 });
 
 const ITEMS = [

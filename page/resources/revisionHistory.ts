@@ -1,6 +1,7 @@
 // A versioned object's revision history as table rows: one row per audit of each version.
 import type { RowRecord } from '../components/displayList';
 import { isRecord, responseJson } from '../components/jsonValues';
+import { compactJson } from '../components/jsonText';
 import { cellToText } from '../components/tableValues';
 import type { CodeLanguage } from '../components/types';
 
@@ -23,7 +24,7 @@ export function unwrapValue(value: unknown): string {
   while (isRecord(current) && Object.hasOwn(current, 'value')) current = current.value;
   if (current === undefined || current === null) return '';
   if (typeof current === 'string') return current;
-  return JSON.stringify(current);
+  return compactJson(current);
 }
 
 function historyItems(value: unknown): unknown[] | null {

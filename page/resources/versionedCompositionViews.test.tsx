@@ -38,13 +38,13 @@ describe('VERSIONED_COMPOSITION views opened with their ids', () => {
       `${VO}/version`,
     ],
     [
-      'the version at a handed commit time, to the second',
+      'the version at a handed commit time, its fraction kept',
       <GetVersionedCompositionVersionAtTimeView
         initialEhrId="e 1"
         initialCompositionUid="c1"
         initialVersionAtTime="2024-05-01T10:00:07.123+02:00"
       />,
-      `${VO}/version?version_at_time=2024-05-01T08%3A00%3A07.000Z`,
+      `${VO}/version?version_at_time=2024-05-01T08%3A00%3A07.123Z`,
     ],
     [
       'the version now, when the handed time is no time',

@@ -1,4 +1,6 @@
 // A fake of the host command channel for page units.
+import { cleanup } from '@testing-library/react';
+import { afterEach, beforeEach, vi } from 'vitest';
 import { HOST_CHANNEL_NAME, type CommandArgs } from '../components/bridge';
 
 export interface SentCommand {
@@ -68,5 +70,37 @@ export function installFakeHost(): FakeHost {
       delete window.webkit;
       globalThis.fetch = realFetch;
     },
+  };
+}
+
+/**
+ * A fresh fake host for each test of the calling file. After each test the rendered tree goes first
+ * (its effects may still call the host), then the host, then any fake timers the test turned on.
+ */
+export function fakeHostForEachTest(): FakeHost {
+  let current: FakeHost | undefined;
+  const host = () => {
+    if (!current) throw new Error('The fake host exists only while a test runs.');
+    return current;
+  };
+  beforeEach(() => {
+    current = installFakeHost();
+  });
+  afterEach(() => {
+    cleanup();
+    current?.uninstall();
+    current = undefined;
+    vi.useRealTimers();
+  });
+  return {
+    get sent() {
+      return host().sent;
+    },
+    get fetched() {
+      return host().fetched;
+    },
+    on: (cmd, handler) => host().on(cmd, handler),
+    holdBody: (bytes) => host().holdBody(bytes),
+    uninstall: () => host().uninstall(),
   };
 }

@@ -58,7 +58,7 @@ export function AqlExplorerView({ initialQuery }: AqlExplorerViewProps) {
     request: ({ query }) => aqlRunOptions(query, extractAqlParameters(query), values),
   });
   const { runner } = form;
-  const result = useResultIntoView<HTMLDivElement>(runner.diagnostics);
+  const { result } = useResultIntoView<HTMLDivElement>(runner.diagnostics);
   const query = form.values.query;
   const setQuery = (text: string) => form.setValue('query', text);
   const parameters = useMemo(() => extractAqlParameters(query), [query]);

@@ -16,6 +16,13 @@ export interface AqlLibraryMenuProps {
   onDelete: (query: SavedQuery) => void;
 }
 
+/** What a row shows for an entry saved without a name (a hand-edited or older store). */
+export const UNNAMED_QUERY = 'Unnamed query';
+
+export function shownQueryName(query: SavedQuery): string {
+  return query.name.trim() === '' ? UNNAMED_QUERY : query.name;
+}
+
 export function libraryLabel(count: number): string {
   return count > 0 ? `AQL Library (${count})` : 'AQL Library';
 }
@@ -88,11 +95,11 @@ export function AqlLibraryMenu({
                     onClick={() => onLoad(entry)}
                     className="min-w-0 flex-1 cursor-pointer truncate rounded px-2 py-1.5 text-left text-sm text-gray-800 hover:bg-gray-100 dark:text-gray-200 dark:hover:bg-gray-800"
                   >
-                    {entry.name}
+                    {shownQueryName(entry)}
                   </button>
                   <button
                     type="button"
-                    aria-label={`Delete ${entry.name}`}
+                    aria-label={`Delete ${shownQueryName(entry)}`}
                     onClick={() => onDelete(entry)}
                     className="shrink-0 cursor-pointer rounded p-1.5 text-gray-400 hover:bg-red-50 hover:text-red-600 dark:hover:bg-red-900/30"
                   >

@@ -99,6 +99,11 @@ describe('DashboardView', () => {
       { ehr: { status: 200, body: '{"rows":[]}' }, compositions: resultSet(null) },
       ['0', '0', '2'],
     ],
+    [
+      'counts beyond 1e21 in plain digits, without grouping',
+      { ehr: resultSet(1e21), compositions: resultSet('2.5e25') },
+      ['1000000000000000000000', '25000000000000000000000000', '2'],
+    ],
   ])('counts %s as shown', async (_name, replies, shown) => {
     serve({ ...OK, ...replies });
     render(<DashboardView />);
@@ -164,6 +169,11 @@ describe('countFromResultSet', () => {
     ['an empty first row', { rows: [[]] }, 0],
     ['a blank text', { rows: [['  ']] }, 'not a number: "  "'],
     ['a list', { rows: [[[1]]] }, 'not a number: [1]'],
+    [
+      'a list 100,000 levels deep',
+      JSON.parse(`{"rows":[[${'['.repeat(1e5)}${']'.repeat(1e5)}]]}`),
+      `not a number: ${'['.repeat(60)}…`,
+    ],
   ])('reads %s', (_name, result, expected) => {
     if (typeof expected === 'number') expect(countFromResultSet(result)).toBe(expected);
     else expect(() => countFromResultSet(result)).toThrow(expected);

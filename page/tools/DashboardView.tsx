@@ -12,9 +12,15 @@ interface StatCardProps {
   loading: boolean;
 }
 
+// Plain decimal digits however large: String() would write 1e21 as "1e+21".
+const PLAIN_DIGITS = new Intl.NumberFormat('en-US', {
+  useGrouping: false,
+  maximumFractionDigits: 20,
+});
+
 function shownValue(value: number | null, loading: boolean): string {
   if (loading) return '…';
-  return value === null ? '—' : String(value);
+  return value === null ? '—' : PLAIN_DIGITS.format(value);
 }
 
 function StatCard({ label, icon: Icon, accent, value, loading }: StatCardProps) {

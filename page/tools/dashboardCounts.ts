@@ -1,6 +1,7 @@
 // The Dashboard's three counts, sent straight through the builder: they are not timed, not
 // recorded in the history and leave no diagnostics.
 import type { ConnectionSettings } from '../requests/connections';
+import { compactJson } from '../components/jsonText';
 import { buildRequest, sendApiRequest } from '../requests/requestBuilder';
 
 export const EHR_COUNT_AQL = 'SELECT COUNT(e/ehr_id/value) FROM EHR e';
@@ -17,7 +18,7 @@ function failIfNotOk(status: number): void {
 }
 
 function describeValue(value: unknown): string {
-  const text = JSON.stringify(value) ?? String(value);
+  const text = compactJson(value);
   return text.length > 60 ? `${text.slice(0, 60)}…` : text;
 }
 

@@ -29,11 +29,18 @@ export interface FormLayoutProps<F extends FieldDefs> {
   copiedLabel?: string | null;
   /** The result area; the response panel of the form's runner when absent. */
   children?: ReactNode;
+  /** Something the view finished besides its request (a loaded document): revealed like a result. */
+  revealOn?: unknown;
 }
 
 // Two columns where the result still has room beside the form, its column widening with the
 // view; in a narrower view the form stands above the result.
 const FORM_COLUMN = 'w-full max-w-sm @2xl:min-h-0 @2xl:w-72 @2xl:overflow-y-auto @5xl:w-full';
+// Under the form, the result fits the window together with the form's action row, so that a
+// finished request shows its outcome and the next action at once.
+const RESULT_AREA =
+  'flex h-[max(20rem,calc(100vh-15rem))] min-w-0 shrink-0 flex-col ' +
+  '@2xl:h-auto @2xl:min-h-0 @2xl:flex-1 @2xl:shrink';
 
 export function FormLayout<F extends FieldDefs>({
   form,
@@ -45,9 +52,13 @@ export function FormLayout<F extends FieldDefs>({
   response,
   copiedLabel,
   children,
+  revealOn,
 }: FormLayoutProps<F>) {
   const { runner } = form;
-  const result = useResultIntoView<HTMLDivElement>(runner.diagnostics);
+  const { result, actions: actionRow } = useResultIntoView<HTMLDivElement, HTMLDivElement>(
+    runner.diagnostics,
+    revealOn,
+  );
   return (
     <div className="@container flex min-h-0 flex-1 flex-col">
       <div className="mt-4 flex flex-1 flex-col gap-6 @2xl:min-h-0 @2xl:flex-row">
@@ -55,19 +66,18 @@ export function FormLayout<F extends FieldDefs>({
           {intro}
           <form className="flex flex-col gap-4" onSubmit={form.onSubmit}>
             {fields ?? <FormFields form={form} />}
-            <Button type="submit" disabled={runner.loading}>
-              {runner.loading ? labels.busy : labels.idle}
-            </Button>
-            {actions}
-            <ErrorLine message={runner.errorLine} />
+            <div ref={actionRow} className="flex flex-col gap-4">
+              <Button type="submit" disabled={runner.loading}>
+                {runner.loading ? labels.busy : labels.idle}
+              </Button>
+              {actions}
+              <ErrorLine message={runner.errorLine} />
+            </div>
           </form>
           {panelFoot && <div className="mt-auto pt-6">{panelFoot}</div>}
         </FilterPanel>
         {/* A definite height in either layout: the viewers draw only the rows that fit. */}
-        <div
-          ref={result}
-          className="flex h-[30rem] min-w-0 shrink-0 scroll-mt-5 flex-col @2xl:h-auto @2xl:min-h-0 @2xl:flex-1 @2xl:shrink"
-        >
+        <div ref={result} className={RESULT_AREA}>
           {children ?? <ResponseArea state={runner} options={response} />}
         </div>
       </div>

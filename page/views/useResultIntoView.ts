@@ -1,12 +1,50 @@
-// Each finished request brings its result into view: where the form or the editor stands above
-// it, the status and the body would otherwise start below the fold.
+// Each finished request brings its result into view where the form stands above it: the status
+// and the first lines, with the form's action row (the next action, the error line) still above
+// them where both fit, and never further than needed.
 import { useEffect, useRef } from 'react';
+import { revealDelta, revealedSpan, type Span } from './revealSpan';
 
-/** A ref for the result area, scrolled into view whenever `finished` (the last run's record) changes. */
-export function useResultIntoView<T extends HTMLElement>(finished: unknown) {
-  const result = useRef<T>(null);
+// Room left between the revealed part and the edge of the scroll box.
+const MARGIN_PX = 12;
+
+function scrollBoxOf(element: HTMLElement): HTMLElement | null {
+  for (let box = element.parentElement; box; box = box.parentElement) {
+    const { overflowY } = getComputedStyle(box);
+    if ((overflowY === 'auto' || overflowY === 'scroll') && box.scrollHeight > box.clientHeight)
+      return box;
+  }
+  return null;
+}
+
+function spanOf(element: HTMLElement): Span {
+  const { top, bottom } = element.getBoundingClientRect();
+  return { top, bottom };
+}
+
+/** Scrolls the result's scroll box so that the result, and the action row above it, show. */
+export function revealResult(result: HTMLElement, actions: HTMLElement | null): void {
+  const box = scrollBoxOf(result);
+  if (!box) return;
+  const rect = box.getBoundingClientRect();
+  const view = { top: rect.top + MARGIN_PX, bottom: rect.top + box.clientHeight - MARGIN_PX };
+  const delta = revealDelta(view, revealedSpan(actions && spanOf(actions), spanOf(result)));
+  if (delta !== 0) box.scrollTop += delta;
+}
+
+/**
+ * Refs for the result area and the form's action row; whenever one of `finished` (the last run's
+ * record, a loaded document) changes to a value, the result is revealed.
+ */
+export function useResultIntoView<R extends HTMLElement, A extends HTMLElement = HTMLElement>(
+  ...finished: unknown[]
+) {
+  const result = useRef<R>(null);
+  const actions = useRef<A>(null);
+  const seen = useRef<unknown[]>(finished);
   useEffect(() => {
-    if (finished) result.current?.scrollIntoView?.({ block: 'nearest' });
-  }, [finished]);
-  return result;
+    const changed = finished.some((value, i) => value && value !== seen.current[i]);
+    seen.current = finished;
+    if (changed && result.current) revealResult(result.current, actions.current);
+  });
+  return { result, actions };
 }

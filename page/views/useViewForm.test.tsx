@@ -113,6 +113,24 @@ describe('a view built on the layer', () => {
     expect(urls()).toEqual([`${API}/item/x`]);
   });
 
+  it('sends one request for two clicks in one instant, busy from the first click', async () => {
+    const user = userEvent.setup();
+    const release = host.holdReplies();
+    render(<TestView />);
+    await user.type(screen.getByLabelText('Name'), 'x');
+    const button = screen.getByRole('button', { name: 'Create' });
+    // Both clicks land before React renders again, and before the connection has been read.
+    act(() => {
+      button.click();
+      button.click();
+    });
+    expect(screen.getByRole('button', { name: 'Creating...' })).toBeDisabled();
+    await waitFor(() => expect(urls()).toEqual([`${API}/item/x`]));
+    await act(async () => release(200, '{}'));
+    await screen.findByText('200');
+    expect(urls()).toEqual([`${API}/item/x`]);
+  });
+
   it('sends nothing for an empty required field, but a field of blanks passes', async () => {
     const user = userEvent.setup();
     render(<TestView />);

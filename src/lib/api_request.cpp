@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "api_records.hpp"
+#include "guarded_job.hpp"
 #include "http_engine.hpp"
 #include "http_syntax.hpp"
 #include "http_transfer.hpp"
@@ -83,6 +84,11 @@ void answer_from(std::unique_ptr<HttpTransfer> transfer, CommandAnswer& answer,
     answer.respond(CommandReply::value_text(std::move(json)));
 }
 
+// Settles the command when a job of its exchange throws.
+JobFailure reject_command(const std::shared_ptr<PageCommand>& command) {
+    return reject_on_failure(std::shared_ptr<CommandAnswer>(command, &command->answer));
+}
+
 // Runs on the I/O thread: reading moves the texts out of the payload, so it stays cheap
 // whatever the size of the body.
 void run_task(const std::shared_ptr<PageCommand>& command, BodyLimits limits) {
@@ -102,12 +108,16 @@ void run_task(const std::shared_ptr<PageCommand>& command, BodyLimits limits) {
         [command, url = std::move(url)](std::unique_ptr<HttpTransfer> finished) {
             // A small reply is written at once; decoding and escaping a large body is kept
             // off the I/O thread. std::function needs a copyable job, hence the raw pointer.
-            if (finished->body_size() <= inline_body_limit)
-                return answer_from(std::move(finished), command->answer, url);
+            if (finished->body_size() <= inline_body_limit) {
+                return run_guarded([&] { answer_from(std::move(finished), command->answer, url); },
+                                   reject_command(command));
+            }
             HttpTransfer* raw = finished.release();
-            WorkerPool::shared().post([command, url, raw] {
-                answer_from(std::unique_ptr<HttpTransfer>(raw), command->answer, url);
-            });
+            WorkerPool::shared().post(
+                [command, url, raw] {
+                    answer_from(std::unique_ptr<HttpTransfer>(raw), command->answer, url);
+                },
+                reject_command(command));
         });
     engine.start(std::move(transfer.value()));
 }
@@ -118,7 +128,7 @@ void start_api_request(PageCommand& command) { start_api_request(command, defaul
 
 void start_api_request(PageCommand& command, BodyLimits limits) {
     auto owned = std::make_shared<PageCommand>(std::move(command));
-    HttpEngine::shared().post([owned, limits] { run_task(owned, limits); });
+    HttpEngine::shared().post([owned, limits] { run_task(owned, limits); }, reject_command(owned));
 }
 
 }  // namespace vintrel

@@ -25,18 +25,14 @@ void run_save_file(PageCommand& command) {
     command.answer.resolve(nullptr);
 }
 
-// Copying a body of up to gigabytes runs on a worker, never on the thread that dispatches.
 void run_save_kept_body(PageCommand& command) {
     auto id = ipc_text_argument(command, "id");
     if (!id.ok()) return command.answer.reject(id.error());
     auto path = ipc_text_argument(command, "path");
     if (!path.ok()) return command.answer.reject(path.error());
-    auto answer = std::make_shared<CommandAnswer>(std::move(command.answer));
-    WorkerPool::shared().post([answer, id = std::move(id.value()), path = std::move(path.value())] {
-        if (auto failure = save_kept_body(KeptBodyStore::shared(), id, path))
-            return answer->reject(*failure);
-        answer->resolve(nullptr);
-    });
+    if (auto failure = save_kept_body(KeptBodyStore::shared(), id.value(), path.value()))
+        return command.answer.reject(*failure);
+    command.answer.resolve(nullptr);
 }
 
 void run_greet(PageCommand& command) {
@@ -45,29 +41,47 @@ void run_greet(PageCommand& command) {
     command.answer.resolve(greet(name.value()));
 }
 
+// One thread for the keyring: its calls take turns on the keyring anyway, and a Secret Service
+// that does not answer then holds this thread alone, never the pool's.
+WorkerPool& keyring_lane() {
+    static auto* lane = new WorkerPool(1);  // never destroyed, as the shared pool
+    return *lane;
+}
+
 struct CommandEntry {
     std::string_view name;
     void (*run)(PageCommand&);
+    // Where the handler runs when it may wait (on a disk, on the keyring); else right here.
+    WorkerPool& (*lane)() = nullptr;
 };
 
-// Each handler answers its command, now or (api_request, save_kept_body) later from its task.
+// Each handler answers its command: api_request from its own task, the others where they run.
 constexpr std::array commands{
     CommandEntry{"api_request", start_api_request},
-    CommandEntry{"save_file", run_save_file},
-    CommandEntry{"save_kept_body", run_save_kept_body},
+    CommandEntry{"save_file", run_save_file, WorkerPool::shared},
+    CommandEntry{"save_kept_body", run_save_kept_body, WorkerPool::shared},
     CommandEntry{"greet", run_greet},
-    CommandEntry{"protect_secret", run_protect_secret},
-    CommandEntry{"unprotect_secret", run_unprotect_secret},
+    CommandEntry{"protect_secret", run_protect_secret, keyring_lane},
+    CommandEntry{"unprotect_secret", run_unprotect_secret, keyring_lane},
 };
+
+// The thread that dispatches (the UI's) returns at once; the command is answered from `lane`.
+void run_on(WorkerPool& lane, PageCommand& command, void (*run)(PageCommand&)) {
+    auto owned = std::make_shared<PageCommand>(std::move(command));
+    lane.post([owned, run] { run(*owned); },
+              reject_on_failure(std::shared_ptr<CommandAnswer>(owned, &owned->answer)));
+}
 
 }  // namespace
 
 bool command_dispatch(PageCommand& command) {
     for (const auto& entry : commands) {
-        if (entry.name == command.name) {
+        if (entry.name != command.name) continue;
+        if (entry.lane != nullptr)
+            run_on(entry.lane(), command, entry.run);
+        else
             entry.run(command);
-            return true;
-        }
+        return true;
     }
     return false;
 }

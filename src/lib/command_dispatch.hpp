@@ -23,8 +23,8 @@ struct PageCommand {
 // Takes the program's own commands. Returns false, leaving the command untouched and
 // unanswered, when the name is not one of them; the shell then answers
 // "Command {name} not found". When it returns true the command has been taken: it is
-// answered, or (for "api_request" and "save_kept_body") moved into a task that answers later from
-// another thread, so the caller must not use it any more.
+// answered, or (every command that may wait: a request, a file to write, the keyring) moved
+// into a task that answers later from another thread, so the caller must not use it any more.
 bool command_dispatch(PageCommand& command);
 
 }  // namespace vintrel

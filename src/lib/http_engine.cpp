@@ -5,6 +5,14 @@
 #include <utility>
 
 namespace vintrel {
+namespace {
+
+// The done callback settles its own call; the guard only keeps the loop alive.
+void finish(std::unique_ptr<HttpTransfer> transfer, CURLcode code) {
+    run_guarded([&transfer, code] { HttpTransfer::finish(std::move(transfer), code); }, nullptr);
+}
+
+}  // namespace
 
 HttpEngine& HttpEngine::shared() {
     // Never destroyed: transfers may still be in flight while the process exits.
@@ -32,11 +40,11 @@ void HttpEngine::start(std::unique_ptr<HttpTransfer> transfer) {
     if (wake) curl_multi_wakeup(multi_);
 }
 
-void HttpEngine::post(std::function<void()> job) {
+void HttpEngine::post(std::function<void()> job, JobFailure failure) {
     bool wake = false;
     {
         const std::lock_guard lock(mutex_);
-        jobs_.push_back(std::move(job));
+        jobs_.push_back({std::move(job), std::move(failure)});
         wake = std::exchange(sleeping_, false);
     }
     // A busy loop picks the job up on its next round; only a sleeping one needs the call.
@@ -45,17 +53,17 @@ void HttpEngine::post(std::function<void()> job) {
 
 void HttpEngine::add(std::unique_ptr<HttpTransfer> transfer) {
     const CURLMcode added = curl_multi_add_handle(multi_, transfer->handle());
-    if (added != CURLM_OK) return HttpTransfer::finish(std::move(transfer), CURLE_FAILED_INIT);
+    if (added != CURLM_OK) return finish(std::move(transfer), CURLE_FAILED_INIT);
     running_.push_back(std::move(transfer));
 }
 
 void HttpEngine::adopt_incoming() {
-    std::vector<std::function<void()>> jobs;
+    std::vector<Job> jobs;
     {
         const std::lock_guard lock(mutex_);
         jobs.swap(jobs_);
     }
-    for (auto& job : jobs) job();
+    for (const auto& job : jobs) run_guarded(job.run, job.failure);
     std::vector<std::unique_ptr<HttpTransfer>> batch;
     {
         const std::lock_guard lock(mutex_);
@@ -84,7 +92,7 @@ void HttpEngine::collect_finished() {
         std::unique_ptr<HttpTransfer> transfer = std::move(*found);
         *found = std::move(running_.back());
         running_.pop_back();
-        HttpTransfer::finish(std::move(transfer), code);
+        finish(std::move(transfer), code);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "guarded_job.hpp"
 #include "http_transfer.hpp"
 
 namespace vintrel {
@@ -22,10 +23,16 @@ class HttpEngine {
     // should hand any heavy work elsewhere.
     void start(std::unique_ptr<HttpTransfer> transfer);
 
-    // Runs a short job on the I/O thread (setting a transfer up), sparing a thread hop.
-    void post(std::function<void()> job);
+    // Runs a short job on the I/O thread (setting a transfer up), sparing a thread hop. A job
+    // that throws ends alone: `failure` settles its caller and the engine goes on.
+    void post(std::function<void()> job, JobFailure failure);
 
   private:
+    struct Job {
+        std::function<void()> run;
+        JobFailure failure;
+    };
+
     HttpEngine();
     void run();
     void adopt_incoming();
@@ -37,7 +44,7 @@ class HttpEngine {
     CURLM* multi_ = nullptr;
     std::mutex mutex_;
     std::vector<std::unique_ptr<HttpTransfer>> incoming_;
-    std::vector<std::function<void()>> jobs_;
+    std::vector<Job> jobs_;
     std::vector<std::unique_ptr<HttpTransfer>> running_;
     std::thread::id io_thread_;
     bool sleeping_ = false;  // guarded by mutex_

@@ -120,12 +120,18 @@ Result<bool> HttpTransfer::configure() {
     curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, error_buffer_.data());
     curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &HttpTransfer::on_header);
     curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy_, CURLOPT_PREREQFUNCTION, &HttpTransfer::on_request);
+    curl_easy_setopt(easy_, CURLOPT_PREREQDATA, this);
     curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &HttpTransfer::on_body);
     curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
     return true;
 }
 
 void HttpTransfer::finish(std::unique_ptr<HttpTransfer> self, CURLcode code) {
+    // libcurl follows a Location on any 3xx; past a final head, its failure (or the stop
+    // before the next request) belongs to a hop that is not taken.
+    if (self->head_complete_ && (self->stopped_after_final_ || self->curl_follows_))
+        code = CURLE_OK;
     self->code_ = code;
     if (self->kept_file_) {
         // A failed exchange removes its file with it; a whole body is counted as kept.
@@ -155,6 +161,7 @@ std::string HttpTransfer::error_text() const {
 }
 
 std::uint16_t HttpTransfer::status() const {
+    if (status_ != 0) return status_;
     long code = 0;
     curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &code);
     return static_cast<std::uint16_t>(code);
@@ -169,26 +176,53 @@ std::size_t HttpTransfer::on_header(char* data, std::size_t size, std::size_t co
     return size * count;
 }
 
+int HttpTransfer::on_request(void* self, char* /*primary_ip*/, char* /*local_ip*/,
+                             int /*primary_port*/, int /*local_port*/) {
+    return static_cast<HttpTransfer*>(self)->next_request() ? CURL_PREREQFUNC_OK
+                                                            : CURL_PREREQFUNC_ABORT;
+}
+
+bool HttpTransfer::next_request() {
+    // A final response was read: libcurl would follow a Location that is not a redirect
+    // here (a 304's, a 300's), and the reply would mix two responses.
+    if (head_complete_) {
+        stopped_after_final_ = true;
+        return false;
+    }
+    // The next hop of a redirect: its response replaces the last.
+    expect_status_line_ = true;
+    body_.clear();
+    kept_file_.reset();
+    return true;
+}
+
 void HttpTransfer::header_line(std::string_view line) {
     if (expect_status_line_ && line.starts_with("HTTP/")) {
-        // A new response (an interim one, or the next hop of a redirect) replaces the last.
+        // The head of a response: after an interim one or a redirect, it replaces that one.
         expect_status_line_ = false;
-        head_complete_ = false;
+        location_given_ = false;
+        curl_follows_ = false;
+        status_ = 0;
         headers_.clear();
-        body_.clear();
-        kept_file_.reset();
         return;
     }
     if (trim(line).empty()) {
-        // Only the final response's head counts: interim and followed redirect heads
-        // are followed by another response.
+        if (head_complete_) return;  // the end of the trailer
         long status = 0;
         curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
-        const bool redirect =
-            status >= 300 && status < 400 && status != 304 && headers_.contains("location");
-        head_complete_ = status >= 200 && !redirect;
-        // After the final head only trailer fields follow, whatever they begin with.
-        expect_status_line_ = !head_complete_;
+        // An interim head is followed by another in the same exchange.
+        if (status < 200) {
+            expect_status_line_ = true;
+            return;
+        }
+        // Followed as a browser follows: these statuses with a Location to go to. Any other
+        // head is the final one; after it only trailer fields follow, whatever they begin with.
+        const bool redirect = location_given_ && (status == 301 || status == 302 || status == 303 ||
+                                                  status == 307 || status == 308);
+        status_ = static_cast<std::uint16_t>(status);
+        head_complete_ = !redirect;
+        expect_status_line_ = redirect;
+        curl_follows_ = location_given_ && status >= 300 && status < 400;
         return;
     }
     // Trailer fields after the body and obsolete line folding are not kept.
@@ -196,10 +230,12 @@ void HttpTransfer::header_line(std::string_view line) {
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) return;
     const std::string_view value = trim(line.substr(colon + 1));
+    std::string name = utf8_lossy(lower(line.substr(0, colon)));
+    // libcurl goes to the first Location with a value; an empty one it passes over.
+    if (name == "location" && !value.empty()) location_given_ = true;
     // A name is kept as text even when the server sent bytes that are not UTF-8: the reply
     // must stay readable JSON whatever the server wrote.
-    headers_[utf8_lossy(lower(line.substr(0, colon)))] =
-        is_visible_header_value(value) ? std::string(value) : std::string();
+    headers_[std::move(name)] = is_visible_header_value(value) ? std::string(value) : std::string();
 }
 
 std::size_t HttpTransfer::on_body(char* data, std::size_t size, std::size_t count, void* self) {
@@ -212,6 +248,13 @@ std::size_t HttpTransfer::on_body(char* data, std::size_t size, std::size_t coun
 }
 
 std::size_t HttpTransfer::take_body_bytes(std::string_view bytes) {
+    // A body is read only for the response libcurl ends with: its head is the final one,
+    // whatever its status said (a redirect libcurl does not follow).
+    if (!head_complete_) {
+        head_complete_ = true;
+        expect_status_line_ = false;
+        curl_follows_ = false;
+    }
     if (body_.empty() && !kept_file_) {
         // Trust the announced length for one allocation, to keep a body over the reply bound
         // aside from its first byte, and to refuse at once one over every bound.
@@ -223,7 +266,7 @@ std::size_t HttpTransfer::take_body_bytes(std::string_view bytes) {
                 refuse_as_too_large(announced);
                 return 0;
             }
-            if (!start_keeping()) return 0;
+            if (!start_keeping(announced)) return 0;
         } else if (announced > 0) {
             body_.reserve(announced);
         }
@@ -235,7 +278,7 @@ std::size_t HttpTransfer::take_body_bytes(std::string_view bytes) {
             refuse_as_too_large(0);
             return 0;
         }
-        if (!start_keeping() || !keep_bytes(body_)) return 0;
+        if (!start_keeping(0) || !keep_bytes(body_)) return 0;
         std::string().swap(body_);
     }
     if (kept_file_) return keep_bytes(bytes) ? bytes.size() : 0;
@@ -243,8 +286,8 @@ std::size_t HttpTransfer::take_body_bytes(std::string_view bytes) {
     return bytes.size();
 }
 
-bool HttpTransfer::start_keeping() {
-    auto file = limits_.store->begin();
+bool HttpTransfer::start_keeping(std::size_t expected) {
+    auto file = limits_.store->begin(expected);
     if (!file.ok()) {
         keep_error_ = file.error();
         return false;

@@ -67,10 +67,13 @@ class HttpTransfer {
     HttpTransfer() = default;
     Result<bool> configure();
     static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* self);
+    static int on_request(void* self, char* primary_ip, char* local_ip, int primary_port,
+                          int local_port);
+    bool next_request();
     static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self);
     void header_line(std::string_view line);
     std::size_t take_body_bytes(std::string_view bytes);
-    bool start_keeping();
+    bool start_keeping(std::size_t expected);
     bool keep_bytes(std::string_view bytes);
     void refuse_as_too_large(std::size_t size);
 
@@ -83,8 +86,14 @@ class HttpTransfer {
     Done done_;
     CURLcode code_ = CURLE_OK;
 
+    // One response at a time: a new one begins only with a new request (the next hop of a
+    // redirect) or after an interim head, so that status, fields and body come from one.
     bool expect_status_line_ = true;
     bool head_complete_ = false;
+    bool location_given_ = false;  // a Location field with a value, in the current head
+    bool curl_follows_ = false;    // the final head is one libcurl goes on to follow
+    bool stopped_after_final_ = false;
+    std::uint16_t status_ = 0;
     bool too_large_ = false;
     std::size_t announced_size_ = 0;
     std::map<std::string, std::string> headers_;

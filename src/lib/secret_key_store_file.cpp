@@ -7,6 +7,7 @@
 #include <span>
 #include <utility>
 
+#include "file_descriptor.hpp"
 #include "os_error.hpp"
 #include "private_folder.hpp"
 #include "secret_key_store.hpp"
@@ -15,21 +16,6 @@ namespace vintrel {
 namespace {
 
 constexpr const char* key_file_name = "secret.key";
-
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    [[nodiscard]] int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-  private:
-    int fd_;
-};
 
 Failure os_failure(const std::string& what, const std::filesystem::path& path, int code) {
     return Failure{"cannot " + what + " " + path.string() + ": " + os_error_text(code)};

@@ -5,23 +5,34 @@
 #include <functional>
 #include <mutex>
 
+#include "guarded_job.hpp"
+
 namespace vintrel {
 
-// A few threads for CPU work of the commands (decoding and
-// escaping response bodies). Started on first use; lives for the process.
+// A few threads for work of the commands that must not hold the thread that dispatches
+// (decoding and escaping response bodies, writing files, asking the keyring). Its
+// threads live for the process.
 class WorkerPool {
   public:
+    explicit WorkerPool(unsigned threads);
+
+    // The pool of the commands; started on first use.
     static WorkerPool& shared();
 
-    void post(std::function<void()> job);
+    // A job that throws ends alone: `failure` settles its caller and the thread goes on.
+    void post(std::function<void()> job, JobFailure failure);
 
   private:
-    explicit WorkerPool(unsigned threads);
+    struct Job {
+        std::function<void()> run;
+        JobFailure failure;
+    };
+
     void run();
 
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<std::function<void()>> jobs_;
+    std::deque<Job> jobs_;
 };
 
 }  // namespace vintrel

@@ -8,7 +8,7 @@ import { loadavg } from 'node:os';
 import { resolve } from 'node:path';
 import { createInterface, type Interface } from 'node:readline';
 import type { FlowsPage } from '../e2e/flowsPage.ts';
-import type { VintrelSession } from '../e2e/harness.ts';
+import type { VintrelSession } from '../e2e/launch.ts';
 import { sleep, stop } from '../tools/processes.ts';
 import { openExplorer, type ExplorerSession } from './explorerSession.ts';
 import { median } from './median.ts';

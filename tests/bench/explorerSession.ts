@@ -2,7 +2,7 @@
 // the AQL Explorer with a query in its editor.
 import { rmSync } from 'node:fs';
 import { FlowsPage } from '../e2e/flowsPage.ts';
-import { launchVintrel, makeDataDir, type VintrelSession } from '../e2e/harness.ts';
+import { launchVintrel, makeDataDir, type VintrelSession } from '../e2e/launch.ts';
 
 export interface ExplorerSession {
   session: VintrelSession;

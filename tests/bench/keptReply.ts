@@ -8,7 +8,7 @@
 // BENCH_KEPT_BYTES the body size).
 import { loadavg } from 'node:os';
 import type { FlowsPage } from '../e2e/flowsPage.ts';
-import type { VintrelSession } from '../e2e/harness.ts';
+import type { VintrelSession } from '../e2e/launch.ts';
 import { sleep } from '../tools/processes.ts';
 import { groupHeader, openExplorer, showResults, type ExplorerSession } from './explorerSession.ts';
 import { startKeptReplyServer, type Framing, type KeptReplyServer } from './keptReplyServer.ts';

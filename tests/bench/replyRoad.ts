@@ -10,7 +10,7 @@
 // the program).
 import { loadavg } from 'node:os';
 import type { FlowsPage } from '../e2e/flowsPage.ts';
-import type { VintrelSession } from '../e2e/harness.ts';
+import type { VintrelSession } from '../e2e/launch.ts';
 import {
   groupHeader,
   openExplorer,

@@ -7,10 +7,10 @@ import { join, resolve } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { build, type Rollup } from 'vite';
 
-import { launchVintrel, type VintrelSession } from './harness.ts';
+import { launchVintrel, type VintrelSession } from './launch.ts';
+import { saveDialogOf } from './saveDialog.ts';
 
 const PAGE_READY = 'return document.readyState === "complete" && !!document.getElementById("root")';
-const sleep = (ms: number) => new Promise((done) => setTimeout(done, ms));
 
 /** The bridge module bundled on its own, so the test calls the very functions the page calls. */
 async function bundleBridge(): Promise<string> {
@@ -51,23 +51,6 @@ const outcome = (app: VintrelSession, timeoutMs = 15_000) =>
     timeoutMs,
   );
 
-async function visibleWindows(app: VintrelSession): Promise<string[]> {
-  const out = await app.x11('xdotool', ['search', '--onlyvisible', '--name', '.*']).catch(() => '');
-  return out.split('\n').filter(Boolean);
-}
-
-/** Waits for a window that was not among `before` (the save dialog) and gives it the focus. */
-async function focusNewWindow(app: VintrelSession, before: Set<string>): Promise<void> {
-  let dialog: string | undefined;
-  for (let n = 0; n < 100 && !dialog; n += 1) {
-    dialog = (await visibleWindows(app)).find((id) => !before.has(id));
-    if (!dialog) await sleep(100);
-  }
-  assert.ok(dialog, 'the save dialog opened');
-  await app.x11('xdotool', ['windowfocus', '--sync', dialog]);
-  await sleep(300);
-}
-
 describe('the host bridge in the real program', () => {
   let app: VintrelSession;
   let scratch: string;
@@ -95,15 +78,12 @@ describe('the host bridge in the real program', () => {
   it('saveTextAs writes the file chosen in the save dialog, content unchanged', async () => {
     const target = join(scratch, 'exported rows.csv');
     const content = '\uFEFFid,name\r\n1,"a, b"\n2,é\n';
-    const before = new Set(await visibleWindows(app));
-    await startCall(app, 'saveTextAs', [
-      { defaultFileName: 'rows.csv', content, filterName: 'CSV', extensions: ['csv'] },
-    ]);
-
-    await focusNewWindow(app, before);
-    await app.x11('xdotool', ['key', '--clearmodifiers', 'ctrl+a']);
-    await app.x11('xdotool', ['type', '--delay', '5', target]);
-    await app.x11('xdotool', ['key', 'Return']);
+    const dialog = await saveDialogOf(app, () =>
+      startCall(app, 'saveTextAs', [
+        { defaultFileName: 'rows.csv', content, filterName: 'CSV', extensions: ['csv'] },
+      ]),
+    );
+    await dialog.save(target);
 
     assert.deepEqual(await outcome(app), { ok: true, value: true });
     assert.ok(existsSync(target), 'the file exists');
@@ -111,12 +91,12 @@ describe('the host bridge in the real program', () => {
   });
 
   it('saveTextAs resolves false and writes nothing when the dialog is cancelled', async () => {
-    const before = new Set(await visibleWindows(app));
-    await startCall(app, 'saveTextAs', [
-      { defaultFileName: 'cancelled.csv', content: 'x', filterName: 'CSV', extensions: ['csv'] },
-    ]);
-    await focusNewWindow(app, before);
-    await app.x11('xdotool', ['key', 'Escape']);
+    const dialog = await saveDialogOf(app, () =>
+      startCall(app, 'saveTextAs', [
+        { defaultFileName: 'cancelled.csv', content: 'x', filterName: 'CSV', extensions: ['csv'] },
+      ]),
+    );
+    await dialog.cancel();
     assert.deepEqual(await outcome(app), { ok: true, value: false });
   });
 

@@ -11,7 +11,7 @@ import {
   type RecordedRequest,
 } from '../cdr/server.ts';
 import { FlowsPage } from './flowsPage.ts';
-import { launchVintrel, makeDataDir, type LaunchOptions, type VintrelSession } from './harness.ts';
+import { launchVintrel, makeDataDir, type LaunchOptions, type VintrelSession } from './launch.ts';
 
 export interface FlowSuiteOptions {
   /** Names the screenshots (`<name>-<shot>.png` under VINTREL_SHOTS_DIR) and the scratch folder. */

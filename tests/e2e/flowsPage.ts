@@ -1,6 +1,6 @@
 // Page-level steps for the end-to-end flows: find by visible text or label, type, choose,
 // read what the user sees. Every wait is bounded.
-import type { VintrelSession } from './harness.ts';
+import type { VintrelSession } from './launch.ts';
 
 const sleep = (ms: number) => new Promise((done) => setTimeout(done, ms));
 

@@ -6,7 +6,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { startCdrServer, type CdrServer } from '../cdr/server.ts';
-import { launchVintrel, makeDataDir, type VintrelSession } from './harness.ts';
+import { launchVintrel, makeDataDir, type VintrelSession } from './launch.ts';
 
 const SHOTS_DIR = process.env.VINTREL_SHOTS_DIR ?? join(tmpdir(), 'vintrel-frame-shots');
 const CONNECTION_NAME = 'Local CDR';
@@ -91,7 +91,7 @@ function storedFilesHolding(needle: string): string[] {
 
 /**
  * Waits until what the page stored so far has reached the disk: the web view writes local
- * storage in batches, in order, and the harness ends the program without waiting for them.
+ * storage in batches, in order, and close() ends the program without waiting for them.
  */
 async function waitForStorageOnDisk(s: VintrelSession) {
   const marker = `flush-marker-${Date.now()}`;

@@ -6,13 +6,8 @@ import { createServer, type Server } from 'node:net';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
-import {
-  launchVintrel,
-  makeDataDir,
-  userFolders,
-  type CommandEnvelope,
-  type VintrelSession,
-} from './harness.ts';
+import { launchVintrel, makeDataDir, userFolders, type VintrelSession } from './launch.ts';
+import type { CommandEnvelope } from './webdriver.ts';
 import { HOSTILE_TEXT } from '../cdr/behaviour.ts';
 import { sleep } from '../tools/processes.ts';
 

@@ -7,6 +7,7 @@ import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { largeResultSet } from '../cdr/behaviour.ts';
 import { connectInSettings, flowSuite } from './flowSuite.ts';
+import { saveDialogOf } from './saveDialog.ts';
 
 const BODY_BYTES = 70_000_000; // over the 64 MiB the page is handed
 const LINE =
@@ -17,28 +18,12 @@ const suite = flowSuite({ name: 'large-reply', scratch: true, ready: connectInSe
 
 const keptFolder = () => join(suite.dataDir, 'cache', 'vintrel', 'kept-replies');
 
-async function visibleWindows(): Promise<string[]> {
-  const out = await suite.session
-    .x11('xdotool', ['search', '--onlyvisible', '--name', '.*'])
-    .catch(() => '');
-  return out.split('\n').filter(Boolean);
-}
-
-/** Answers the save dialog that the click opens with the path. */
-async function saveThroughDialog(button: string, path: string): Promise<void> {
-  const before = new Set(await visibleWindows());
-  await suite.page.clickButton(button);
-  let dialog: string | undefined;
-  for (let n = 0; n < 100 && !dialog; n++) {
-    dialog = (await visibleWindows()).find((id) => !before.has(id));
-    if (!dialog) await suite.page.pause(100);
-  }
-  assert.ok(dialog, 'the save dialog opened');
-  await suite.session.x11('xdotool', ['windowfocus', '--sync', dialog]);
-  await suite.page.pause(300);
-  await suite.session.x11('xdotool', ['key', '--clearmodifiers', 'ctrl+a']);
-  await suite.session.x11('xdotool', ['type', '--delay', '5', path]);
-  await suite.session.x11('xdotool', ['key', 'Return']);
+/** The files the running program keeps: each program has a folder of its own there. */
+function keptFiles(): string[] {
+  const programs = readdirSync(keptFolder());
+  assert.equal(programs.length, 1, "one folder, the running program's");
+  const own = join(keptFolder(), programs[0]!);
+  return readdirSync(own).map((name) => join(own, name));
 }
 
 describe('a reply over the bound', () => {
@@ -53,12 +38,15 @@ describe('a reply over the bound', () => {
     await suite.page.waitForText(LINE, 60_000);
     await suite.shoot('kept');
 
-    const kept = readdirSync(keptFolder());
+    const kept = keptFiles();
     assert.equal(kept.length, 1, 'one body kept aside');
-    assert.equal(statSync(join(keptFolder(), kept[0]!)).mode & 0o777, 0o600);
+    assert.equal(statSync(kept[0]!).mode & 0o777, 0o600);
 
     const target = join(suite.scratch, 'large result.json');
-    await saveThroughDialog('Save response…', target);
+    const dialog = await saveDialogOf(suite.session, () =>
+      suite.page.clickButton('Save response…'),
+    );
+    await dialog.save(target);
     await suite.page.waitForText('Saved', 60_000);
 
     const { chunks, length } = largeResultSet(BODY_BYTES);
@@ -69,6 +57,6 @@ describe('a reply over the bound', () => {
 
     // Kept bodies do not outlive the program.
     await suite.restart();
-    assert.deepEqual(readdirSync(keptFolder()), []);
+    assert.deepEqual(keptFiles(), []);
   });
 });

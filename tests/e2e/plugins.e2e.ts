@@ -2,7 +2,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 
-import { launchVintrel, type VintrelSession } from './harness.ts';
+import { launchVintrel, type VintrelSession } from './launch.ts';
 
 const PAGE_READY =
   'return document.readyState === "complete" && document.getElementById("root").children.length > 0';

@@ -4,7 +4,7 @@ import { mkdirSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
-import { launchVintrel, makeDataDir, type VintrelSession } from './harness.ts';
+import { launchVintrel, makeDataDir, type VintrelSession } from './launch.ts';
 
 const ARTIFACTS = 'tests/e2e/artifacts';
 const PAGE_READY =

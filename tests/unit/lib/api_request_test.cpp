@@ -246,6 +246,48 @@ TEST(ApiRequest, OnlyAStatusLineStartsANewResponse) {
     }
 }
 
+TEST(ApiRequest, StatusFieldsAndBodyComeFromOneResponse) {
+    const std::string chunked = "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+    const std::string trailer = "0\r\nHTTP/1.1: 200 OK\r\nX-From: the trailer\r\n\r\n";
+    RawHttpServer server([&](const RawRequest& request) -> std::string {
+        if (request.target == "/empty-location")  // nowhere to go: the final response
+            return "HTTP/1.1 302 Found\r\nLocation:\r\nX-From: the 302\r\n" + chunked +
+                   "5\r\nmoved\r\n" + trailer;
+        if (request.target == "/not-modified")  // not a redirect, whatever it names
+            return "HTTP/1.1 304 Not Modified\r\nLocation: /elsewhere\r\nX-From: the "
+                   "304\r\nConnection: close\r\n\r\n";
+        if (request.target == "/moved")
+            return "HTTP/1.1 302 Found\r\nLocation: /elsewhere\r\nX-From: the 302\r\n" + chunked +
+                   "5\r\nmoved\r\n" + trailer;
+        return "HTTP/1.1 200 OK\r\nX-From: the 200\r\n" + chunked + "5\r\nfinal\r\n" + trailer;
+    });
+    const struct {
+        const char* path;
+        int status;
+        std::string from;
+        std::string body;
+        std::vector<std::string> asked;
+    } cases[] = {
+        {"/empty-location", 302, "the 302", "moved", {"/empty-location"}},
+        {"/not-modified", 304, "the 304", "", {"/not-modified"}},
+        {"/moved", 200, "the 200", "final", {"/moved", "/elsewhere"}},
+        {"/elsewhere", 200, "the 200", "final", {"/elsewhere"}},
+    };
+    std::size_t seen = 0;
+    for (const auto& c : cases) {
+        const CommandReply reply = api_request(get(server.url(c.path)));
+        ASSERT_TRUE(reply.ok) << c.path << ": " << reply.json;
+        const json value = reply.parsed();
+        EXPECT_EQ(value["status"], c.status) << c.path;
+        EXPECT_EQ(value["headers"]["x-from"], c.from) << c.path;
+        EXPECT_EQ(value["body"], c.body) << c.path;
+        const auto requests = server.requests();
+        std::vector<std::string> asked;
+        for (; seen < requests.size(); ++seen) asked.push_back(requests[seen].target);
+        EXPECT_EQ(asked, c.asked) << c.path;
+    }
+}
+
 TEST(ApiRequest, BodyOverTheReplyBoundFailsNamingItsSize) {
     // Without a store to keep it aside, a body over the bound the page is handed fails.
     constexpr std::size_t mib = std::size_t{1} << 20;

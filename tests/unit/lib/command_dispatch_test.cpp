@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <iterator>
 #include <sstream>
 
 #include "command_runner.hpp"
@@ -85,6 +88,27 @@ TEST_F(SaveFile, ArgumentsAreReadInOrderAndNothingIsWrittenOnFailure) {
     for (const auto& c : cases)
         EXPECT_EQ(failure_text(run_command("save_file", c.payload)), c.text);
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(SaveFile, DispatchReturnsWhileTheTargetKeepsTheWriteWaiting) {
+    // Opening a FIFO for writing waits for a reader, as a write to a stalled disk waits.
+    const auto path = (folder_ / "stalled").string();
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    auto pending = test::pending_command("save_file", json{{"path", path}, {"content", "late"}});
+    // Dispatched from a thread of the test's, so that a dispatch that waits fails the test
+    // rather than hanging it: the reader below ends the wait either way.
+    auto dispatched =
+        std::async(std::launch::async, [&pending] { return command_dispatch(pending.command); });
+    const bool returned = dispatched.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    EXPECT_TRUE(returned) << "the dispatching thread waited on the file";
+    EXPECT_EQ(pending.reply.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+
+    std::ifstream reader(path, std::ios::binary);
+    const std::string written{std::istreambuf_iterator<char>(reader), {}};
+    EXPECT_EQ(written, "late");
+    ASSERT_EQ(pending.reply.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(pending.reply.get().json, "null");
+    EXPECT_TRUE(dispatched.get());
 }
 
 TEST(Greet, RepliesWithNameAndClosingText) {

@@ -1,17 +1,21 @@
 #include "kept_bodies.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "api_request.hpp"
 #include "command_runner.hpp"
 #include "raw_http_server.hpp"
+#include "save_file.hpp"
 #include "save_kept_body.hpp"
 
 namespace vintrel {
@@ -70,9 +74,10 @@ class KeptBodies : public ::testing::Test {
 };
 
 TEST_F(KeptBodies, KeepsOnlyTheNewestInPrivateFiles) {
-    KeptBodyStore store(folder(), 2);
+    KeptBodyStore store(folder(), {.keep = 2});
     ASSERT_FALSE(store.open());
     EXPECT_EQ(mode_of(folder()), 0700U);
+    EXPECT_EQ(mode_of(store.folder()), 0700U);
     std::vector<KeptBody> kept;
     for (const char* text : {"first", "second", "third"}) {
         auto body = store.keep_bytes(text);
@@ -86,10 +91,10 @@ TEST_F(KeptBodies, KeepsOnlyTheNewestInPrivateFiles) {
     auto gone = store.file_of(kept[0].id);
     ASSERT_FALSE(gone.ok());
     EXPECT_EQ(gone.error(), "the response is no longer kept; send the request again to save it");
-    EXPECT_EQ(names_in(folder()), (std::vector<std::string>{
-                                      std::min(kept[1].id, kept[2].id) + ".body",
-                                      std::max(kept[1].id, kept[2].id) + ".body",
-                                  }));
+    EXPECT_EQ(names_in(store.folder()), (std::vector<std::string>{
+                                            std::min(kept[1].id, kept[2].id) + ".body",
+                                            std::max(kept[1].id, kept[2].id) + ".body",
+                                        }));
     for (int i : {1, 2}) {
         auto file = store.file_of(kept[i].id);
         ASSERT_TRUE(file.ok());
@@ -99,21 +104,90 @@ TEST_F(KeptBodies, KeepsOnlyTheNewestInPrivateFiles) {
 }
 
 TEST_F(KeptBodies, OpeningAndClosingRemoveKeptFilesAndNothingElse) {
-    fs::create_directories(folder());
-    const std::string stale = "00112233445566778899aabbccddeeff.body";
-    write_bytes(folder() / stale, "left by an earlier run");
+    // Left by a program that was killed: its folder is no longer locked.
+    const std::string stale = "00112233445566778899aabbccddeeff";
+    fs::create_directories(folder() / stale);
+    write_bytes(folder() / stale / (stale + ".body"), "left by an earlier run");
+    write_bytes(folder() / (stale + ".body"), "left by an earlier version");
     write_bytes(folder() / "notes.txt", "not ours");
     KeptBodyStore store(folder());
     ASSERT_FALSE(store.open());
-    EXPECT_EQ(names_in(folder()), std::vector<std::string>{"notes.txt"});
-    EXPECT_FALSE(store.file_of("00112233445566778899aabbccddeeff").ok())
-        << "a file from an earlier run is never offered";
+    const std::string own = store.folder().filename().string();
+    EXPECT_TRUE(is_kept_body_id(own)) << own;
+    EXPECT_EQ(names_in(folder()),
+              (std::vector<std::string>{std::min(own, std::string("notes.txt")),
+                                        std::max(own, std::string("notes.txt"))}));
+    EXPECT_FALSE(store.file_of(stale).ok()) << "a file from an earlier run is never offered";
 
     auto body = store.keep_bytes("x");
     ASSERT_TRUE(body.ok());
     store.remove_all();
-    EXPECT_EQ(names_in(folder()), std::vector<std::string>{"notes.txt"});
+    EXPECT_TRUE(names_in(store.folder()).empty());
     EXPECT_FALSE(store.file_of(body.value().id).ok());
+    ASSERT_TRUE(store.keep_bytes("y").ok());
+    store.close();
+    EXPECT_EQ(names_in(folder()), std::vector<std::string>{"notes.txt"});
+    EXPECT_FALSE(store.keep_bytes("z").ok()) << "nothing is kept once closed";
+}
+
+TEST_F(KeptBodies, AProgramStartingOrEndingLeavesAnotherRunningProgramsBodies) {
+    KeptBodyStore first(folder());
+    ASSERT_FALSE(first.open());
+    auto body = first.keep_bytes("the first program's");
+    ASSERT_TRUE(body.ok());
+    {
+        KeptBodyStore second(folder());
+        ASSERT_FALSE(second.open());
+        EXPECT_NE(second.folder(), first.folder());
+        ASSERT_TRUE(second.keep_bytes("the second program's").ok());
+        EXPECT_FALSE(second.file_of(body.value().id).ok()) << "nor are they offered to it";
+        second.close();
+        EXPECT_FALSE(fs::exists(second.folder()));
+    }  // and the second store's end
+    const fs::path target = root_ / "saved";
+    EXPECT_EQ(save_kept_body(&first, body.value().id, target.string()), std::nullopt);
+    EXPECT_EQ(read_bytes(target), "the first program's");
+}
+
+TEST_F(KeptBodies, AllBodiesTogetherStayWithinTheBoundAndTheNewestFails) {
+    KeptBodyStore store(folder(), {.total = 100});
+    ASSERT_FALSE(store.open());
+    auto older = store.keep_bytes(std::string(60, 'a'));
+    ASSERT_TRUE(older.ok()) << older.error();
+    const std::string over =
+        "cannot keep the response on disk: the kept responses would pass 1 MB, the most this "
+        "program keeps";
+    {
+        auto streaming = store.begin();
+        ASSERT_TRUE(streaming.ok());
+        ASSERT_FALSE(streaming.value().write(std::string(30, 'b')));
+        auto newest = store.keep_bytes(std::string(20, 'c'));
+        ASSERT_FALSE(newest.ok());
+        EXPECT_EQ(newest.error(), over);
+        EXPECT_EQ(streaming.value().write(std::string(11, 'b')).value_or("<none>"), over)
+            << "nor does a body being read grow past it";
+        auto announced = store.begin(41);
+        ASSERT_FALSE(announced.ok());
+        EXPECT_EQ(announced.error(), over) << "refused before its first byte";
+        EXPECT_EQ(names_in(store.folder()).size(), 2U) << "a refused body leaves no file";
+    }
+    EXPECT_EQ(read_bytes(store.file_of(older.value().id).value()), std::string(60, 'a'));
+    // A body that ends unkept gives its room back, and so does one the newer ones push out.
+    EXPECT_TRUE(store.keep_bytes(std::string(40, 'd')).ok());
+    KeptBodyStore fewer(root_ / "fewer", {.keep = 1, .total = 100});
+    ASSERT_FALSE(fewer.open());
+    for (const std::size_t size : {60, 30, 60, 40})
+        EXPECT_TRUE(fewer.keep_bytes(std::string(size, 'e')).ok()) << size;
+
+    // The disk keeps room for the rest of the system.
+    KeptBodyStore cramped(root_ / "cramped", {.disk_margin = std::uint64_t{1} << 50});
+    ASSERT_FALSE(cramped.open());
+    auto refused = cramped.keep_bytes("x");
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(),
+              "cannot keep the response on disk: it would leave less than 1073741824 MB free on "
+              "the disk");
+    EXPECT_TRUE(names_in(cramped.folder()).empty());
 }
 
 TEST_F(KeptBodies, AFileNotFinishedIsRemoved) {
@@ -123,16 +197,16 @@ TEST_F(KeptBodies, AFileNotFinishedIsRemoved) {
         auto file = store.begin();
         ASSERT_TRUE(file.ok());
         ASSERT_FALSE(file.value().write("part of a body"));
-        EXPECT_EQ(names_in(folder()).size(), 1U);
+        EXPECT_EQ(names_in(store.folder()).size(), 1U);
     }
-    EXPECT_TRUE(names_in(folder()).empty());
+    EXPECT_TRUE(names_in(store.folder()).empty());
 
     // Emptied while a body was read (the program ending): the body is not kept.
     auto late = store.begin();
     ASSERT_TRUE(late.ok());
     store.remove_all();
     EXPECT_FALSE(late.value().finish().ok());
-    EXPECT_TRUE(names_in(folder()).empty());
+    EXPECT_TRUE(names_in(store.folder()).empty());
 }
 
 TEST_F(KeptBodies, SavesTheKeptBytesAndChecksIdsStrictly) {
@@ -177,12 +251,112 @@ TEST_F(KeptBodies, SavesTheKeptBytesAndChecksIdsStrictly) {
               "Failed to write " + (root_ / "a").string() + std::string(1, '\0') +
                   "b: file name contained an unexpected NUL byte")
         << "as save_file refuses it";
-    const auto into_folder = save_kept_body(&store, id, (root_ / "cache").string());
-    ASSERT_TRUE(into_folder.has_value());
-    EXPECT_TRUE(into_folder->starts_with("Failed to write " + (root_ / "cache").string() + ": "))
-        << *into_folder;
+    const fs::path pipe = root_ / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(save_kept_body(&store, id, (root_ / "cache").string()),
+              "Failed to write " + (root_ / "cache").string() + ": Is a directory (os error 21)");
+    EXPECT_EQ(save_kept_body(&store, id, pipe.string()),
+              "Failed to write " + pipe.string() + ": not a regular file");
+    EXPECT_TRUE(fs::is_fifo(pipe)) << "never replaced by a file";
+    fs::remove(pipe);
     EXPECT_EQ(names_in(root_), (std::vector<std::string>{"cache", "saved response.json"}))
         << "a failed copy leaves nothing behind";
+}
+
+TEST_F(KeptBodies, SavingOverAFileKeepsItsModeAndWritesThroughALinkAsSaveFileDoes) {
+    KeptBodyStore store(folder());
+    ASSERT_FALSE(store.open());
+    const std::string id = store.keep_bytes("kept").value().id;
+    const fs::path real = root_ / "real" / "data.json";
+    const struct {
+        const char* what;
+        fs::path path;
+        std::optional<fs::path> link_to;
+        fs::path lands;
+        unsigned mode;
+    } cases[] = {
+        {"a private file", root_ / "secret.json", std::nullopt, root_ / "secret.json", 0600},
+        {"a relative link", root_ / "relative", fs::path("real/data.json"), real, 0640},
+        {"an absolute link", root_ / "absolute", real, real, 0604},
+        {"a link to a link", root_ / "chained", fs::path("relative"), real, 0600},
+        {"a link to no file yet", root_ / "dangling", fs::path("real/new.json"),
+         root_ / "real" / "new.json", 0},
+    };
+    using Save = std::function<std::optional<std::string>(const std::string&)>;
+    const std::pair<const char*, Save> savers[] = {
+        {"save_file", [](const std::string& path) { return save_file(path, "kept"); }},
+        {"save_kept_body",
+         [&](const std::string& path) { return save_kept_body(&store, id, path); }},
+    };
+    for (const auto& [saver, save] : savers) {
+        fs::remove_all(root_ / "real");
+        fs::create_directories(root_ / "real");
+        fs::create_symlink("real/data.json", root_ / "relative");
+        for (const auto& c : cases) {
+            const std::string label = std::string(saver) + ", " + c.what;
+            if (c.link_to && !fs::is_symlink(c.path)) fs::create_symlink(*c.link_to, c.path);
+            if (c.mode != 0) {
+                write_bytes(c.lands, "old");
+                ::chmod(c.lands.c_str(), c.mode);
+            }
+            EXPECT_EQ(save(c.path.string()), std::nullopt) << label;
+            EXPECT_EQ(read_bytes(c.lands), "kept") << label;
+            if (c.mode != 0) {
+                EXPECT_EQ(mode_of(c.lands), c.mode) << label;
+            }
+            EXPECT_EQ(fs::is_symlink(c.path), c.link_to.has_value()) << label;
+        }
+        for (const char* link : {"relative", "absolute", "chained", "dangling"})
+            fs::remove(root_ / link);
+        fs::remove(root_ / "secret.json");
+    }
+}
+
+TEST_F(KeptBodies, TheLongestFileNameSavesAndPartsLeftByAKilledSaveAreCleared) {
+    KeptBodyStore store(folder());
+    ASSERT_FALSE(store.open());
+    const std::string id = store.keep_bytes("kept").value().id;
+    fs::create_directories(root_ / "saves");
+    auto repeat = [](const std::string& piece, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i) out += piece;
+        return out;
+    };
+    // 255 bytes each; the part's name is cut short, never inside a character.
+    const struct {
+        std::string name;
+        std::string part_prefix;
+    } long_names[] = {
+        {std::string(255, 'n'), "." + std::string(238, 'n') + "."},
+        {repeat("\xE2\x82\xAC", 85), "." + repeat("\xE2\x82\xAC", 79) + "."},
+    };
+    for (const auto& c : long_names) {
+        const fs::path target = root_ / "saves" / c.name;
+        write_bytes(root_ / "saves" / (c.part_prefix + "5.part"), "left by a killed save");
+        EXPECT_EQ(save_kept_body(&store, id, target.string()), std::nullopt) << c.name.size();
+        EXPECT_EQ(read_bytes(target), "kept");
+        EXPECT_EQ(names_in(root_ / "saves"), std::vector<std::string>{c.name});
+        fs::remove(target);
+    }
+
+    // Left by killed saves of this target (the digits of an earlier version were not padded).
+    const std::vector<std::string> stale = {".report.json.123.part",
+                                            ".report.json.0000000042.part"};
+    // Not parts of this target, or a part a save is writing now.
+    const std::vector<std::string> others = {".report.json.abc.part", ".other.json.1.part",
+                                             "report.json.1.part", ".report.json.12345678901.part",
+                                             ".report.json.7.part"};
+    for (const auto& name : stale) write_bytes(root_ / "saves" / name, "part");
+    for (const auto& name : others) write_bytes(root_ / "saves" / name, "other");
+    const int writing = ::open((root_ / "saves" / ".report.json.7.part").c_str(), O_RDONLY);
+    ASSERT_GE(writing, 0);
+    ASSERT_EQ(::flock(writing, LOCK_EX), 0);
+    EXPECT_EQ(save_kept_body(&store, id, (root_ / "saves" / "report.json").string()), std::nullopt);
+    ::close(writing);
+    std::vector<std::string> expected = others;
+    expected.emplace_back("report.json");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names_in(root_ / "saves"), expected);
 }
 
 TEST(SaveKeptBodyCommand, RefusesBadArgumentsWithClearTexts) {
@@ -271,6 +445,26 @@ TEST_F(KeptReplies, ABodyOverTheReplyBoundIsKeptAsSent) {
     }
 }
 
+TEST_F(KeptReplies, BodiesKeptTogetherStayWithinTheirBound) {
+    store_.reset();
+    store_.emplace(folder(), KeptStoreBounds{.total = 8192});
+    ASSERT_FALSE(store_->open());
+    RawHttpServer server([](const RawRequest& request) -> std::string {
+        if (request.target == "/growing")
+            return "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + std::string(5000, 'g');
+        return test::raw_response(200, {}, std::string(5000, 'a'));
+    });
+    const json first = get(server.url("/announced")).parsed();
+    ASSERT_TRUE(first.contains("keptBody")) << first.dump();
+    const std::string over =
+        "Failed to read response body: error decoding response body: cannot keep the response on "
+        "disk: the kept responses would pass 1 MB, the most this program keeps";
+    EXPECT_EQ(failure_text(get(server.url("/announced"))), over);
+    EXPECT_EQ(failure_text(get(server.url("/growing"))), over);
+    EXPECT_TRUE(store_->file_of(first["keptBody"]["id"].get<std::string>()).ok());
+    EXPECT_EQ(names_in(store_->folder()).size(), 1U);
+}
+
 TEST_F(KeptReplies, ABodyOverTheDiskBoundOrCutShortFailsAndLeavesNoFile) {
     RawHttpServer server([](const RawRequest& request) -> std::string {
         const std::string head = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
@@ -289,7 +483,7 @@ TEST_F(KeptReplies, ABodyOverTheDiskBoundOrCutShortFailsAndLeavesNoFile) {
     const std::string cut = failure_text(get(server.url("/cut")));
     EXPECT_TRUE(cut.starts_with("Failed to read response body: error decoding response body: "))
         << cut;
-    EXPECT_TRUE(names_in(folder()).empty());
+    EXPECT_TRUE(names_in(store_->folder()).empty());
 }
 
 }  // namespace

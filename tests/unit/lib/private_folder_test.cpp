@@ -63,5 +63,30 @@ TEST_F(PrivateFolder, AFileInTheWayFailsWithTheSystemReason) {
                   ": Not a directory (os error 20)");
 }
 
+TEST_F(PrivateFolder, ALinkOrAFolderOfAnotherUserIsRefusedAndLeftAsItIs) {
+    // Where the link leads is left open and untouched: nothing kept there would be private.
+    const auto elsewhere = root_ / "elsewhere";
+    fs::create_directories(elsewhere);
+    ::chmod(elsewhere.c_str(), 0755);
+    const auto link = root_ / "kept-replies";
+    fs::create_directory_symlink(elsewhere, link);
+    EXPECT_EQ(make_private_folder(link).value_or("<none>"),
+              "cannot use the folder " + link.string() + ": it is a symbolic link");
+    EXPECT_FALSE(open_private_folder(link / "").ok()) << "nor through a trailing slash";
+    EXPECT_EQ(mode_of(elsewhere), 0755U);
+
+    // As the superuser a folder is handed to "nobody"; otherwise the root folder is another's.
+    fs::path foreign = "/";
+    if (::geteuid() == 0) {
+        foreign = root_ / "foreign";
+        fs::create_directories(foreign);
+        ::chmod(foreign.c_str(), 0755);
+        ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+    }
+    EXPECT_EQ(make_private_folder(foreign).value_or("<none>"),
+              "cannot use the folder " + foreign.string() + ": it belongs to another user");
+    EXPECT_EQ(mode_of(foreign), 0755U);
+}
+
 }  // namespace
 }  // namespace vintrel

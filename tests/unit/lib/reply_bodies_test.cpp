@@ -71,9 +71,11 @@ TEST(ReplyBodyStore, ForgetsWhatNobodyFetches) {
 TEST(ReplyBodyStore, ManyThreadsHoldAndTakeWithoutLosingABody) {
     ReplyBodyStore store(64, 30s);
     std::set<std::string> ids;
+    constexpr int thread_count = 8;
     std::vector<std::thread> threads;
+    threads.reserve(thread_count);
     std::mutex mutex;
-    for (int t = 0; t < 8; ++t) {
+    for (int t = 0; t < thread_count; ++t) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < 50; ++i) {
                 const std::string bytes = std::to_string(t) + ":" + std::to_string(i);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <optional>
 
+#include "command_runner.hpp"
 #include "secret_temp_folder.hpp"
 
 namespace vintrel {
@@ -132,12 +133,9 @@ TEST_F(SecretCommands, TheDispatcherTakesBothCommandsWithTheUsersKeyFile) {
     // No Secret Service here: the user's key goes to $XDG_DATA_HOME/vintrel.
     ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (folder_ / "no-bus").string()).c_str(), 1);
     ::setenv("XDG_DATA_HOME", folder_.c_str(), 1);
+    // The commands are answered from the keyring's own thread.
     const auto dispatch = [](const char* name, json payload) {
-        std::optional<CommandReply> reply;
-        PageCommand command{name, std::move(payload),
-                            CommandAnswer([&](CommandReply r) { reply = std::move(r); })};
-        EXPECT_TRUE(command_dispatch(command)) << name;
-        return reply.value_or(CommandReply::failure("<no answer>"));
+        return test::run_command(name, std::move(payload));
     };
     const CommandReply sealed = dispatch("protect_secret", json{{"plain", "pw"}});
     ASSERT_TRUE(sealed.ok) << sealed.json;

@@ -1,8 +1,8 @@
 import { render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { makeNavLinks } from '../frame/links';
-import { renderView } from '../frame/views';
+import { makeNavLinks } from './links';
+import { renderView } from './views';
 import { API, installViewHost, type ViewTestHost } from '../test/viewTestKit';
 
 let host: ViewTestHost;

@@ -1,12 +1,15 @@
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { makeNavLinks } from '../frame/links';
-import type { NavId } from '../frame/navigation';
-import type { NavParams } from '../frame/navParams';
-import { renderView } from '../frame/views';
+import { makeNavLinks } from './links';
+import type { NavId } from './navigation';
+import type { NavParams } from './navParams';
+import { renderView } from './views';
 import { API, BASIC_ALICE, installViewHost, type ViewTestHost } from '../test/viewTestKit';
-import { MISSING_EHR_STATUS_MESSAGE, MISSING_EHR_STATUS_UID_MESSAGE } from './UpdateEhrStatusView';
+import {
+  MISSING_EHR_STATUS_MESSAGE,
+  MISSING_EHR_STATUS_UID_MESSAGE,
+} from '../resources/UpdateEhrStatusView';
 import { pinTimeZone } from '../test/timeZone';
 
 pinTimeZone();

@@ -1,10 +1,10 @@
 import { fireEvent, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { makeNavLinks } from '../frame/links';
-import type { NavId } from '../frame/navigation';
-import type { NavParams } from '../frame/navParams';
-import { renderView } from '../frame/views';
+import { makeNavLinks } from './links';
+import type { NavId } from './navigation';
+import type { NavParams } from './navParams';
+import { renderView } from './views';
 import { API, installViewHost, type ViewTestHost } from '../test/viewTestKit';
 
 let host: ViewTestHost;

@@ -1,10 +1,10 @@
 import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { makeNavLinks } from '../frame/links';
-import type { NavId } from '../frame/navigation';
-import type { NavParams } from '../frame/navParams';
-import { renderView } from '../frame/views';
+import { makeNavLinks } from './links';
+import type { NavId } from './navigation';
+import type { NavParams } from './navParams';
+import { renderView } from './views';
 import { API, installViewHost, type ViewTestHost } from '../test/viewTestKit';
 import { pinTimeZone } from '../test/timeZone';
 
@@ -40,7 +40,7 @@ describe('VERSIONED_EHR_STATUS views opened with their parameters', { timeout: 3
         versionedEhrStatusVersionAtTimeEhrId: 'e1',
         versionedEhrStatusVersionAtTimeValue: '2024-05-01T10:00:00.123+02:00',
       },
-      `${API}/ehr/e1/versioned_ehr_status/version?version_at_time=2024-05-01T08%3A00%3A00.000Z`,
+      `${API}/ehr/e1/versioned_ehr_status/version?version_at_time=2024-05-01T08%3A00%3A00.123Z`,
     ],
     [
       'get-versioned-ehr-status-version-at-time',
@@ -66,14 +66,15 @@ describe('VERSIONED_EHR_STATUS views opened with their parameters', { timeout: 3
     ]);
   });
 
-  it('sends a handed commit time back without its fraction of a second', async () => {
+  it('sends a handed commit time back never before it: its fraction kept, a finer one rounded up', async () => {
     show('get-versioned-ehr-status-version-at-time', {
       versionedEhrStatusVersionAtTimeEhrId: 'e1',
-      versionedEhrStatusVersionAtTimeValue: '2024-05-01T06:00:07.999Z',
+      versionedEhrStatusVersionAtTimeValue: '2024-05-01T06:00:07.9981Z',
     });
     await screen.findByText('200');
+    expect(screen.getByLabelText(/^Version At Time/)).toHaveValue('2024-05-01T08:00:07.999');
     expect(urls()).toEqual([
-      `${API}/ehr/e1/versioned_ehr_status/version?version_at_time=2024-05-01T06%3A00%3A07.000Z`,
+      `${API}/ehr/e1/versioned_ehr_status/version?version_at_time=2024-05-01T06%3A00%3A07.999Z`,
     ]);
   });
 
