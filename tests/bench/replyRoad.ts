@@ -228,9 +228,30 @@ const COUNT_CLICKS = `
     document.addEventListener('click', (event) => {
       if (!event.target.closest?.('nav button[aria-expanded]')) return;
       const at = event.timeStamp;
-      requestAnimationFrame(() => window.__clickDelays.push(performance.now() - at));
+      requestAnimationFrame(() => window.__clickDelays.push([performance.now() - at, at]));
     }, { capture: true });
   }
+`;
+
+interface ClickedRun {
+  delays: number[];
+  /** Where the slowest click fell: ms after "Run Query", beside the stages' ends. */
+  worst: string;
+}
+
+// The delays, and the slowest click's time beside the ends of the stages, all from the click on
+// "Run Query".
+const CLICKS_SEEN = `
+  const b = window.__roadBench;
+  const clicks = window.__clickDelays;
+  const mark = (name) => Math.round((performance.getEntriesByName('reply:' + name).at(-1)?.startTime ?? NaN) - b.clicked);
+  const [delay, at] = clicks.reduce((a, c) => (c[0] > a[0] ? c : a), [0, b.clicked]);
+  return {
+    delays: clicks.map((c) => c[0]),
+    worst: 'slowest click ' + Math.round(delay) + ' ms, sent at +' + Math.round(at - b.clicked) +
+      ' ms; reply +' + mark('reply') + ', fetched +' + mark('fetched') + ', decoded +' +
+      mark('decoded') + ', parsed +' + mark('parsed') + ', painted +' + Math.round(b.painted - b.clicked),
+  };
 `;
 
 /** Clicks a group header from "Run Query" until the first record is drawn; the clicks' delays. */
@@ -238,7 +259,7 @@ async function clickedRun(
   server: ReplyRoadServer,
   explorer: ExplorerSession,
   variant: Variant,
-): Promise<number[]> {
+): Promise<ClickedRun> {
   const { session, page } = explorer;
   const tag = nextTag();
   server.prepare(Buffer.from(resultSetText(variant.bytes, tag, variant.nonAscii)));
@@ -252,7 +273,7 @@ async function clickedRun(
     if (await session.executeScript<boolean>('return !!window.__roadBench.painted')) break;
   }
   await runQueryReady(page);
-  return session.executeScript<number[]>('return window.__clickDelays');
+  return session.executeScript<ClickedRun>(CLICKS_SEEN);
 }
 
 // Small bodies on both sides of the line: the reply alone (body inside it) against the reply and
@@ -357,12 +378,12 @@ try {
   const delays: number[] = [];
   const all: number[] = [];
   for (let r = 0; r < CLICK_ROUNDS; r++) {
-    const run = await clickedRun(server, explorer, fifty);
+    const { delays: run, worst } = await clickedRun(server, explorer, fifty);
     delays.push(Math.max(...run));
     all.push(...run);
     console.log(
       `clicks on a sidebar group while a 50 MB reply arrives and is drawn, run ${r + 1}: ${run.length} clicks, ` +
-        `longest ${ms(Math.max(...run))}, median ${ms(median(run))} (event time to next frame)`,
+        `longest ${ms(Math.max(...run))}, median ${ms(median(run))} (event time to next frame); ${worst}`,
     );
   }
   console.log(
