@@ -18,7 +18,7 @@ namespace {
 void finish_with_text(WebKitURISchemeRequest* request, guint status, const char* reason) {
     finish_scheme_request(request,
                           g_bytes_new_static(reason, std::char_traits<char>::length(reason)),
-                          status, reason, "text/plain");
+                          status, reason, "text/plain", true);
 }
 
 gboolean expire_now(gpointer) {
@@ -51,7 +51,7 @@ void serve_reply_body(WebKitURISchemeRequest* request, std::string_view id) {
     GBytes* body = g_bytes_new_with_free_func(
         owned->data(), owned->size(), [](gpointer data) { delete static_cast<std::string*>(data); },
         owned);
-    finish_scheme_request(request, body, 200, "OK", "application/octet-stream");
+    finish_scheme_request(request, body, 200, "OK", "application/octet-stream", true);
 }
 
 void expire_held_bodies_in_time() {

@@ -44,7 +44,7 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
 }  // namespace
 
 void finish_scheme_request(WebKitURISchemeRequest* request, GBytes* body, guint status,
-                           const char* reason, std::string_view content_type) {
+                           const char* reason, std::string_view content_type, bool keep_no_copy) {
     const auto size = static_cast<gint64>(g_bytes_get_size(body));
     // The stream reads the bytes where they are: nothing is copied here.
     GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
@@ -59,7 +59,7 @@ void finish_scheme_request(WebKitURISchemeRequest* request, GBytes* body, guint 
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     soup_message_headers_append(headers, "Content-Type", type.c_str());
     soup_message_headers_append(headers, "Content-Security-Policy", page_content_security_policy);
-    soup_message_headers_append(headers, "Cache-Control", "no-store");
+    if (keep_no_copy) soup_message_headers_append(headers, "Cache-Control", "no-store");
     webkit_uri_scheme_response_set_http_headers(response, headers);
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);

@@ -12,9 +12,10 @@ namespace vintrel {
 // outlive the context.
 void register_page_scheme(WebKitWebContext* context, const AssetSource& assets);
 
-// Answers a scheme request with the bytes (taking the reference), the page's policy header and
-// no caching.
+// Answers a scheme request with the bytes (taking the reference) and the page's policy header;
+// with `keep_no_copy` the engine is told to keep no copy of them (Cache-Control: no-store).
 void finish_scheme_request(WebKitURISchemeRequest* request, GBytes* body, guint status,
-                           const char* reason, std::string_view content_type);
+                           const char* reason, std::string_view content_type,
+                           bool keep_no_copy = false);
 
 }  // namespace vintrel
