@@ -2,9 +2,8 @@ import { Fragment, useCallback, useMemo, useState } from 'react';
 import { AboutDialog } from './AboutDialog';
 import { AppFooter } from './AppFooter';
 import { Breadcrumb } from './Breadcrumb';
-import { makeNavLinks } from './links';
+import { makeNavLinks, type Navigate } from './links';
 import { navTitle, type NavId } from './navigation';
-import type { NavParams } from './navParams';
 import { INITIAL_ROUTER_STATE, goBackFrom, navigateTo } from './router';
 import { Sidebar } from './Sidebar';
 import { useSleepWakeReload } from './useSleepWakeReload';
@@ -16,8 +15,8 @@ export function AppShell() {
   const [adminMode, setAdminMode] = useState(false);
   const [aboutOpen, setAboutOpen] = useState(false);
 
-  const navigate = useCallback((id: NavId, params?: NavParams) => {
-    setRouter((state) => navigateTo(state, id, params));
+  const navigate = useCallback<Navigate>((id, values) => {
+    setRouter((state) => navigateTo(state, id, values));
   }, []);
   const selectNavItem = useCallback(
     (id: NavId) => {

@@ -3,7 +3,7 @@ import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { makeNavLinks } from './links';
 import type { NavId } from './navigation';
-import type { NavParams } from './navParams';
+import { mergeNavParams, type NavValues } from './navParams';
 import { renderView } from './views';
 import { API, installViewHost, type ViewTestHost } from '../test/viewTestKit';
 
@@ -16,49 +16,50 @@ afterEach(() => host.uninstall());
 const VERSION = 'c1::cdr::2';
 
 describe('composition views in the router', () => {
-  it.each<[NavId, NavParams, string]>([
+  it.each<[NavId, NavValues<NavId>, string]>([
     [
       'get-composition-at-time',
-      { getCompositionEhrId: 'e1', getCompositionUid: 'c1' },
+      { initialEhrId: 'e1', initialCompositionUid: 'c1' },
       `${API}/ehr/e1/composition/c1?format=FLAT`,
     ],
     [
       'update-composition',
-      { updateCompositionEhrId: 'e1', updateCompositionUid: 'c1' },
+      { initialEhrId: 'e1', initialCompositionUid: 'c1' },
       `${API}/ehr/e1/composition/c1`,
     ],
     [
       'get-versioned-composition',
-      { versionedCompositionEhrId: 'e1', versionedCompositionUid: 'c1' },
+      { initialEhrId: 'e1', initialCompositionUid: 'c1' },
       `${API}/ehr/e1/versioned_composition/c1`,
     ],
     [
       'get-versioned-composition-version-at-time',
       {
-        versionedCompositionVersionAtTimeEhrId: 'e1',
-        versionedCompositionVersionAtTimeUid: 'c1',
-        versionedCompositionVersionAtTimeValue: '2024-05-01T08:00:07Z',
+        initialEhrId: 'e1',
+        initialCompositionUid: 'c1',
+        initialVersionAtTime: '2024-05-01T08:00:07Z',
       },
       `${API}/ehr/e1/versioned_composition/c1/version?version_at_time=2024-05-01T08%3A00%3A07.000Z`,
     ],
     [
       'get-versioned-composition-version-by-id',
       {
-        versionedCompositionVersionByIdEhrId: 'e1',
-        versionedCompositionVersionByIdUid: 'c1',
-        versionedCompositionVersionByIdVersionUid: VERSION,
+        initialEhrId: 'e1',
+        initialCompositionUid: 'c1',
+        initialVersionUid: VERSION,
       },
       `${API}/ehr/e1/versioned_composition/c1/version/c1%3A%3Acdr%3A%3A2`,
     ],
     [
       'get-versioned-composition-revision-history',
       {
-        versionedCompositionRevisionHistoryEhrId: 'e1',
-        versionedCompositionRevisionHistoryUid: 'c1',
+        initialEhrId: 'e1',
+        initialCompositionUid: 'c1',
       },
       `${API}/ehr/e1/versioned_composition/c1/revision_history`,
     ],
-  ])('%s runs at once from its navigation parameters', async (id, params, url) => {
+  ])('%s runs at once from its navigation parameters', async (id, values, url) => {
+    const params = mergeNavParams({}, id, values);
     render(renderView(id, { params, adminMode: false, links: makeNavLinks(vi.fn()) }));
     await vi.waitFor(() => expect(host.requests().map((r) => r.url)).toEqual([url]));
   });
@@ -84,8 +85,10 @@ describe('composition views in the router', () => {
     render(
       renderView('get-versioned-composition-revision-history', {
         params: {
-          versionedCompositionRevisionHistoryEhrId: 'e1',
-          versionedCompositionRevisionHistoryUid: 'c1',
+          'get-versioned-composition-revision-history': {
+            initialEhrId: 'e1',
+            initialCompositionUid: 'c1',
+          },
         },
         adminMode: false,
         links: makeNavLinks(navigate),
@@ -101,9 +104,9 @@ describe('composition views in the router', () => {
       [
         'get-versioned-composition-version-by-id',
         {
-          versionedCompositionVersionByIdEhrId: 'e1',
-          versionedCompositionVersionByIdUid: 'c1',
-          versionedCompositionVersionByIdVersionUid: VERSION,
+          initialEhrId: 'e1',
+          initialCompositionUid: 'c1',
+          initialVersionUid: VERSION,
         },
       ],
     ]);

@@ -3,7 +3,7 @@ import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { makeNavLinks } from './links';
 import type { NavId } from './navigation';
-import type { NavParams } from './navParams';
+import { mergeNavParams, type NavValues } from './navParams';
 import { renderView } from './views';
 import { API, BASIC_ALICE, installViewHost, type ViewTestHost } from '../test/viewTestKit';
 import {
@@ -20,7 +20,8 @@ beforeEach(() => {
 });
 afterEach(() => host.uninstall());
 
-function show(id: NavId, params: NavParams = {}) {
+function show(id: NavId, values: NavValues<NavId> = {}) {
+  const params = mergeNavParams({}, id, values);
   return render(renderView(id, { params, adminMode: false, links: makeNavLinks(vi.fn()) }));
 }
 
@@ -30,7 +31,7 @@ const tab = (name: string) => screen.getByRole('tab', { name });
 
 describe('Get EHR_STATUS at time', { timeout: 30_000 }, () => {
   it('opened with an EHR id shows the current EHR_STATUS: no query, no "?"', async () => {
-    show('get-ehr-status-at-time', { ehrStatusEhrId: 'e 1' });
+    show('get-ehr-status-at-time', { initialEhrId: 'e 1' });
     await screen.findByText('200');
     expect(host.requests()).toEqual([
       {

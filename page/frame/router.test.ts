@@ -37,42 +37,52 @@ describe('router', () => {
     expect(navigateTo(state, 'settings')).toBe(state);
   });
 
-  it('merges parameters, never removing one, also without a change of view', () => {
-    let state = navigateTo(INITIAL_ROUTER_STATE, 'get-ehr-by-id', { ehrId: 'e1', subjectId: 's1' });
-    state = navigateTo(state, 'get-ehr-by-id', { ehrId: 'e2', subjectId: undefined });
-    expect(state.params).toEqual({ ehrId: 'e2', subjectId: 's1' });
-    expect(state.backStack).toEqual(['dashboard']);
+  it('merges the values of each view, never removing one, also without a change of view', () => {
+    let state = navigateTo(INITIAL_ROUTER_STATE, 'get-ehr-by-id', { initialEhrId: 'e1' });
+    state = navigateTo(state, 'get-ehr-by-subject', {
+      initialSubjectId: 's1',
+      initialSubjectNamespace: 'n1',
+    });
+    state = navigateTo(state, 'get-ehr-by-subject', {
+      initialSubjectId: 's2',
+      initialSubjectNamespace: undefined,
+    });
+    expect(state.params).toEqual({
+      'get-ehr-by-id': { initialEhrId: 'e1' },
+      'get-ehr-by-subject': { initialSubjectId: 's2', initialSubjectNamespace: 'n1' },
+    });
+    expect(state.backStack).toEqual(['dashboard', 'get-ehr-by-id']);
   });
 
   it('goes back without touching the parameters and with no way forward', () => {
     let state = navigateTo(INITIAL_ROUTER_STATE, 'query-ehr');
-    state = navigateTo(state, 'get-ehr-by-id', { ehrId: 'x' });
+    state = navigateTo(state, 'get-ehr-by-id', { initialEhrId: 'x' });
     state = navigateTo(state, 'settings');
     state = goBackFrom(goBackFrom(state));
     expect(state).toEqual({
       current: 'query-ehr',
       backStack: ['dashboard'],
-      params: { ehrId: 'x' },
+      params: { 'get-ehr-by-id': { initialEhrId: 'x' } },
     });
   });
 
-  it('links write the members their target reads', () => {
+  it('links hand their target the values it opens with', () => {
     const calls: unknown[] = [];
     const links = makeNavLinks((id, params) => calls.push([id, params]));
     links.onGetEhrBySubject('s', 'ns');
     links.onGetVersionedCompositionVersionById('e', 'c', 'v');
     links.onDeleteQuery('q', '1.0.0');
     expect(calls).toEqual([
-      ['get-ehr-by-subject', { subjectId: 's', subjectNamespace: 'ns' }],
+      ['get-ehr-by-subject', { initialSubjectId: 's', initialSubjectNamespace: 'ns' }],
       [
         'get-versioned-composition-version-by-id',
         {
-          versionedCompositionVersionByIdEhrId: 'e',
-          versionedCompositionVersionByIdUid: 'c',
-          versionedCompositionVersionByIdVersionUid: 'v',
+          initialEhrId: 'e',
+          initialCompositionUid: 'c',
+          initialVersionUid: 'v',
         },
       ],
-      ['delete-query', { deleteQueryName: 'q', deleteQueryVersion: '1.0.0' }],
+      ['delete-query', { initialQueryName: 'q', initialVersion: '1.0.0' }],
     ]);
   });
 });

@@ -1,6 +1,6 @@
 // The frame's in-memory navigation state and the pure steps that change it.
 import type { NavId } from './navigation';
-import { mergeNavParams, type NavParams } from './navParams';
+import { mergeNavParams, type NavParams, type NavValues } from './navParams';
 
 export const BACK_STACK_LIMIT = 20;
 
@@ -16,8 +16,12 @@ export const INITIAL_ROUTER_STATE: RouterState = {
   params: {},
 };
 
-export function navigateTo(state: RouterState, id: NavId, params?: NavParams): RouterState {
-  const merged = params ? mergeNavParams(state.params, params) : state.params;
+export function navigateTo<Id extends NavId>(
+  state: RouterState,
+  id: Id,
+  values?: NavValues<Id>,
+): RouterState {
+  const merged = values ? mergeNavParams(state.params, id, values) : state.params;
   if (id === state.current) {
     return merged === state.params ? state : { ...state, params: merged };
   }

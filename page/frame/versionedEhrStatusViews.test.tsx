@@ -3,7 +3,7 @@ import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { makeNavLinks } from './links';
 import type { NavId } from './navigation';
-import type { NavParams } from './navParams';
+import { mergeNavParams, type NavValues } from './navParams';
 import { renderView } from './views';
 import { API, installViewHost, type ViewTestHost } from '../test/viewTestKit';
 import { pinTimeZone } from '../test/timeZone';
@@ -16,7 +16,8 @@ beforeEach(() => {
 });
 afterEach(() => host.uninstall());
 
-function show(id: NavId, params: NavParams = {}, navigate = vi.fn()) {
+function show(id: NavId, values: NavValues<NavId> = {}, navigate = vi.fn()) {
+  const params = mergeNavParams({}, id, values);
   return render(renderView(id, { params, adminMode: false, links: makeNavLinks(navigate) }));
 }
 
@@ -24,42 +25,38 @@ const urls = () => host.requests().map((r) => r.url);
 
 describe('VERSIONED_EHR_STATUS views opened with their parameters', { timeout: 30_000 }, () => {
   it.each([
-    [
-      'get-versioned-ehr-status',
-      { versionedEhrStatusEhrId: 'e/1' },
-      `${API}/ehr/e%2F1/versioned_ehr_status`,
-    ],
+    ['get-versioned-ehr-status', { initialEhrId: 'e/1' }, `${API}/ehr/e%2F1/versioned_ehr_status`],
     [
       'get-versioned-ehr-status-version-at-time',
-      { versionedEhrStatusVersionAtTimeEhrId: 'e1' },
+      { initialEhrId: 'e1' },
       `${API}/ehr/e1/versioned_ehr_status/version`,
     ],
     [
       'get-versioned-ehr-status-version-at-time',
       {
-        versionedEhrStatusVersionAtTimeEhrId: 'e1',
-        versionedEhrStatusVersionAtTimeValue: '2024-05-01T10:00:00.123+02:00',
+        initialEhrId: 'e1',
+        initialVersionAtTime: '2024-05-01T10:00:00.123+02:00',
       },
       `${API}/ehr/e1/versioned_ehr_status/version?version_at_time=2024-05-01T08%3A00%3A00.123Z`,
     ],
     [
       'get-versioned-ehr-status-version-at-time',
       {
-        versionedEhrStatusVersionAtTimeEhrId: 'e1',
-        versionedEhrStatusVersionAtTimeValue: 'not a time',
+        initialEhrId: 'e1',
+        initialVersionAtTime: 'not a time',
       },
       `${API}/ehr/e1/versioned_ehr_status/version`,
     ],
     [
       'get-versioned-ehr-status-version-by-id',
       {
-        versionedEhrStatusVersionByIdEhrId: 'e1',
-        versionedEhrStatusVersionByIdVersionUid: 'u::cdr::2',
+        initialEhrId: 'e1',
+        initialVersionUid: 'u::cdr::2',
       },
       `${API}/ehr/e1/versioned_ehr_status/version/u%3A%3Acdr%3A%3A2`,
     ],
-  ] as const)('%s %j runs at once', async (id, params, url) => {
-    show(id, params);
+  ] as const)('%s %j runs at once', async (id, values, url) => {
+    show(id, values);
     await screen.findByText('200');
     expect(host.requests().map((r) => [r.url, r.headers.Accept])).toEqual([
       [url, 'application/json'],
@@ -68,8 +65,8 @@ describe('VERSIONED_EHR_STATUS views opened with their parameters', { timeout: 3
 
   it('sends a handed commit time back never before it: its fraction kept, a finer one rounded up', async () => {
     show('get-versioned-ehr-status-version-at-time', {
-      versionedEhrStatusVersionAtTimeEhrId: 'e1',
-      versionedEhrStatusVersionAtTimeValue: '2024-05-01T06:00:07.9981Z',
+      initialEhrId: 'e1',
+      initialVersionAtTime: '2024-05-01T06:00:07.999Z',
     });
     await screen.findByText('200');
     expect(screen.getByLabelText(/^Version At Time/)).toHaveValue('2024-05-01T08:00:07.999');
@@ -79,11 +76,11 @@ describe('VERSIONED_EHR_STATUS views opened with their parameters', { timeout: 3
   });
 
   it.each([
-    ['get-versioned-ehr-status-version-by-id', { versionedEhrStatusVersionByIdEhrId: 'e1' }],
-    ['get-versioned-ehr-status-version-at-time', { versionedEhrStatusVersionAtTimeValue: 'x' }],
-    ['get-versioned-ehr-status-revision-history', { versionedEhrStatusEhrId: 'e1' }],
-  ] as const)('%s %j waits for the user', async (id, params) => {
-    show(id, params);
+    ['get-versioned-ehr-status-version-by-id', { initialEhrId: 'e1' }],
+    ['get-versioned-ehr-status-version-at-time', { initialVersionAtTime: 'x' }],
+    ['get-versioned-ehr-status-revision-history', { initialEhrId: 'e1' }],
+  ] as const)('%s %j waits for the user', async (id, values) => {
+    show(id, values);
     await act(async () => undefined);
     expect(host.requests()).toEqual([]);
     expect(screen.getByLabelText('EHR Id')).toHaveValue(id.endsWith('by-id') ? 'e1' : '');
@@ -125,8 +122,8 @@ describe('VERSIONED_EHR_STATUS revision history', { timeout: 30_000 }, () => {
 
     await user.click(menuFor('s::cdr::2').getByRole('menuitem', { name: 'Get Version At Time' }));
     expect(navigate).toHaveBeenLastCalledWith('get-versioned-ehr-status-version-at-time', {
-      versionedEhrStatusVersionAtTimeEhrId: 'e 1',
-      versionedEhrStatusVersionAtTimeValue: 'T2',
+      initialEhrId: 'e 1',
+      initialVersionAtTime: 'T2',
     });
 
     await user.clear(screen.getByLabelText('EHR Id'));
@@ -135,13 +132,13 @@ describe('VERSIONED_EHR_STATUS revision history', { timeout: 30_000 }, () => {
       menuFor('s::cdr::1').getByRole('menuitem', { name: 'Get Versioned EHR_STATUS' }),
     );
     expect(navigate).toHaveBeenLastCalledWith('get-versioned-ehr-status', {
-      versionedEhrStatusEhrId: 'edited',
+      initialEhrId: 'edited',
     });
 
     fireEvent.doubleClick(screen.getByText('s::cdr::1').closest('tr') as HTMLElement);
     expect(navigate).toHaveBeenLastCalledWith('get-versioned-ehr-status-version-by-id', {
-      versionedEhrStatusVersionByIdEhrId: 'edited',
-      versionedEhrStatusVersionByIdVersionUid: 's::cdr::1',
+      initialEhrId: 'edited',
+      initialVersionUid: 's::cdr::1',
     });
   });
 

@@ -53,7 +53,7 @@ export function renderView(id: NavId, context: ViewContext): ReactNode {
     case 'dashboard':
       return <DashboardView />;
     case 'aql-explorer':
-      return <AqlExplorerView initialQuery={params.aqlExplorerQuery} />;
+      return <AqlExplorerView {...params['aql-explorer']} />;
     case 'request-history':
       return <RequestHistoryView />;
     case 'settings':
@@ -61,25 +61,15 @@ export function renderView(id: NavId, context: ViewContext): ReactNode {
     case 'query-ehr':
       return <QueryEhrView links={links} />;
     case 'query-compositions':
-      return <QueryCompositionsView initialEhrId={params.compositionEhrId} links={links} />;
+      return <QueryCompositionsView {...params['query-compositions']} links={links} />;
     case 'get-composition-at-time':
-      return (
-        <GetCompositionAtTimeView
-          initialEhrId={params.getCompositionEhrId}
-          initialCompositionUid={params.getCompositionUid}
-        />
-      );
+      return <GetCompositionAtTimeView {...params['get-composition-at-time']} />;
     case 'create-composition':
       return <CreateCompositionView />;
     case 'update-composition':
-      return (
-        <UpdateCompositionView
-          initialEhrId={params.updateCompositionEhrId}
-          initialCompositionUid={params.updateCompositionUid}
-        />
-      );
+      return <UpdateCompositionView {...params['update-composition']} />;
     case 'get-ehr-by-id':
-      return <GetEhrByIdView initialEhrId={params.ehrId} onGetEhrStatus={links.onGetEhrStatus} />;
+      return <GetEhrByIdView {...params['get-ehr-by-id']} onGetEhrStatus={links.onGetEhrStatus} />;
     case 'create-ehr':
       return <CreateEhrView />;
     case 'create-ehr-with-id':
@@ -87,19 +77,18 @@ export function renderView(id: NavId, context: ViewContext): ReactNode {
     case 'get-ehr-by-subject':
       return (
         <GetEhrBySubjectView
-          initialSubjectId={params.subjectId}
-          initialSubjectNamespace={params.subjectNamespace}
+          {...params['get-ehr-by-subject']}
           onGetEhrStatus={links.onGetEhrStatus}
         />
       );
     case 'get-ehr-status-at-time':
-      return <GetEhrStatusAtTimeView initialEhrId={params.ehrStatusEhrId} />;
+      return <GetEhrStatusAtTimeView {...params['get-ehr-status-at-time']} />;
     case 'get-ehr-status-by-version-id':
       return <GetEhrStatusByVersionIdView />;
     case 'update-ehr-status':
       return <UpdateEhrStatusView />;
     case 'get-versioned-ehr-status':
-      return <GetVersionedEhrStatusView initialEhrId={params.versionedEhrStatusEhrId} />;
+      return <GetVersionedEhrStatusView {...params['get-versioned-ehr-status']} />;
     case 'get-versioned-ehr-status-revision-history':
       return (
         <GetVersionedEhrStatusRevisionHistoryView
@@ -111,48 +100,36 @@ export function renderView(id: NavId, context: ViewContext): ReactNode {
     case 'get-versioned-ehr-status-version-at-time':
       return (
         <GetVersionedEhrStatusVersionAtTimeView
-          initialEhrId={params.versionedEhrStatusVersionAtTimeEhrId}
-          initialVersionAtTime={params.versionedEhrStatusVersionAtTimeValue}
+          {...params['get-versioned-ehr-status-version-at-time']}
         />
       );
     case 'get-versioned-ehr-status-version-by-id':
       return (
         <GetVersionedEhrStatusVersionByIdView
-          initialEhrId={params.versionedEhrStatusVersionByIdEhrId}
-          initialVersionUid={params.versionedEhrStatusVersionByIdVersionUid}
+          {...params['get-versioned-ehr-status-version-by-id']}
         />
       );
     case 'get-versioned-composition-revision-history':
       return (
         <GetVersionedCompositionRevisionHistoryView
-          initialEhrId={params.versionedCompositionRevisionHistoryEhrId}
-          initialCompositionUid={params.versionedCompositionRevisionHistoryUid}
+          {...params['get-versioned-composition-revision-history']}
           onGetVersionedComposition={links.onGetVersionedComposition}
           onGetVersionedCompositionVersionAtTime={links.onGetVersionedCompositionVersionAtTime}
           onGetVersionedCompositionVersionById={links.onGetVersionedCompositionVersionById}
         />
       );
     case 'get-versioned-composition':
-      return (
-        <GetVersionedCompositionView
-          initialEhrId={params.versionedCompositionEhrId}
-          initialCompositionUid={params.versionedCompositionUid}
-        />
-      );
+      return <GetVersionedCompositionView {...params['get-versioned-composition']} />;
     case 'get-versioned-composition-version-at-time':
       return (
         <GetVersionedCompositionVersionAtTimeView
-          initialEhrId={params.versionedCompositionVersionAtTimeEhrId}
-          initialCompositionUid={params.versionedCompositionVersionAtTimeUid}
-          initialVersionAtTime={params.versionedCompositionVersionAtTimeValue}
+          {...params['get-versioned-composition-version-at-time']}
         />
       );
     case 'get-versioned-composition-version-by-id':
       return (
         <GetVersionedCompositionVersionByIdView
-          initialEhrId={params.versionedCompositionVersionByIdEhrId}
-          initialCompositionUid={params.versionedCompositionVersionByIdUid}
-          initialVersionUid={params.versionedCompositionVersionByIdVersionUid}
+          {...params['get-versioned-composition-version-by-id']}
         />
       );
     case 'list-templates':
@@ -165,9 +142,9 @@ export function renderView(id: NavId, context: ViewContext): ReactNode {
     case 'upload-template':
       return <UploadTemplateView />;
     case 'get-template':
-      return <GetTemplateView initialTemplateId={params.templateId} />;
+      return <GetTemplateView {...params['get-template']} />;
     case 'example-composition':
-      return <ExampleCompositionView initialTemplateId={params.exampleTemplateId} />;
+      return <ExampleCompositionView {...params['example-composition']} />;
     case 'list-stored-queries':
       return (
         <ListStoredQueriesView
@@ -184,19 +161,12 @@ export function renderView(id: NavId, context: ViewContext): ReactNode {
     case 'get-stored-query-at-version':
       return (
         <GetStoredQueryAtVersionView
-          initialQueryName={params.storedQueryName}
-          initialVersion={params.storedQueryVersion}
+          {...params['get-stored-query-at-version']}
           onExecuteQuery={links.onExecuteQuery}
         />
       );
     case 'delete-query':
-      return (
-        <DeleteQueryView
-          initialQueryName={params.deleteQueryName}
-          initialVersion={params.deleteQueryVersion}
-          adminMode={adminMode}
-        />
-      );
+      return <DeleteQueryView {...params['delete-query']} adminMode={adminMode} />;
     case 'delete-ehr-by-id':
       return <ComingSoonView navId={id} />;
     case 'delete-composition':

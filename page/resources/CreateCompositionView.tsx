@@ -1,11 +1,10 @@
 import { DOCUMENT_TABS } from '../views/documentKinds';
 import { CREATE_LABELS } from '../views/submitLabels';
-import { useViewForm } from '../views/useViewForm';
+import { useDocumentForm } from '../views/useDocumentForm';
 import { CompositionEditorPane } from './CompositionEditorPane';
 import { compositionFormatField, templateIdField } from './compositionFormat';
 import { checkCreateComposition, createCompositionRequest } from './compositionRequests';
 import { ehrIdField } from './resourceFields';
-import { useCompositionEditor } from './useCompositionEditor';
 
 const FIELDS = {
   ehrId: ehrIdField(),
@@ -14,21 +13,16 @@ const FIELDS = {
 };
 
 export function CreateCompositionView() {
-  const form = useViewForm({
+  const form = useDocumentForm({
     fields: FIELDS,
     tabs: DOCUMENT_TABS,
-    checks: [(values) => checkCreateComposition(values, composition.editor.content)],
-    request: (values) => createCompositionRequest(values, composition.editor.content),
-  });
-  const composition = useCompositionEditor({
-    format: form.values.format,
-    setFormError: form.runner.setFormError,
+    checks: [checkCreateComposition],
+    request: createCompositionRequest,
   });
   return (
     <CompositionEditorPane
       form={form}
       labels={CREATE_LABELS}
-      composition={composition}
       placeholder="Paste the composition here, or choose a file below"
     />
   );

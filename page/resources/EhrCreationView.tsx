@@ -4,8 +4,7 @@ import { DOCUMENT_TABS } from '../views/documentKinds';
 import { DocumentLayout } from '../views/DocumentLayout';
 import type { FieldDef, FieldDefs, FormValues } from '../views/fieldKinds';
 import { CREATE_LABELS } from '../views/submitLabels';
-import { useDocumentEditor } from '../views/useDocumentEditor';
-import { useViewForm } from '../views/useViewForm';
+import { useDocumentForm } from '../views/useDocumentForm';
 import { createEhrRequest } from './createEhrRequest';
 import { CREATE_EHR_STATUS_DOCUMENT } from './ehrStatusDocument';
 import { ehrStatusDocumentFormat } from './ehrStatusFormat';
@@ -21,17 +20,15 @@ export function EhrCreationView<F extends FieldDefs & { format: FieldDef }>({
   method,
   path,
 }: EhrCreationViewProps<F>) {
-  const form = useViewForm({
+  const form = useDocumentForm({
     fields,
     tabs: DOCUMENT_TABS,
-    request: (values) => createEhrRequest(method, path(values), values.format, editor.content),
+    request: (values, status) => createEhrRequest(method, path(values), values.format, status),
   });
-  const editor = useDocumentEditor(form.runner.setFormError);
   return (
     <DocumentLayout
       form={form}
       labels={CREATE_LABELS}
-      editor={editor}
       kind={CREATE_EHR_STATUS_DOCUMENT}
       format={ehrStatusDocumentFormat(form.values.format)}
     />

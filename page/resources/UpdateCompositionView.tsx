@@ -2,13 +2,12 @@ import { useState } from 'react';
 import { DOCUMENT_TAB, DOCUMENT_TABS } from '../views/documentKinds';
 import { FormFields } from '../views/FormFields';
 import { UPDATE_LABELS } from '../views/submitLabels';
-import { useViewForm } from '../views/useViewForm';
+import { useDocumentForm } from '../views/useDocumentForm';
 import { CompositionEditorPane } from './CompositionEditorPane';
 import { compositionFormatField, templateIdField } from './compositionFormat';
 import { checkUpdateComposition, updateCompositionRequest } from './compositionRequests';
 import { LoadCurrentButton } from './LoadCurrentButton';
 import { compositionUidField, ehrIdField, versionUidField } from './resourceFields';
-import { useCompositionEditor } from './useCompositionEditor';
 import { useLoadCurrentComposition } from './useLoadCurrentComposition';
 
 export interface UpdateCompositionViewProps {
@@ -31,16 +30,12 @@ export function UpdateCompositionView({
   initialEhrId,
   initialCompositionUid,
 }: UpdateCompositionViewProps) {
-  const form = useViewForm({
+  const form = useDocumentForm({
     fields: FIELDS,
     initial: { ehrId: initialEhrId, compositionUid: initialCompositionUid },
     tabs: DOCUMENT_TABS,
-    checks: [(values) => checkUpdateComposition(values, composition.editor.content)],
-    request: (values) => updateCompositionRequest(values, composition.editor.content),
-  });
-  const composition = useCompositionEditor({
-    format: form.values.format,
-    setFormError: form.runner.setFormError,
+    checks: [checkUpdateComposition],
+    request: updateCompositionRequest,
   });
   // Each load brings the filled editor into view, as a finished request does its response.
   const [loads, setLoads] = useState(0);
@@ -50,7 +45,7 @@ export function UpdateCompositionView({
     // Opened from a row with both ids: the current version is fetched, the update waits.
     atMount: !!initialEhrId && !!initialCompositionUid,
     onLoaded: (content, versionUid) => {
-      composition.editor.handleContentChange(content);
+      form.editor.handleContentChange(content);
       form.setValue('format', 'JSON');
       form.setTab(DOCUMENT_TAB);
       if (versionUid !== null) form.setValue('precedingVersionUid', versionUid);
@@ -61,7 +56,6 @@ export function UpdateCompositionView({
     <CompositionEditorPane
       form={form}
       labels={UPDATE_LABELS}
-      composition={composition}
       placeholder={PLACEHOLDER}
       revealOn={loads}
       fields={

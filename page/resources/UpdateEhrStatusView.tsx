@@ -6,8 +6,8 @@ import {
 } from '../views/documentKinds';
 import { DocumentLayout } from '../views/DocumentLayout';
 import { UPDATE_LABELS } from '../views/submitLabels';
-import { useDocumentEditor } from '../views/useDocumentEditor';
-import { refuse, useViewForm } from '../views/useViewForm';
+import { useDocumentForm } from '../views/useDocumentForm';
+import { refuse } from '../views/useViewForm';
 import { ehrStatusDocumentFormat, ehrStatusFormatField } from './ehrStatusFormat';
 import { ehrIdField, versionUidField } from './resourceFields';
 import { updateEhrStatusRequest } from './updateEhrStatusRequest';
@@ -30,25 +30,23 @@ const FIELDS = {
 };
 
 export function UpdateEhrStatusView() {
-  const form = useViewForm({
+  const form = useDocumentForm({
     fields: FIELDS,
     tabs: DOCUMENT_TABS,
     checks: [
       // An empty If-Match may be taken as no condition and overwrite a newer version unseen.
       ({ ehrStatusUid }) =>
         ehrStatusUid.trim() === '' ? refuse(MISSING_EHR_STATUS_UID_MESSAGE) : null,
-      () =>
-        editor.content.trim() === '' ? refuse(MISSING_EHR_STATUS_MESSAGE, DOCUMENT_TAB) : null,
+      (_, status) =>
+        status.trim() === '' ? refuse(MISSING_EHR_STATUS_MESSAGE, DOCUMENT_TAB) : null,
     ],
-    request: ({ ehrId, ehrStatusUid, format }) =>
-      updateEhrStatusRequest(ehrId, ehrStatusUid, format, editor.content),
+    request: ({ ehrId, ehrStatusUid, format }, status) =>
+      updateEhrStatusRequest(ehrId, ehrStatusUid, format, status),
   });
-  const editor = useDocumentEditor(form.runner.setFormError);
   return (
     <DocumentLayout
       form={form}
       labels={UPDATE_LABELS}
-      editor={editor}
       kind={UPDATE_EHR_STATUS_DOCUMENT}
       format={ehrStatusDocumentFormat(form.values.format)}
     />

@@ -1,13 +1,12 @@
 import { Trash2 } from 'lucide-react';
 import { useState } from 'react';
 import { Button } from '../components/Button';
-import { CodeViewer } from '../components/CodeViewer';
-import { ConfirmDialog } from '../components/ConfirmDialog';
 import { FormTabsLayout } from '../views/FormTabsLayout';
-import { ResultCard } from '../views/ResultCard';
 import { RESPONSE_TAB, tabsWithResponse } from '../views/resultTabs';
 import { useViewForm } from '../views/useViewForm';
 import { canDeleteQuery } from './deleteGate';
+import { DeleteQueryConfirm } from './DeleteQueryConfirm';
+import { QueryTextCard } from './QueryTextCard';
 import { deleteStoredQueryRequest, readStoredQueryRequest } from './storedQueryRequests';
 import { queryTextOfReply, type QueryPair } from './storedQueryText';
 import { QUERY_NAME_FIELD, QUERY_VERSION_FIELD, RETRIEVE_LABELS } from './toolFields';
@@ -15,6 +14,11 @@ import { QUERY_NAME_FIELD, QUERY_VERSION_FIELD, RETRIEVE_LABELS } from './toolFi
 const FIELDS = { name: QUERY_NAME_FIELD, version: QUERY_VERSION_FIELD };
 const QUERY_TAB = 'query';
 const TABS = tabsWithResponse({ id: QUERY_TAB, label: 'Query' });
+
+const trimmedPair = ({ name, version }: QueryPair): QueryPair => ({
+  name: name.trim(),
+  version: version.trim(),
+});
 
 export interface DeleteQueryViewProps {
   initialQueryName?: string;
@@ -28,18 +32,20 @@ export function DeleteQueryView({
   initialVersion,
   adminMode,
 }: DeleteQueryViewProps) {
+  // The pair of the last retrieval sent: the one a deletion names.
   const [retrieved, setRetrieved] = useState<QueryPair | null>(null);
   const [confirming, setConfirming] = useState(false);
   const form = useViewForm({
     fields: FIELDS,
     initial: { name: initialQueryName, version: initialVersion },
     runAtMount: ['name', 'version'],
-    tabs: { first: QUERY_TAB },
-    request: ({ name, version }) => {
-      const pair = { name: name.trim(), version: version.trim() };
-      setRetrieved(pair);
-      form.setTab(QUERY_TAB);
+    tabs: { first: QUERY_TAB, afterRun: QUERY_TAB },
+    request: (values) => {
+      const pair = trimmedPair(values);
       return readStoredQueryRequest(pair.name, pair.version);
+    },
+    onRun: (sent, values) => {
+      if (sent) setRetrieved(trimmedPair(values));
     },
   });
   const { runner, values } = form;
@@ -61,9 +67,6 @@ export function DeleteQueryView({
       form.setTab(RESPONSE_TAB);
     });
   };
-  const cancel = () => {
-    if (!runner.loading) setConfirming(false);
-  };
 
   const deleteButton = (
     <Button variant="danger" disabled={!deletable} onClick={() => setConfirming(true)}>
@@ -74,35 +77,20 @@ export function DeleteQueryView({
   return (
     <>
       <FormTabsLayout form={form} labels={RETRIEVE_LABELS} tabs={TABS} actions={deleteButton}>
-        <ResultCard>
-          {queryText === null ? (
-            <p className="text-sm text-gray-500 dark:text-gray-400">
-              Retrieve a query to preview it here before deleting it.
-            </p>
-          ) : (
-            <CodeViewer content={queryText} language="aql" />
-          )}
-        </ResultCard>
+        <QueryTextCard
+          text={queryText}
+          absent="Retrieve a query to preview it here before deleting it."
+        />
       </FormTabsLayout>
-      <ConfirmDialog
+      <DeleteQueryConfirm
         open={confirming && retrieved !== null && adminMode}
-        title="Delete this query version?"
-        message={
-          <>
-            This will permanently delete <strong>{retrieved?.name}</strong> version{' '}
-            <strong>{retrieved?.version}</strong>. This cannot be undone.
-            {queryText !== null && (
-              <pre className="mt-3 max-h-40 overflow-auto whitespace-pre-wrap break-words rounded-md bg-gray-50 p-2 font-mono text-xs text-gray-700 dark:bg-gray-800 dark:text-gray-200">
-                {queryText}
-              </pre>
-            )}
-          </>
-        }
-        confirmLabel="Delete"
-        cancelLabel="Cancel"
+        pair={retrieved}
+        queryText={queryText}
         loading={runner.loading}
         onConfirm={confirmDeletion}
-        onCancel={cancel}
+        onCancel={() => {
+          if (!runner.loading) setConfirming(false);
+        }}
       />
     </>
   );

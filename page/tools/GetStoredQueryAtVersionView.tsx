@@ -1,13 +1,12 @@
 import { Play } from 'lucide-react';
 import { useState } from 'react';
 import { Button } from '../components/Button';
-import { CodeViewer } from '../components/CodeViewer';
 import { FormTabsLayout } from '../views/FormTabsLayout';
-import { ResultCard } from '../views/ResultCard';
 import { tabsWithResponse } from '../views/resultTabs';
 import { LOOKUP_LABELS } from '../views/submitLabels';
 import { useViewForm } from '../views/useViewForm';
 import { readStoredQueryRequest } from './storedQueryRequests';
+import { QueryTextCard } from './QueryTextCard';
 import { queryTextOfReply } from './storedQueryText';
 import { QUERY_NAME_FIELD, QUERY_VERSION_FIELD } from './toolFields';
 
@@ -56,15 +55,12 @@ export function GetStoredQueryAtVersionView({
   );
   return (
     <FormTabsLayout form={form} labels={LOOKUP_LABELS} tabs={TABS}>
-      <ResultCard title="AQL" actions={execute}>
-        {queryText === null ? (
-          <p className="text-sm text-gray-500 dark:text-gray-400">
-            No AQL text in the response yet.
-          </p>
-        ) : (
-          <CodeViewer content={queryText} language="aql" />
-        )}
-      </ResultCard>
+      <QueryTextCard
+        title="AQL"
+        actions={execute}
+        text={queryText}
+        absent="No AQL text in the response yet."
+      />
     </FormTabsLayout>
   );
 }

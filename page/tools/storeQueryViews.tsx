@@ -9,8 +9,8 @@ import {
 } from '../views/documentKinds';
 import type { FieldDefs, FormValues } from '../views/fieldKinds';
 import { DocumentLayout } from '../views/DocumentLayout';
-import { useDocumentEditor } from '../views/useDocumentEditor';
-import { refuse, useViewForm } from '../views/useViewForm';
+import { useDocumentForm } from '../views/useDocumentForm';
+import { refuse } from '../views/useViewForm';
 import { EMPTY_QUERY_MESSAGE, storeQueryRequest } from './storedQueryRequests';
 import { QUERY_NAME_FIELD, QUERY_VERSION_FIELD, STORE_LABELS } from './toolFields';
 
@@ -27,24 +27,13 @@ interface StoreQueryProps<F extends FieldDefs> {
 }
 
 function StoreQuery<F extends FieldDefs>({ fields, request }: StoreQueryProps<F>) {
-  const form = useViewForm({
+  const form = useDocumentForm({
     fields,
     tabs: DOCUMENT_TABS,
-    checks: [
-      () => (editor.content.trim() === '' ? refuse(EMPTY_QUERY_MESSAGE, DOCUMENT_TAB) : null),
-    ],
-    request: (values) => request(values, editor.content),
+    checks: [(_, aql) => (aql.trim() === '' ? refuse(EMPTY_QUERY_MESSAGE, DOCUMENT_TAB) : null)],
+    request,
   });
-  const editor = useDocumentEditor(form.runner.setFormError);
-  return (
-    <DocumentLayout
-      form={form}
-      labels={STORE_LABELS}
-      editor={editor}
-      kind={AQL_KIND}
-      format={AQL_DOCUMENT}
-    />
-  );
+  return <DocumentLayout form={form} labels={STORE_LABELS} kind={AQL_KIND} format={AQL_DOCUMENT} />;
 }
 
 const NAME_FIELDS = { name: QUERY_NAME_FIELD };

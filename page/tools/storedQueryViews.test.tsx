@@ -160,6 +160,11 @@ describe('DeleteQueryView', () => {
     ]);
     expect(tab('Response')).toHaveAttribute('aria-selected', 'true');
     expect(deleteButton()).toBeDisabled();
+
+    // A new retrieval shows its preview and names the pair again.
+    await user.click(button('Retrieve'));
+    await waitFor(() => expect(deleteButton()).toBeEnabled());
+    expect(tab('Query')).toHaveAttribute('aria-selected', 'true');
   });
 
   it.each([

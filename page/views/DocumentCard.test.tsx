@@ -14,8 +14,7 @@ import { DocumentLayout } from './DocumentLayout';
 import { selectField } from './fieldKinds';
 import { fileTooLargeMessage, MAX_EDITOR_FILE_BYTES } from './readTextFile';
 import { CREATE_LABELS } from './submitLabels';
-import { useDocumentEditor } from './useDocumentEditor';
-import { useViewForm } from './useViewForm';
+import { useDocumentForm } from './useDocumentForm';
 
 // A document view made of the layer's pieces, its format chosen in a field.
 const KIND: DocumentKind = {
@@ -28,22 +27,13 @@ const FORMATS = { JSON: JSON_DOCUMENT, XML: XML_DOCUMENT, AQL: AQL_DOCUMENT };
 const FIELDS = { format: selectField('Format of the draft', ['JSON', 'XML', 'AQL']) };
 
 function DraftView() {
-  const form = useViewForm({
+  const form = useDocumentForm({
     fields: FIELDS,
     tabs: DOCUMENT_TABS,
-    request: () => ({ method: 'POST', path: '/draft', body: editor.content }),
+    request: (_, draft) => ({ method: 'POST', path: '/draft', body: draft }),
   });
-  const editor = useDocumentEditor(form.runner.setFormError);
   const format = FORMATS[form.values.format as keyof typeof FORMATS];
-  return (
-    <DocumentLayout
-      form={form}
-      labels={CREATE_LABELS}
-      editor={editor}
-      kind={KIND}
-      format={format}
-    />
-  );
+  return <DocumentLayout form={form} labels={CREATE_LABELS} kind={KIND} format={format} />;
 }
 
 let host: ViewTestHost;

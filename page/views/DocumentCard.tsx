@@ -1,10 +1,10 @@
 // The editor's tab of a view that sends a document: the card with "Format" and "Clear", the
 // code editor, and "Choose file..." with the name of the file loaded.
-import { FileUp, WandSparkles, X } from 'lucide-react';
-import { Button } from '../components/Button';
 import { CodeEditor } from '../components/CodeEditor';
+import { DocumentActions } from './DocumentActions';
 import type { DocumentFormat, DocumentKind } from './documentKinds';
 import { FieldCaption } from './FieldCaption';
+import { FileChooser } from './FileChooser';
 import { ResultCard } from './ResultCard';
 import type { DocumentEditor } from './useDocumentEditor';
 
@@ -16,28 +16,11 @@ export interface DocumentCardProps {
 }
 
 export function DocumentCard({ editor, kind, format }: DocumentCardProps) {
-  const actions = (
-    <>
-      <Button
-        variant="subtle"
-        disabled={editor.content.trim() === ''}
-        onClick={() => editor.handleFormat(format)}
-      >
-        <WandSparkles className="size-3.5" />
-        Format
-      </Button>
-      <Button
-        variant="subtle"
-        disabled={editor.content === '' && editor.fileName === null}
-        onClick={editor.handleClear}
-      >
-        <X className="size-3.5" />
-        Clear
-      </Button>
-    </>
-  );
   return (
-    <ResultCard title={<FieldCaption label={kind.cardLabel} />} actions={actions}>
+    <ResultCard
+      title={<FieldCaption label={kind.cardLabel} />}
+      actions={<DocumentActions editor={editor} format={format} />}
+    >
       <CodeEditor
         className="min-h-48 flex-1"
         value={editor.content}
@@ -45,32 +28,7 @@ export function DocumentCard({ editor, kind, format }: DocumentCardProps) {
         language={format.language}
         placeholder={kind.placeholder}
       />
-      <div className="flex min-w-0 items-center gap-3">
-        <input
-          ref={editor.fileInputRef}
-          type="file"
-          accept={kind.fileTypes}
-          className="hidden"
-          data-testid="editor-file-input"
-          onChange={(event) => void editor.handleFileChange(event)}
-        />
-        <Button
-          variant="secondary"
-          className="shrink-0"
-          onClick={() => editor.fileInputRef.current?.click()}
-        >
-          <FileUp className="size-4" />
-          Choose file...
-        </Button>
-        {editor.fileName !== null && (
-          <span
-            className="min-w-0 truncate text-sm text-gray-500 dark:text-gray-400"
-            title={editor.fileName}
-          >
-            Loaded {editor.fileName}
-          </span>
-        )}
-      </div>
+      <FileChooser editor={editor} fileTypes={kind.fileTypes} />
     </ResultCard>
   );
 }

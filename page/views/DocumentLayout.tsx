@@ -5,26 +5,25 @@ import { DocumentCard } from './DocumentCard';
 import type { FieldDefs } from './fieldKinds';
 import { FormTabsLayout, type FormTabsLayoutProps } from './FormTabsLayout';
 import { tabsWithResponse } from './resultTabs';
-import type { DocumentEditor } from './useDocumentEditor';
+import type { DocumentForm } from './useDocumentForm';
 
 export interface DocumentLayoutProps<F extends FieldDefs> extends Omit<
   FormTabsLayoutProps<F>,
-  'tabs' | 'children'
+  'form' | 'tabs' | 'children'
 > {
-  editor: DocumentEditor;
+  form: DocumentForm<F>;
   kind: DocumentKind;
   format: DocumentFormat;
 }
 
 export function DocumentLayout<F extends FieldDefs>({
-  editor,
   kind,
   format,
   ...layout
 }: DocumentLayoutProps<F>) {
   return (
     <FormTabsLayout {...layout} tabs={tabsWithResponse({ id: DOCUMENT_TAB, label: kind.tabLabel })}>
-      <DocumentCard editor={editor} kind={kind} format={format} />
+      <DocumentCard editor={layout.form.editor} kind={kind} format={format} />
     </FormTabsLayout>
   );
 }

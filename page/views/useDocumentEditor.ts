@@ -18,6 +18,8 @@ export interface DocumentEditor {
 }
 
 export interface DocumentEditorOptions {
+  /** The text when the view opens. */
+  initialContent?: string;
   /** Refuses a chosen file's text with a message; the editor then keeps what it held. */
   checkFile?: (text: string) => string | null;
 }
@@ -27,7 +29,7 @@ export function useDocumentEditor(
   setFormError: (message: string | null) => void,
   options: DocumentEditorOptions = {},
 ): DocumentEditor {
-  const [content, setContent] = useState('');
+  const [content, setContent] = useState(options.initialContent ?? '');
   const [fileName, setFileName] = useState<string | null>(null);
   const fileInputRef = useRef<HTMLInputElement>(null);
 

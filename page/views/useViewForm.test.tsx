@@ -191,7 +191,7 @@ describe('a view built on the layer', () => {
     await user.type(screen.getByLabelText('Name'), 'x{Enter}');
     await screen.findByText('404');
     expect(selectedTab()).toHaveTextContent('Response');
-    expect(onRun).toHaveBeenCalledWith(true);
+    expect(onRun).toHaveBeenCalledWith(true, expect.objectContaining({ name: 'x' }));
   });
 
   it('submits from code with the given values at once, then shows them in the fields', async () => {

@@ -49,8 +49,8 @@ export interface ViewFormOptions<F extends FieldDefs> {
   checks?: readonly FormCheck<F>[];
   request: (values: FormValues<F>) => RunOptions;
   tabs?: FormTabs;
-  /** Told whether a submission was sent (true) or refused by the runner (false). */
-  onRun?: (sent: boolean) => void;
+  /** Told, once the run has ended, whether a submission was sent (true) or refused by the runner (false), and its values. */
+  onRun?: (sent: boolean, values: FormValues<F>) => void;
   /** A runner made by the view itself, when something else must share it. */
   runner?: RequestRunner;
 }
@@ -97,7 +97,7 @@ export function useViewForm<F extends FieldDefs>(options: ViewFormOptions<F>): V
     }
     void runner.run(request(submitted)).then((sent) => {
       if (sent && tabs?.afterRun !== undefined) setTab(tabs.afterRun);
-      onRun?.(sent);
+      onRun?.(sent, submitted);
     });
   };
 

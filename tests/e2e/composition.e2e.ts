@@ -136,6 +136,9 @@ describe('composition views against the local server', () => {
       );
       const loaded = await editorText();
       assert.ok(loaded.includes(`"value": "${first}"`));
+      // The filled editor comes into view under the form, with the Update button above it.
+      assert.ok(await suite.page.topInWindow('main textarea', 120), 'the editor is in view');
+      assert.ok(await suite.page.inWindow('Update', true), 'the Update button is in view');
       await shoot('update-loaded');
 
       assert.equal(await submitAndWait('Update'), '200');
@@ -146,10 +149,46 @@ describe('composition views against the local server', () => {
       );
       assert.equal(suite.server.header(sent, 'If-Match'), first);
       assert.equal(sent.body, loaded);
+      await suite.page.assertReplyInView(
+        '"COMPOSITION"',
+        `${createdUid}::${suite.server.store.systemId}::2`,
+      );
+      await shoot('update-response');
 
-      // The field still names version 1, which is no longer the latest.
+      // Two clicks in one instant send one request: one new version, no 412 in its place.
+      await suite.page.type(
+        'Preceding version uid',
+        `${createdUid}::${suite.server.store.systemId}::2`,
+      );
+      await suite.page.clickText('[role=tab]', 'Composition');
+      suite.server.clearRequests();
+      await suite.session.executeScript(
+        `const update = [...document.querySelectorAll('form button[type=submit]')]
+           .find((b) => b.textContent.trim() === 'Update');
+         update.click();
+         update.click();`,
+      );
+      assert.equal(await suite.statusAfter(0), '200');
+      await suite.page.pause(500);
+      assert.deepEqual(
+        suite.server.requests.map((r) => r.method),
+        ['PUT'],
+      );
+      await suite.page.assertReplyInView(
+        '"COMPOSITION"',
+        `${createdUid}::${suite.server.store.systemId}::3`,
+      );
+
+      // The field still names version 2, which is no longer the latest.
       assert.equal(await submitAndWait('Update'), '412');
       assert.equal(await errorUnder('Update'), 'Request failed with status 412');
+      // The error line stays in view above the reply.
+      assert.ok(
+        await suite.page.inWindow('Request failed with status 412'),
+        'the error line shows',
+      );
+      assert.ok(await suite.page.inWindow('Precondition Failed'), 'the reply shows');
+      await shoot('update-412');
 
       await suite.page.type('Composition Uid', UNKNOWN_UID);
       await suite.page.clickText('[role=tab]', 'Composition');
@@ -175,7 +214,7 @@ describe('composition views against the local server', () => {
         `${BASE_PATH}/ehr/${ALICE}/versioned_composition/${createdUid}/revision_history`,
       );
       await suite.page.clickButton('History');
-      const versions = [1, 2].map((n) => `${createdUid}::${suite.server.store.systemId}::${n}`);
+      const versions = [1, 2, 3].map((n) => `${createdUid}::${suite.server.store.systemId}::${n}`);
       for (const version of versions) await suite.page.waitForText(version);
       await shoot('revision-history');
 

@@ -145,12 +145,17 @@ describe('EHR_STATUS views against the local server', () => {
         ['application/json', current, 'return=representation'],
       );
       assert.equal(await selectedTab(), 'Response');
+      await suite.page.assertReplyInView('"EHR_STATUS"', seedVersionUid(ALICE.statusUid, 3));
       await shoot('update-response');
 
       // The uid just used is no longer the newest.
       await suite.page.clickText('[role=tab]', 'EHR_STATUS');
       assert.equal(await submit('Update'), '412');
       assert.equal(await suite.page.errorLine(), 'Request failed with status 412');
+      assert.ok(
+        await suite.page.inWindow('Request failed with status 412'),
+        'the error line shows',
+      );
       await shoot('update-412');
 
       const before = suite.server.requests.length;
@@ -231,6 +236,51 @@ describe('EHR_STATUS views against the local server', () => {
         'Get versioned EHR_STATUS revision history',
       );
       assert.equal(suite.server.requests.length, before);
+    },
+  );
+
+  it(
+    'opens each version at its own fractional commit time, two in one second',
+    { timeout: 120_000 },
+    async () => {
+      const carol = SEED_EHRS.carol;
+      const times = ['2024-05-01T08:00:00.123Z', '2024-05-01T08:00:00.4567Z'];
+      const status = JSON.parse(NEW_STATUS) as Record<string, unknown>;
+      for (const [n, time] of times.entries()) {
+        suite.server.store.updateEhrStatus(
+          carol.ehrId,
+          seedVersionUid(carol.statusUid, n + 1),
+          status,
+          time,
+        );
+      }
+      // Each row's commit time finds that row's version: neither cut to the second (the one
+      // before) nor rounded to the next second (the one after).
+      for (const [n, sent] of [
+        [2, '2024-05-01T08%3A00%3A00.123Z'],
+        [3, '2024-05-01T08%3A00%3A00.457Z'],
+      ] as const) {
+        // Opened anew, so that it starts on its response.
+        await suite.page.open('Main Menu', 'Dashboard');
+        await suite.page.open('VERSIONED_EHR_STATUS', 'Get versioned EHR_STATUS revision history');
+        await suite.page.type('EHR Id', carol.ehrId);
+        assert.equal(await submit('Submit'), '200');
+        await suite.page.clickText('button', 'History');
+        const version = seedVersionUid(carol.statusUid, n);
+        await rowMenu(version);
+        const before = suite.server.requests.length;
+        await suite.page.clickText('[role=menuitem]', 'Get Version At Time');
+        assert.equal(await statusAfter(before), '200');
+        assert.deepEqual(
+          [lastRequest().path, lastRequest().query],
+          [
+            `${BASE_PATH}/ehr/${carol.ehrId}/versioned_ehr_status/version`,
+            `version_at_time=${sent}`,
+          ],
+        );
+        assert.ok(await suite.page.scrollViewerTo(version), `${version} shows in the reply`);
+        await shoot(`version-at-fractional-time-${n}`);
+      }
     },
   );
 });

@@ -1,5 +1,6 @@
 // Page-level steps for the end-to-end flows: find by visible text or label, type, choose,
 // read what the user sees. Every wait is bounded.
+import assert from 'node:assert/strict';
 import type { VintrelSession } from './launch.ts';
 
 const sleep = (ms: number) => new Promise((done) => setTimeout(done, ms));
@@ -33,6 +34,34 @@ const MARK_FIELD = `
     return '[data-e2e="' + mark + '"]';
   }
   return null;
+`;
+
+// Whether a text shows inside the window: a text node of the main area holding it (or, exact,
+// being it) lies within the window, and what is drawn at its middle and its end is that node's
+// own element (not a card over it, not clipped away by a scroll box).
+const TEXT_IN_WINDOW = `
+  const [text, exact] = arguments;
+  const SCROLL_BAR_PX = 30;
+  const walker = document.createTreeWalker(document.querySelector('main'), NodeFilter.SHOW_TEXT);
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    const own = node.textContent;
+    if (exact ? own.trim() !== text : !own.includes(text)) continue;
+    const range = document.createRange();
+    range.selectNodeContents(node);
+    const box = range.getBoundingClientRect();
+    if (box.width === 0 || box.height === 0) continue;
+    if (box.top < 0 || box.left < 0 || box.bottom > innerHeight || box.right > innerWidth) continue;
+    const y = box.top + box.height / 2;
+    const drawn = (x) => {
+      const hit = document.elementFromPoint(x, y);
+      return !!hit && node.parentElement.contains(hit);
+    };
+    // A long token may start under a sticky gutter, and its last characters stand over the
+    // track of an overlay scroll bar, which takes the hit; its middle and its end but for that
+    // track must show.
+    if (drawn((box.left + box.right) / 2) && drawn(box.right - SCROLL_BAR_PX)) return true;
+  }
+  return false;
 `;
 
 export class FlowsPage {
@@ -162,6 +191,60 @@ export class FlowsPage {
       'return document.querySelector("[data-testid=code-viewer-scroll]")?.innerText.trim() || null',
       10_000,
     );
+  }
+
+  /** Whether the text shows inside the window now, as the user sees it. */
+  async inWindow(text: string, exact = false): Promise<boolean> {
+    return this.session.executeScript<boolean>(TEXT_IN_WINDOW, [text, exact]);
+  }
+
+  /** Whether the element of the selector shows inside the window from its top down to `rows` pixels. */
+  async topInWindow(selector: string, rows = 40): Promise<boolean> {
+    return this.session.executeScript<boolean>(
+      `const box = document.querySelector(arguments[0])?.getBoundingClientRect();
+       const main = document.querySelector('main').getBoundingClientRect();
+       return !!box && box.top >= main.top && box.top + arguments[1] <= main.bottom &&
+         box.left >= 0 && box.right <= innerWidth;`,
+      [selector, rows],
+    );
+  }
+
+  /**
+   * Scrolls the reply's viewer down, as the wheel would, until it draws a line holding the text,
+   * then brings that line's end into the viewer's view; answers whether the text then shows
+   * inside the window.
+   */
+  async scrollViewerTo(text: string): Promise<boolean> {
+    for (let step = 0; step < 40; step++) {
+      const drawn = await this.session.executeScript<boolean>(
+        `const scroller = document.querySelector('[data-testid=code-viewer-scroll]');
+         const line = [...scroller.querySelectorAll('[data-line-index]')]
+           .find((l) => l.textContent.includes(arguments[0]));
+         if (line) {
+           const token = [...line.querySelectorAll('span')].reverse()
+             .find((s) => s.textContent.includes(arguments[0])) ?? line;
+           token.scrollIntoView({ block: 'center', inline: 'nearest' });
+           return true;
+         }
+         scroller.scrollTop += 40;
+         return false;`,
+        [text],
+      );
+      if (drawn) break;
+      await sleep(100);
+    }
+    await sleep(200);
+    return this.inWindow(text);
+  }
+
+  /**
+   * Right after a request: the status pill and the reply's first lines (a text of them) show
+   * inside the window, and the reply's new version uid can be brought into view in its viewer.
+   */
+  async assertReplyInView(firstLines: string, versionUid: string): Promise<void> {
+    assert.ok(await this.topInWindow('[data-testid=status-pill]', 30), 'the status shows');
+    assert.ok(await this.inWindow(firstLines), "the reply's first lines show");
+    assert.ok(await this.scrollViewerTo(versionUid), `${versionUid} shows in the reply`);
   }
 
   /** Adds a connection in Settings and waits until the footer names it as the active one. */

@@ -134,6 +134,32 @@ describe('the window and its page', () => {
     });
     assert.equal(await app.x11('xclip', ['-o', '-selection', 'clipboard']), text);
   });
+
+  it('draws every sidebar badge inside its block, light and dark', async () => {
+    const flip = (label: string) =>
+      app.executeScript(
+        'document.querySelector(`button[role="switch"][aria-label="${arguments[0]}"]`).click()',
+        [label],
+      );
+    // Admin mode shows "DELETE"; every group open shows every badge.
+    await flip('Admin Mode');
+    await app.executeScript(
+      'for (const b of document.querySelectorAll("aside nav button[aria-expanded=false]")) b.click()',
+    );
+    try {
+      for (const theme of ['light', 'dark']) {
+        const overflowing = await app.waitFor<string[]>(
+          `const badges = [...document.querySelectorAll('aside span.w-11')];
+           if (!badges.some((b) => b.textContent === 'DELETE')) return null;
+           return [badges.filter((b) => b.scrollWidth > b.clientWidth).map((b) => b.textContent)];`,
+        );
+        assert.deepEqual(overflowing, [[]], theme);
+        await flip('Dark Mode');
+      }
+    } finally {
+      await flip('Admin Mode');
+    }
+  });
 });
 
 describe('local storage', () => {

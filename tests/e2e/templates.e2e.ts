@@ -319,6 +319,10 @@ describe('stored-query views against the local server', () => {
     );
     await waitForPreview();
     assert.equal(await buttonDisabled('Delete query...'), false);
+    // The retrieved query and the action that follows show together, without scrolling back.
+    assert.ok(await suite.page.inWindow('Delete query...', true), '"Delete query..." shows');
+    assert.ok(await suite.page.inWindow('SELECT', true), 'the retrieved query shows');
+    await shoot('delete-retrieved');
 
     await suite.page.clickButton('Delete query...');
     await suite.page.waitForText('Delete this query version?');
