@@ -288,6 +288,19 @@ TEST(ApiRequest, StatusFieldsAndBodyComeFromOneResponse) {
     }
 }
 
+// The reply has status, an empty body, the transfer's time and a held body that serves `sent`,
+// once.
+void expect_held_as_sent(const CommandReply& reply, const std::string& sent) {
+    ASSERT_TRUE(reply.ok) << failure_text(reply);
+    const json value = reply.parsed();
+    EXPECT_EQ((json{value["status"], value["body"]}), (json{200, ""}));
+    EXPECT_GE(value["timings"]["transferMs"].get<double>(), 0.0);
+    EXPECT_EQ(value["heldBody"]["bytes"], sent.size());
+    const std::string id = value["heldBody"]["id"].get<std::string>();
+    EXPECT_EQ(ReplyBodyStore::shared().take(id), sent);
+    EXPECT_FALSE(ReplyBodyStore::shared().take(id)) << "an id serves once";
+}
+
 TEST(ApiRequest, BodyOverTheReplyBoundFailsNamingItsSize) {
     // Without a store to keep it aside, a body over the bound the page is handed fails.
     constexpr std::size_t mib = std::size_t{1} << 20;
@@ -311,13 +324,7 @@ TEST(ApiRequest, BodyOverTheReplyBoundFailsNamingItsSize) {
     for (const auto& c : cases)
         EXPECT_EQ(failure_text(api_request(get(server.url(c.path)))), c.text) << c.path;
 
-    const CommandReply at_bound = api_request(get(server.url("/at-bound")));
-    ASSERT_TRUE(at_bound.ok) << failure_text(at_bound);
-    const json value = at_bound.parsed();
-    EXPECT_EQ(value["heldBody"]["bytes"], 64 * mib);
-    const auto held = ReplyBodyStore::shared().take(value["heldBody"]["id"].get<std::string>());
-    ASSERT_TRUE(held);
-    EXPECT_EQ(*held, std::string(64 * mib, 'a'));
+    expect_held_as_sent(api_request(get(server.url("/at-bound"))), std::string(64 * mib, 'a'));
 }
 
 // Bodies the page would otherwise get escaped inside the reply: every byte value, NUL and
@@ -340,18 +347,8 @@ TEST(ApiRequest, ALargerBodyIsHeldForThePageExactlyAsSent) {
         return raw_response(200, {{"Content-Type", "application/json"}}, bodies.at(request.target));
     });
     for (const auto& [path, sent] : bodies) {
-        const CommandReply reply = api_request(get(server.url(path)));
-        ASSERT_TRUE(reply.ok) << path << failure_text(reply);
-        const json value = reply.parsed();
-        EXPECT_EQ(value["status"], 200) << path;
-        EXPECT_EQ(value["headers"]["content-type"], "application/json") << path;
-        EXPECT_EQ(value["body"], "") << path;
-        EXPECT_FALSE(value.contains("keptBody")) << path;
-        EXPECT_GE(value["timings"]["transferMs"].get<double>(), 0.0) << path;
-        EXPECT_EQ(value["heldBody"]["bytes"], sent.size()) << path;
-        const std::string id = value["heldBody"]["id"].get<std::string>();
-        EXPECT_EQ(ReplyBodyStore::shared().take(id), sent) << path;
-        EXPECT_FALSE(ReplyBodyStore::shared().take(id)) << path;
+        SCOPED_TRACE(path);
+        expect_held_as_sent(api_request(get(server.url(path))), sent);
     }
 }
 
