@@ -186,16 +186,6 @@ async function windowIds(session: VintrelSession): Promise<string[]> {
   return found.trim().split('\n').filter(Boolean);
 }
 
-async function resize(tour: Tour, size: ScreenSize): Promise<void> {
-  for (const id of await windowIds(tour.session)) {
-    await tour.session.x11('xdotool', ['windowsize', id, String(size.width), String(size.height)]);
-  }
-  await tour.page.waitUntil('return innerWidth === arguments[0] && innerHeight === arguments[1]', [
-    size.width,
-    size.height,
-  ]);
-}
-
 async function setTheme({ session }: Tour, theme: Theme): Promise<void> {
   const dark = () =>
     session.executeScript<boolean>('return document.documentElement.classList.contains("dark")');
@@ -234,7 +224,7 @@ async function visit(tour: Tour, stop: Stop, index: number, outDir: string): Pro
   }
   const saved: string[] = [];
   for (const size of SIZES) {
-    await resize(tour, size);
+    await tour.page.resizeWindow(size.width, size.height);
     for (const theme of THEMES) {
       await setTheme(tour, theme);
       const name = `${shotPrefix(index, id)}-${theme}-${size.width}x${size.height}.png`;
@@ -243,7 +233,7 @@ async function visit(tour: Tour, stop: Stop, index: number, outDir: string): Pro
       saved.push(name);
     }
   }
-  await resize(tour, SIZES[0]!);
+  await tour.page.resizeWindow(SIZES[0]!.width, SIZES[0]!.height);
   await setTheme(tour, 'light');
   return saved;
 }
