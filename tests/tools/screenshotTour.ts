@@ -205,6 +205,19 @@ async function shoot(tour: Tour, path: string): Promise<void> {
   await tour.session.x11('import', ['-window', id ?? 'root', path]);
 }
 
+// Elements whose own text runs past their box where nothing scrolls or cuts it on purpose: the
+// overflows a user sees as text over a border. Listed beside the screenshots as leads to look at.
+const TEXT_OVERRUNS = `
+  const cuts = (e) => { const s = getComputedStyle(e); return s.overflowX !== 'visible' || s.textOverflow === 'ellipsis'; };
+  const found = [];
+  for (const e of document.querySelectorAll('main *, aside *, footer *, header *, [role=dialog] *')) {
+    if (e.clientWidth === 0 || e.scrollWidth <= e.clientWidth + 1 || cuts(e)) continue;
+    if (![...e.childNodes].some((n) => n.nodeType === 3 && n.textContent.trim() !== '')) continue;
+    found.push(e.textContent.trim().slice(0, 40));
+  }
+  return found;
+`;
+
 const ABOUT_CLOSE = '[role="dialog"] button[aria-label="Close"]';
 
 /** Opens the About dialog for the length of one screenshot: it covers the theme switch. */
@@ -231,6 +244,9 @@ async function visit(tour: Tour, stop: Stop, index: number, outDir: string): Pro
       const path = resolve(outDir, name);
       await (id === 'about' ? shootAbout(tour, stop, path) : shoot(tour, path));
       saved.push(name);
+      const overruns = await tour.session.executeScript<string[]>(TEXT_OVERRUNS);
+      if (overruns.length > 0)
+        console.log(`  text past its box in ${name}: ${overruns.join(' | ')}`);
     }
   }
   await tour.page.resizeWindow(SIZES[0]!.width, SIZES[0]!.height);
