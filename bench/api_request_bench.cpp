@@ -1,9 +1,12 @@
-// Prints the figures of api_request: per-call overhead against a bare libcurl loop,
-// 200 overlapping slow calls, one 50 MB body, and one 100 MB body, over the reply bound and
-// so kept aside on disk. The servers run in a child process
-// so that the threads and memory counted are the client's alone.
+// Prints the figures of api_request, each beside its floor in the same run: per-call overhead
+// against a bare libcurl multi loop (the engine api_request drives), 200 overlapping slow calls,
+// a 50 MB body (held for the page) against a bare multi-loop download into memory, and a 100 MB
+// body over the reply bound, kept aside on disk, against a bare multi-loop download into a file;
+// the large samples alternate with their floors round by round. The host side only: the page's
+// fetch of a held body is in tests/bench/replyRoad.ts. The servers run in a child process so that
+// the threads and memory counted are the client's alone.
 #include <curl/curl.h>
-#include <signal.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -26,7 +30,7 @@
 #include "delayed_server.hpp"
 #include "kept_bodies.hpp"
 #include "raw_http_server.hpp"
-#include "utf8_text.hpp"
+#include "reply_bodies.hpp"
 
 namespace {
 
@@ -123,13 +127,9 @@ void bare_easy_call(const std::string& url) {
     curl_easy_cleanup(easy);
 }
 
-// The same through a multi handle kept across calls, as api_request's I/O thread does.
-void bare_multi_call(CURLM* multi, const std::string& url) {
-    CURL* easy = curl_easy_init();
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
-    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &discard);
+// Drives the handle to its end on a multi handle kept across calls, as api_request's I/O
+// thread does, then frees it.
+void perform_on(CURLM* multi, CURL* easy) {
     curl_multi_add_handle(multi, easy);
     int running = 1;
     while (running > 0) {
@@ -140,21 +140,43 @@ void bare_multi_call(CURLM* multi, const std::string& url) {
     curl_easy_cleanup(easy);
 }
 
-// The body kept in memory as api_request keeps it, to compare the large call against.
-double bare_download(const std::string& url) {
-    std::string body;
-    const auto start = Clock::now();
+// The same through a multi handle kept across calls, as api_request's I/O thread does.
+void bare_multi_call(CURLM* multi, const std::string& url) {
     CURL* easy = curl_easy_init();
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(
-        easy, CURLOPT_WRITEFUNCTION,
-        +[](char* data, std::size_t size, std::size_t count, void* sink) {
-            static_cast<std::string*>(sink)->append(data, size * count);
-            return size * count;
-        });
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
-    curl_easy_perform(easy);
-    curl_easy_cleanup(easy);
+    curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &discard);
+    perform_on(multi, easy);
+}
+
+// The floor of a large call: one GET through a multi loop, the body appended in memory as
+// api_request keeps it (room for the announced `size` made at once, as it does), or written to
+// `fd` as a kept body is.
+double bare_multi_download(CURLM* multi, const std::string& url, std::size_t size, int fd = -1) {
+    std::string body;
+    const auto start = Clock::now();
+    if (fd < 0) body.reserve(size);
+    CURL* easy = curl_easy_init();
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    if (fd >= 0) {
+        curl_easy_setopt(
+            easy, CURLOPT_WRITEFUNCTION,
+            +[](char* data, std::size_t size, std::size_t count, void* sink) -> std::size_t {
+                const auto n = size * count;
+                return write(*static_cast<int*>(sink), data, n) == static_cast<ssize_t>(n) ? n : 0;
+            });
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &fd);
+    } else {
+        curl_easy_setopt(
+            easy, CURLOPT_WRITEFUNCTION,
+            +[](char* data, std::size_t size, std::size_t count, void* sink) {
+                static_cast<std::string*>(sink)->append(data, size * count);
+                return size * count;
+            });
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+    }
+    perform_on(multi, easy);
     return seconds_since(start);
 }
 
@@ -198,11 +220,12 @@ void overhead(const std::string& base) {
                     timings.median());
     };
     line("api_request", ours);
-    line("bare libcurl, easy_perform", easy);
     line("bare libcurl, one multi", multi_loop);
+    line("bare libcurl, easy_perform", easy);
     std::printf(
-        "  ratio to easy_perform: %.2fx in all, %.2fx by median (target within 1.3x); %d failed\n",
-        ours.total() / easy.total(), ours.median() / easy.median(), failed);
+        "  ratio to the bare multi loop (the engine api_request drives): %.2fx in all, %.2fx by "
+        "median (target within 1.3x); %d failed\n",
+        ours.total() / multi_loop.total(), ours.median() / multi_loop.median(), failed);
 }
 
 void concurrency(const std::string& base) {
@@ -252,37 +275,75 @@ void concurrency(const std::string& base) {
     std::printf("  peak threads     %ld (whole process, sampler excluded)\n", peak_threads.load());
 }
 
-void large_body(const std::string& base) {
+constexpr int large_rounds = 5;
+
+double median_of(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// One large call: its time and the growth of peak memory over the start, in MB.
+struct LargeSample {
+    double seconds = 0;
+    double peak_mb = 0;
+    bool ok = false;
+};
+
+template <class Check>
+LargeSample large_call(const std::string& url, Check&& check) {
     const long rss_before = status_field("VmRSS");
     reset_peak_memory();
     const auto start = Clock::now();
-    const vintrel::CommandReply reply = call(base + "/large");
-    const double total = seconds_since(start);
-    const long peak = status_field("VmHWM");
-    const std::size_t reply_size = reply.json.size();
-    const double bare = bare_download(base + "/large");
+    const vintrel::CommandReply reply = call(url);
+    LargeSample sample{seconds_since(start), 0, false};
+    sample.peak_mb = static_cast<double>(status_field("VmHWM") - rss_before) / 1024.0;
+    sample.ok = reply.ok && check(reply.parsed());
+    return sample;
+}
 
-    // The part after the response has ended, timed on its own with the same steps.
-    std::string body = large_json();
-    const auto after_start = Clock::now();
-    vintrel::ApiResponse response{.status = 200,
-                                  .headers = {{"content-type", "application/json"}},
-                                  .body = vintrel::utf8_lossy(std::move(body)),
-                                  .kept_body = {}};
-    const std::string text = vintrel::write_api_response(response);
-    const double after = seconds_since(after_start);
+void print_rounds(const std::vector<LargeSample>& ours, const std::vector<double>& floor,
+                  double body_mb) {
+    std::vector<double> times;
+    std::vector<double> peaks;
+    int failed = 0;
+    for (const auto& sample : ours) {
+        times.push_back(sample.seconds);
+        peaks.push_back(sample.peak_mb);
+        failed += sample.ok ? 0 : 1;
+    }
+    for (std::size_t i = 0; i < ours.size(); ++i)
+        std::printf("  round %zu: api_request %.3f s, floor %.3f s\n", i + 1, ours[i].seconds,
+                    floor[i]);
+    const double ours_median = median_of(times);
+    const double floor_median = median_of(floor);
+    std::printf("  median of %zu: api_request %.3f s, floor %.3f s, ratio %.2fx; %d failed\n",
+                ours.size(), ours_median, floor_median, ours_median / floor_median, failed);
+    const double peak = median_of(peaks);
+    std::printf("  peak memory above start, median %.1f MB = %.2fx the body\n", peak,
+                peak / body_mb);
+}
 
+// A 50 MB body is held for the page: the reply names it, and the bench takes it back out.
+void large_body(const std::string& base) {
+    CURLM* multi = curl_multi_init();
+    std::vector<LargeSample> ours;
+    std::vector<double> floor;
+    for (int round = 0; round < large_rounds; ++round) {
+        ours.push_back(large_call(base + "/large", [](const nlohmann::json& value) {
+            const auto& held = value["heldBody"];
+            return held.is_object() && vintrel::ReplyBodyStore::shared()
+                                           .take(held["id"].get<std::string>())
+                                           .has_value();
+        }));
+        floor.push_back(bare_multi_download(multi, base + "/large", large_body_size));
+    }
+    curl_multi_cleanup(multi);
     const double body_mb = static_cast<double>(large_body_size) / (1024.0 * 1024.0);
-    const double peak_mb = static_cast<double>(peak - rss_before) / 1024.0;
-    std::printf("large body: one %.0f MB JSON body (reply %.1f MB, %s)\n", body_mb,
-                static_cast<double>(reply_size) / (1024.0 * 1024.0), reply.ok ? "ok" : "failed");
-    std::printf("  response end to reply written  %.3f s (decode + escape of the body alone)\n",
-                after);
     std::printf(
-        "  whole call %.3f s, bare libcurl download into memory %.3f s, difference %.3f s\n", total,
-        bare, total - bare);
-    std::printf("  peak memory above start        %.1f MB = %.2fx the body (target under 4x)\n",
-                peak_mb, peak_mb / body_mb);
+        "large body: one %.0f MB JSON body, held for the page; floor: a bare multi-loop "
+        "download into memory\n",
+        body_mb);
+    print_rounds(ours, floor, body_mb);
 }
 
 // A body over the reply bound goes to a file of the kept-body store as it arrives.
@@ -293,23 +354,26 @@ void kept_body(const std::string& base) {
         std::printf("kept body: no store (%s)\n", failure->c_str());
         return;
     }
-    const long rss_before = status_field("VmRSS");
-    reset_peak_memory();
-    const auto start = Clock::now();
-    const vintrel::CommandReply reply = call(base + "/kept");
-    const double total = seconds_since(start);
-    const long peak = status_field("VmHWM");
-    const double bare = bare_download(base + "/kept");
-    const bool kept = reply.ok && reply.parsed().contains("keptBody");
+    CURLM* multi = curl_multi_init();
+    const std::string floor_file = std::string(folder) + "/floor";
+    std::vector<LargeSample> ours;
+    std::vector<double> floor;
+    for (int round = 0; round < large_rounds; ++round) {
+        ours.push_back(large_call(base + "/kept", [](const nlohmann::json& value) {
+            return value.contains("keptBody");
+        }));
+        const int fd = ::open(floor_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        floor.push_back(bare_multi_download(multi, base + "/kept", kept_body_size, fd));
+        if (fd >= 0) ::close(fd);
+    }
+    curl_multi_cleanup(multi);
     vintrel::KeptBodyStore::close_shared();
     std::filesystem::remove_all(folder);
-
-    std::printf("kept body: one %.0f MB JSON body over the reply bound, kept on disk (%s)\n",
-                static_cast<double>(kept_body_size) / 1e6, kept ? "kept" : "failed");
-    std::printf("  request to reply %.3f s, bare libcurl download into memory %.3f s\n", total,
-                bare);
-    std::printf("  peak memory above start %.1f MB\n",
-                static_cast<double>(peak - rss_before) / 1024.0);
+    std::printf(
+        "kept body: one %.0f MB JSON body over the reply bound, kept on disk; floor: a "
+        "bare multi-loop download into a file in the same folder\n",
+        static_cast<double>(kept_body_size) / 1e6);
+    print_rounds(ours, floor, static_cast<double>(kept_body_size) / (1024.0 * 1024.0));
 }
 
 }  // namespace

@@ -1,14 +1,18 @@
-// Start to first paint and resident memory of the program, against WebKitGTK's
-// own MiniBrowser loading the same built page from a local HTTP server (the
-// floor). Each start runs alone on a fresh Xvfb, without WebDriver: a small X
-// probe starts the program and watches the screen until the page shows.
-// Prints its figures; asserts nothing.
+// Start to first paint and memory of the program, against WebKitGTK's own
+// MiniBrowser loading the same built page from a local HTTP server (the floor).
+// Each start runs alone on a fresh Xvfb, without WebDriver: a small X probe
+// starts the program and watches the screen until the page shows. The starts
+// are interleaved, the program and each floor once per round, so that a busy
+// moment of the machine falls on all of them alike. Memory is the sum over the
+// program's processes of private memory (Private_Clean + Private_Dirty: what
+// this program alone holds), PSS and RSS. Prints its figures; asserts nothing.
 //   npx tsx bench/startup.ts [runs]
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
+import { median } from '../tests/bench/median.ts';
 import { serveFolder } from '../tests/bench/serveFolder.ts';
 import { startXvfb, stop, userFolders, VINTREL_BINARY } from '../tests/e2e/launch.ts';
 
@@ -17,8 +21,13 @@ const PAGE_DIST = resolve(process.env.VINTREL_PAGE_DIST ?? 'build/page-dist');
 const MINIBROWSER =
   process.env.MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 
-/** Resident memory of every process below the driver (the browser and its helpers), in KiB. */
-function memoryBelow(rootPid: number): { rss: number; pss: number; processes: number } {
+/** Memory of every process below the driver (the browser and its helpers), in KiB. */
+function memoryBelow(rootPid: number): {
+  rss: number;
+  pss: number;
+  privateKiB: number;
+  processes: number;
+} {
   const parent = new Map<number, number>();
   for (const name of readdirSync('/proc')) {
     if (!/^\d+$/.test(name)) continue;
@@ -37,25 +46,30 @@ function memoryBelow(rootPid: number): { rss: number; pss: number; processes: nu
   };
   let rss = 0;
   let pss = 0;
+  let privateKiB = 0;
   let processes = 0;
+  const field = (rollup: string, name: string) =>
+    Number(new RegExp(`^${name}:\\s+(\\d+)`, 'm').exec(rollup)?.[1] ?? 0);
   for (const pid of parent.keys()) {
     if (!below(pid)) continue;
     try {
       const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
-      rss += Number(/^Rss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
-      pss += Number(/^Pss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
+      rss += field(rollup, 'Rss');
+      pss += field(rollup, 'Pss');
+      privateKiB += field(rollup, 'Private_Clean') + field(rollup, 'Private_Dirty');
       processes++;
     } catch {
       /* gone meanwhile */
     }
   }
-  return { rss, pss, processes };
+  return { rss, pss, privateKiB, processes };
 }
 
 interface Sample {
   firstPaintMs: number;
   rssKiB: number;
   pssKiB: number;
+  privateKiB: number;
   processes: number;
 }
 
@@ -103,6 +117,7 @@ async function measure(
       firstPaintMs: paint,
       rssKiB: memory.rss,
       pssKiB: memory.pss,
+      privateKiB: memory.privateKiB,
       processes: memory.processes,
     };
   } finally {
@@ -112,43 +127,60 @@ async function measure(
   }
 }
 
-const median = (values: number[]) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const mid = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[mid]! : (sorted[mid - 1]! + sorted[mid]!) / 2;
-};
+interface Subject {
+  label: string;
+  run: () => Promise<Sample>;
+  samples: Sample[];
+}
 
-async function series(label: string, run: () => Promise<Sample>) {
-  const samples: Sample[] = [];
-  for (let i = 0; i < RUNS; i++) samples.push(await run());
+function row(subject: Subject) {
+  const { samples } = subject;
   const paint = samples.map((s) => s.firstPaintMs);
-  const row = {
-    label,
+  const mib = (pick: (s: Sample) => number) => +(median(samples.map(pick)) / 1024).toFixed(1);
+  return {
+    label: subject.label,
     firstPaintMedianMs: Math.round(median(paint)),
     firstPaintMinMs: Math.round(Math.min(...paint)),
     firstPaintMaxMs: Math.round(Math.max(...paint)),
-    rssMedianMiB: +(median(samples.map((s) => s.rssKiB)) / 1024).toFixed(1),
-    pssMedianMiB: +(median(samples.map((s) => s.pssKiB)) / 1024).toFixed(1),
+    privateMedianMiB: mib((s) => s.privateKiB),
+    pssMedianMiB: mib((s) => s.pssKiB),
+    rssMedianMiB: mib((s) => s.rssKiB),
     processes: median(samples.map((s) => s.processes)),
   };
-  console.log(JSON.stringify(row));
-  return row;
 }
 
 const served = await serveFolder(PAGE_DIST);
 const pageUrl = `${served.url}index.html`;
 try {
-  console.log(`startup benchmark: ${RUNS} starts each, page from ${PAGE_DIST}`);
-  const ours = await series('vintrel (embedded page, no GPU compositing)', () =>
-    measure(VINTREL_BINARY, []),
-  );
-  const floor = await series('MiniBrowser (HTTP page, compositing off)', () =>
-    measure(MINIBROWSER, [pageUrl], { WEBKIT_DISABLE_COMPOSITING_MODE: '1' }),
-  );
-  await series('MiniBrowser (HTTP page, default settings)', () => measure(MINIBROWSER, [pageUrl]));
+  console.log(`startup benchmark: ${RUNS} rounds, each start once a round, page from ${PAGE_DIST}`);
+  const subjects: Subject[] = [
+    {
+      label: 'vintrel (embedded page, no GPU compositing)',
+      run: () => measure(VINTREL_BINARY, []),
+      samples: [],
+    },
+    {
+      label: 'MiniBrowser (HTTP page, compositing off)',
+      run: () => measure(MINIBROWSER, [pageUrl], { WEBKIT_DISABLE_COMPOSITING_MODE: '1' }),
+      samples: [],
+    },
+    {
+      label: 'MiniBrowser (HTTP page, default settings)',
+      run: () => measure(MINIBROWSER, [pageUrl]),
+      samples: [],
+    },
+  ];
+  for (let round = 0; round < RUNS; round++)
+    for (const subject of subjects) subject.samples.push(await subject.run());
+  const [ours, floor] = subjects.map((subject) => {
+    const figures = row(subject);
+    console.log(JSON.stringify(figures));
+    return figures;
+  });
   console.log(
-    `first paint: vintrel ${ours.firstPaintMedianMs} ms vs floor ${floor.firstPaintMedianMs} ms = ` +
-      `${(ours.firstPaintMedianMs / floor.firstPaintMedianMs).toFixed(2)}x (target <= 1.2x)`,
+    `first paint: vintrel ${ours!.firstPaintMedianMs} ms vs floor ${floor!.firstPaintMedianMs} ms = ` +
+      `${(ours!.firstPaintMedianMs / floor!.firstPaintMedianMs).toFixed(2)}x (target <= 1.2x); ` +
+      `private memory: vintrel ${ours!.privateMedianMiB} MiB vs floor ${floor!.privateMedianMiB} MiB`,
   );
 } finally {
   served.server.close();

@@ -1,4 +1,5 @@
 import { useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { flushSync } from 'react-dom';
 import { editorLines, type EditorViewport } from './editorLines';
 import { lineStartOffsets } from './foldRanges';
 import type { CodeLanguage } from './types';
@@ -79,9 +80,14 @@ export function CodeEditor({ value, onChange, language, placeholder, className }
     );
   };
 
-  // A new text may move the text area's scroll position (it shrank, or it was replaced).
+  // The text area is given a text only when it comes from elsewhere (loaded, formatted, cleared):
+  // a controlled text area would also have its default text rewritten on every key, which for a
+  // large text costs as much again as the key itself. A new text may also move the scroll position.
   useLayoutEffect(() => {
-    if (areaRef.current) follow(areaRef.current);
+    const area = areaRef.current;
+    if (!area) return;
+    if (area.value !== value) area.value = value;
+    follow(area);
   }, [value]);
 
   useLayoutEffect(() => {
@@ -127,12 +133,15 @@ export function CodeEditor({ value, onChange, language, placeholder, className }
           'text-transparent caret-gray-900 outline-none selection:bg-blue-500/30 ' +
           'placeholder:text-gray-400 dark:caret-gray-50 dark:placeholder:text-gray-500'
         }
-        value={value}
         placeholder={placeholder}
         spellCheck={false}
         wrap="off"
         onChange={(event) => onChange(event.target.value)}
-        onScroll={(event) => follow(event.currentTarget)}
+        // Drawn at once: lines scrolled into view must not wait a frame for their colours.
+        onScroll={(event) => {
+          const area = event.currentTarget;
+          flushSync(() => follow(area));
+        }}
       />
     </div>
   );

@@ -1,7 +1,8 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { fakeHostForEachTest } from '../test/fakeHost';
-import { CodeViewer } from './CodeViewer';
+import { CodeViewer, VIEWER_OVERSCAN_LINES } from './CodeViewer';
+import { LINE_PIECE_CHARS } from './lineRows';
 
 const JSON_TEXT = ['{', '  "a": {', '    "b": [', '      1', '    ]', '  },', '  "c": 2', '}'].join(
   '\n',
@@ -11,6 +12,17 @@ function lineNumbers(container: HTMLElement): string[] {
   return [...container.querySelectorAll('[data-line-number]')].map(
     (el) => el.getAttribute('data-line-number') ?? '',
   );
+}
+
+/** The text of each drawn line, its pieces joined. */
+function drawnLines(container: HTMLElement): string[] {
+  const lines = new Map<string, string>();
+  for (const row of container.querySelectorAll('[data-line-index]')) {
+    const index = row.getAttribute('data-line-index') ?? '';
+    const text = row.querySelector('.whitespace-pre')?.textContent ?? '';
+    lines.set(index, (lines.get(index) ?? '') + text);
+  }
+  return [...lines.values()];
 }
 
 const host = fakeHostForEachTest();
@@ -25,10 +37,21 @@ describe('CodeViewer', () => {
     };
     const text = JSON.stringify(value, null, 2);
     const { container } = render(<CodeViewer content={text} language="json" indentedJson />);
-    const drawn = [...container.querySelectorAll('[data-line-index]')].map(
-      (line) => line.querySelector('.whitespace-pre')?.textContent ?? '',
-    );
-    expect(drawn).toEqual(text.split('\n'));
+    expect(drawnLines(container)).toEqual(text.split('\n'));
+    // The 20,000-character line is drawn in pieces, numbered once.
+    expect(lineNumbers(container)).toEqual(text.split('\n').map((_, at) => String(at + 1)));
+  });
+
+  it.each<[string, string, 'json' | 'text']>([
+    ['a 10 MB JSON string', `["${'x'.repeat(10 * 1024 * 1024)}"]`, 'json'],
+    ['10 MB of control bytes', '\u0001\u0002'.repeat(5 * 1024 * 1024), 'text'],
+  ])('draws only a screen of %s on one line, in pieces', (_name, text, language) => {
+    const { container } = render(<CodeViewer content={text} language={language} />);
+    const rows = container.querySelectorAll('[data-line-index]');
+    expect(rows.length).toBeLessThanOrEqual(VIEWER_OVERSCAN_LINES * 2 + 1);
+    const drawn = [...rows].map((row) => row.querySelector('.whitespace-pre')?.textContent ?? '');
+    expect(drawn.join('')).toBe(text.slice(0, drawn.join('').length));
+    expect(drawn[0]?.length).toBe(LINE_PIECE_CHARS);
   });
 
   it('shows an empty text as one empty line numbered 1 without a fold button', () => {

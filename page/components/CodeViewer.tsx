@@ -21,11 +21,14 @@ import { copySelectionToClipboard } from './copySelection';
 import {
   computeFoldRanges,
   indentedJsonLayout,
+  lineStartOffsets,
   visibleLineIndexes,
   type IndentedJsonLayout,
 } from './foldRanges';
+import { highlightCode } from './highlight';
 import { trimLeadingBlanks } from './highlightedLines';
 import { highlightJsonLineByLine, highlightLines } from './lineHighlighter';
+import { LINE_PIECE_CHARS, lineLength, lineRows } from './lineRows';
 import type { CodeLanguage } from './types';
 import { useTimedFlag } from './useTimedFlag';
 import { useViewportHeight } from './useViewportHeight';
@@ -56,6 +59,8 @@ const toolbarButton =
 
 interface CodeLineProps {
   index: number;
+  /** The piece of a long line this row draws; the number and the fold button go on the first. */
+  piece: number;
   html: string;
   foldable: boolean;
   folded: boolean;
@@ -65,6 +70,7 @@ interface CodeLineProps {
 
 const CodeLine = memo(function CodeLine({
   index,
+  piece,
   html,
   foldable,
   folded,
@@ -75,7 +81,7 @@ const CodeLine = memo(function CodeLine({
     <div className="flex" data-line-index={index}>
       <div className="sticky left-0 z-10 flex shrink-0 select-none items-center border-r border-gray-200 bg-gray-50 pl-1 pr-2 text-gray-400 dark:border-gray-800 dark:bg-gray-900">
         <span className="flex h-4 w-4 items-center justify-center">
-          {foldable && (
+          {foldable && piece === 0 && (
             <button
               type="button"
               aria-label={folded ? 'Expand' : 'Collapse'}
@@ -87,10 +93,16 @@ const CodeLine = memo(function CodeLine({
           )}
         </span>
         {/* The number is generated content, so a selection never copies it. */}
-        <span
-          className="w-7 text-right before:content-[attr(data-line-number)]"
-          data-line-number={index + 1}
-        />
+        {piece === 0 ? (
+          <span
+            className="w-7 text-right before:content-[attr(data-line-number)]"
+            data-line-number={index + 1}
+          />
+        ) : (
+          <span className="w-7 text-right" title="The line goes on">
+            ↪
+          </span>
+        )}
       </div>
       <div className="whitespace-pre px-4">
         <span dangerouslySetInnerHTML={{ __html: html }} />
@@ -133,17 +145,19 @@ export function CodeViewer({
     }
   }
 
-  const { htmlLines, folds } = useMemo(() => {
+  const { htmlLines, folds, starts } = useMemo(() => {
     if (indentedJson && language === 'json') {
       const layout = indentedLayout ?? indentedJsonLayout(content);
       return {
         htmlLines: highlightJsonLineByLine(content, layout.lineStarts),
         folds: layout.folds,
+        starts: layout.lineStarts,
       };
     }
     return {
       htmlLines: highlightLines(content, language),
       folds: computeFoldRanges(content, language),
+      starts: lineStartOffsets(content),
     };
   }, [content, language, indentedJson, indentedLayout]);
   // With nothing folded every line shows: no list of a million indexes is made.
@@ -151,8 +165,30 @@ export function CodeViewer({
     () => (folded.size === 0 ? null : visibleLineIndexes(htmlLines.count, folds, folded)),
     [htmlLines, folds, folded],
   );
+  const rows = useMemo(
+    () => lineRows(starts, content.length, visible),
+    [starts, content.length, visible],
+  );
+  // The pieces of long lines, coloured each on its own when first drawn.
+  const pieceHtml = useMemo(() => {
+    const made = new Map<string, string>();
+    return (line: number, piece: number) => {
+      const key = `${line}:${piece}`;
+      let html = made.get(key);
+      if (html === undefined) {
+        const from = (starts[line] ?? 0) + piece * LINE_PIECE_CHARS;
+        const to = Math.min(
+          from + LINE_PIECE_CHARS,
+          from + lineLength(starts, content.length, line) - piece * LINE_PIECE_CHARS,
+        );
+        html = highlightCode(content.slice(from, to), language);
+        made.set(key, html);
+      }
+      return html;
+    };
+  }, [content, starts, language]);
   const view = virtualWindow(
-    visible ? visible.length : htmlLines.count,
+    rows.count,
     scrollOffset,
     viewportHeight,
     lineHeight,
@@ -189,17 +225,21 @@ export function CodeViewer({
 
   const drawn: ReactNode[] = [];
   for (let position = view.start; position < view.end; position += 1) {
-    const index = visible ? (visible[position] ?? 0) : position;
+    const { line: index, piece, goesOn } = rows.at(position);
+    const long = lineLength(starts, content.length, index) > LINE_PIECE_CHARS;
     const isFolded = folded.has(index) && folds.has(index);
     const end = folds.get(index);
     drawn.push(
-      <div key={index} ref={position === view.start ? firstLineRef : undefined}>
+      <div key={`${index}:${piece}`} ref={position === view.start ? firstLineRef : undefined}>
         <CodeLine
           index={index}
-          html={htmlLines.at(index)}
+          piece={piece}
+          html={long ? pieceHtml(index, piece) : htmlLines.at(index)}
           foldable={end !== undefined}
           folded={isFolded}
-          tailHtml={isFolded && end !== undefined ? trimLeadingBlanks(htmlLines.at(end)) : null}
+          tailHtml={
+            isFolded && !goesOn && end !== undefined ? trimLeadingBlanks(htmlLines.at(end)) : null
+          }
           onToggle={toggle}
         />
       </div>,

@@ -35,7 +35,8 @@ interface OpenMenu {
 
 const NO_GROUPS: ReadonlySet<string> = new Set();
 const CELL = 'border-b border-gray-100 py-2 pr-3 align-top font-mono text-xs dark:border-gray-800';
-const CELL_TEXT = 'whitespace-pre-wrap break-all';
+// A run of punctuation such as a deep value's brackets breaks too, not only letters.
+const CELL_TEXT = 'whitespace-pre-wrap break-all [overflow-wrap:anywhere]';
 
 interface RowProps {
   row: TableRow;

@@ -7,6 +7,7 @@ import {
 } from './editorLines';
 import { lineStartOffsets } from './foldRanges';
 import type { CodeLanguage } from './types';
+import { markupText } from '../test/markupText';
 
 const VIEW: EditorViewport = {
   scrollTop: 0,
@@ -17,14 +18,7 @@ const VIEW: EditorViewport = {
   charWidth: 7,
 };
 
-const unmarked = (html: string) =>
-  html
-    .replace(/<[^>]*>/g, '')
-    .replace(/&lt;/g, '<')
-    .replace(/&gt;/g, '>')
-    .replace(/&quot;/g, '"')
-    .replace(/&#39;/g, "'")
-    .replace(/&amp;/g, '&');
+const unmarked = markupText;
 
 function drawn(text: string, viewport: Partial<EditorViewport>, language: CodeLanguage = 'json') {
   return editorLines(text, lineStartOffsets(text), { ...VIEW, ...viewport }, language);

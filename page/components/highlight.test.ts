@@ -1,3 +1,4 @@
+import { markupText } from '../test/markupText';
 import { describe, expect, it } from 'vitest';
 import {
   escapeHtml,
@@ -25,15 +26,7 @@ function tokens(html: string): Array<[string, string]> {
 
 const coloured = (html: string) => tokens(html).filter(([kind]) => kind !== 'plain');
 
-function unescape(html: string): string {
-  return html
-    .replace(/<[^>]*>/g, '')
-    .replace(/&lt;/g, '<')
-    .replace(/&gt;/g, '>')
-    .replace(/&quot;/g, '"')
-    .replace(/&#39;/g, "'")
-    .replace(/&amp;/g, '&');
-}
+const unescape = markupText;
 
 const HOSTILE = `<img src=x onerror="alert(1)">`;
 

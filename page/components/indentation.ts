@@ -1,6 +1,6 @@
 // Indentation that stops growing past a depth: a text nested thousands of levels deep would
 // otherwise be indented to a size that grows with the square of its length.
-import { writeJson } from './jsonText';
+import { nestsAtLeast, writeJson } from './jsonText';
 
 /** Levels indented in full; deeper containers are written on one line at this level. */
 export const MAX_INDENT_LEVELS = 64;
@@ -10,25 +10,6 @@ const INDENTS = Array.from({ length: MAX_INDENT_LEVELS + 1 }, (_, level) => '  '
 /** Two blanks per level, up to MAX_INDENT_LEVELS. */
 export function indentation(level: number): string {
   return INDENTS[Math.min(Math.max(level, 0), MAX_INDENT_LEVELS)] as string;
-}
-
-/** True when arrays and objects nest `limit` levels deep or deeper. Large replies pass here. */
-function nestsAtLeast(value: unknown, limit: number): boolean {
-  const nodes: unknown[] = [value];
-  const depths: number[] = [0];
-  while (nodes.length > 0) {
-    const node = nodes.pop();
-    const depth = depths.pop() as number;
-    if (typeof node !== 'object' || node === null) continue;
-    if (depth >= limit) return true;
-    for (const child of Array.isArray(node) ? node : Object.values(node)) {
-      if (typeof child === 'object' && child !== null) {
-        nodes.push(child);
-        depths.push(depth + 1);
-      }
-    }
-  }
-  return false;
 }
 
 /**

@@ -7,6 +7,25 @@ export function isContainer(value: unknown): value is Container {
   return typeof value === 'object' && value !== null;
 }
 
+/** True when arrays and objects nest `limit` levels deep or deeper. Large replies pass here. */
+export function nestsAtLeast(value: unknown, limit: number): boolean {
+  const nodes: unknown[] = [value];
+  const depths: number[] = [0];
+  while (nodes.length > 0) {
+    const node = nodes.pop();
+    const depth = depths.pop() as number;
+    if (typeof node !== 'object' || node === null) continue;
+    if (depth >= limit) return true;
+    for (const child of Array.isArray(node) ? node : Object.values(node)) {
+      if (typeof child === 'object' && child !== null) {
+        nodes.push(child);
+        depths.push(depth + 1);
+      }
+    }
+  }
+  return false;
+}
+
 interface Frame {
   node: Container;
   /** An object's own keys; null for an array. */
@@ -70,12 +89,11 @@ export function writeJson(value: unknown, lines?: LineIndentation): string {
   return text;
 }
 
+// Deeper than this the engine's own writer is not tried: it may recurse until it fails, which
+// WebKit's takes a second to do at 100,000 levels.
+const NATIVE_DEPTH = 512;
+
 /** JSON.stringify(value) for a value of any depth; undefined gives "null". */
 export function compactJson(value: unknown): string {
-  try {
-    return JSON.stringify(value) ?? 'null';
-  } catch (error) {
-    if (!(error instanceof RangeError)) throw error;
-    return writeJson(value);
-  }
+  return nestsAtLeast(value, NATIVE_DEPTH) ? writeJson(value) : (JSON.stringify(value) ?? 'null');
 }

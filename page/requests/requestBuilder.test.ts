@@ -179,3 +179,48 @@ describe('sendApiRequest', () => {
     });
   });
 });
+
+describe('sendApiRequest with a body the host held apart', () => {
+  let host: FakeHost;
+  beforeEach(() => {
+    host = installFakeHost();
+  });
+  afterEach(() => host.uninstall());
+
+  const bytes = (...parts: (string | number[])[]) =>
+    new Uint8Array(parts.flatMap((p) => (typeof p === 'string' ? [...Buffer.from(p)] : p)));
+
+  // The texts the host makes of the same bytes when they travel inside the reply.
+  it.each([
+    ['JSON with a byte-order mark', bytes([0xef, 0xbb, 0xbf], '{"a":1}'), '\ufeff{"a":1}'],
+    ['a Latin-1 byte', bytes('caf', [0xe9]), 'caf\ufffd'],
+    ['a sequence cut short at the end', bytes('a', [0xe2, 0x82]), 'a\ufffd'],
+    ['a surrogate and an overlong form', bytes([0xed, 0xa0, 0x80, 0xc0, 0xaf]), '\ufffd'.repeat(5)],
+    ['NUL and escapes left as written', bytes('["\\u0000', [0], '\\n"]'), '["\\u0000\u0000\\n"]'],
+    ['text beyond ASCII', bytes('{"é":"\u{1F600}"}'), '{"é":"\u{1F600}"}'],
+  ])('reads %s exactly as the host reads a small body', async (_name, sent, text) => {
+    const heldBody = host.holdBody(sent);
+    host.on('api_request', () => ({
+      status: 200,
+      headers: { 'content-type': 'application/json' },
+      body: '',
+      heldBody,
+      timings: { transferMs: 3.5 },
+    }));
+    await expect(sendApiRequest({ method: 'GET', url: 'http://127.0.0.1/x' })).resolves.toEqual({
+      status: 200,
+      headers: { 'content-type': 'application/json' },
+      body: text,
+    });
+    expect(host.fetched).toEqual([`/reply-body/${heldBody.id}`]);
+  });
+
+  it('fails with a clear text when the body is no longer there', async () => {
+    const heldBody = host.holdBody('{}');
+    await fetch(`/reply-body/${heldBody.id}`); // spent: an id serves once
+    host.on('api_request', () => ({ status: 200, headers: {}, body: '', heldBody }));
+    await expect(sendApiRequest({ method: 'GET', url: 'http://127.0.0.1/x' })).rejects.toBe(
+      'Failed to read response body: the body could not be fetched from the program (status 404)',
+    );
+  });
+});

@@ -1,6 +1,7 @@
 // Forms every REST request: URL, headers with Basic authorisation, and the masked copy.
 import { invokeCommand } from '../components/bridge';
 import type { ConnectionSettings } from './connections';
+import { fetchHeldBody, markReplyStage, type HeldBody } from './heldBody';
 import { redactHeaders } from './redaction';
 
 export const OPENEHR_BASE_PATH = '/mostrand/rest/openehr/v1';
@@ -39,6 +40,12 @@ export interface ApiResponse {
   body: string;
   /** A body too large for the page, kept aside by the host until it is saved. */
   keptBody?: { id: string; bytes: number };
+}
+
+/** The host's reply: a body larger than a few pages comes apart from it, named by its id. */
+interface HostApiResponse extends ApiResponse {
+  heldBody?: HeldBody;
+  timings?: { transferMs: number };
 }
 
 /** Credentials that Basic authorisation cannot carry, one byte per character. */
@@ -83,13 +90,20 @@ export function buildRequest(settings: ConnectionSettings, options: RequestOptio
   return { url, headers, redactedHeaders: redactHeaders(headers) };
 }
 
-/** Hands one request to the host's api_request command and returns its reply unchanged. */
-export function sendApiRequest(request: ApiRequestInput): Promise<ApiResponse> {
+/**
+ * Hands one request to the host's api_request command and returns its reply, the body read in
+ * full: a body the host held apart is fetched (once) before the reply is returned.
+ */
+export async function sendApiRequest(request: ApiRequestInput): Promise<ApiResponse> {
   const apiRequest: Record<string, unknown> = {
     method: request.method,
     url: request.url,
     headers: request.headers ?? {},
   };
   if (request.body !== undefined) apiRequest.body = request.body;
-  return invokeCommand<ApiResponse>('api_request', { request: apiRequest });
+  const reply = await invokeCommand<HostApiResponse>('api_request', { request: apiRequest });
+  const { heldBody, timings, ...response } = reply;
+  markReplyStage('reply', { transferMs: timings?.transferMs ?? 0, bytes: heldBody?.bytes ?? 0 });
+  if (heldBody) response.body = await fetchHeldBody(heldBody);
+  return response;
 }

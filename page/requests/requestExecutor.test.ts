@@ -101,6 +101,26 @@ describe('performRequest', () => {
     },
   );
 
+  it('reads a body the host held apart as it reads one inside the reply, and records the same', async () => {
+    const body = '[{"ehr_id":"é"},' + '{"n":1},'.repeat(20_000) + '{"n":2}]';
+    const outcomes = [];
+    for (const held of [false, true]) {
+      host.on('api_request', () =>
+        held
+          ? { status: 200, headers: {}, body: '', heldBody: host.holdBody(body) }
+          : { status: 200, headers: {}, body },
+      );
+      outcomes.push(await performRequest(request()));
+    }
+    const [inline, fetched] = outcomes;
+    expect(fetched).toMatchObject({ status: 200, response: body, responseLanguage: 'json' });
+    expect(fetched?.responseValue).toEqual(inline?.responseValue);
+    const [second, first] = readHistory();
+    const { id: _a, requestedAt: _b, durationMs: _c, ...kept } = first!;
+    const { id: _d, requestedAt: _e, durationMs: _f, ...keptAgain } = second!;
+    expect(keptAgain).toEqual(kept);
+  });
+
   it.each([
     [204, '', null],
     [200, 'ok', null],

@@ -3,6 +3,7 @@ import { failureMessage } from '../components/bridge';
 import { formatXml } from '../components/formatters';
 import type { CodeLanguage, KeptResponse, RequestDiagnostics } from '../components/types';
 import { transportErrorHint } from './failureHints';
+import { markReplyStage } from './heldBody';
 import { addHistoryEntry, type NewHistoryEntry } from './historyStore';
 import { redactHeaders } from './redaction';
 import { sendApiRequest, type ApiResponse, type HeaderMap } from './requestBuilder';
@@ -59,6 +60,7 @@ export function readResponseBody(body: string): ReadBody {
   let value: unknown;
   try {
     value = JSON.parse(body);
+    markReplyStage('parsed');
   } catch {
     if (body.trim().startsWith('<')) return { response: formatXml(body), responseLanguage: 'xml' };
     return { response: body, responseLanguage: 'text' };

@@ -14,6 +14,10 @@ export interface FakeHost {
   sent: SentCommand[];
   /** Answers a command; throw (or reject) with a string to fail it with that text. */
   on(cmd: string, handler: FakeHandler): void;
+  /** Holds the bytes as the host holds a larger body: the page fetches them once by the id. */
+  holdBody(bytes: Uint8Array | string): { id: string; bytes: number };
+  /** The held-body paths the page fetched, in order. */
+  fetched: string[];
   uninstall(): void;
 }
 
@@ -35,11 +39,36 @@ export function installFakeHost(): FakeHost {
     },
   };
   window.webkit = { messageHandlers: { [HOST_CHANNEL_NAME]: channel } };
+
+  const held = new Map<string, Uint8Array<ArrayBuffer>>();
+  const fetched: string[] = [];
+  const realFetch = globalThis.fetch;
+  globalThis.fetch = (input: RequestInfo | URL) => {
+    const path = input instanceof Request ? input.url : String(input);
+    fetched.push(path);
+    const id = path.startsWith('/reply-body/') ? path.slice('/reply-body/'.length) : '';
+    const bytes = held.get(id);
+    held.delete(id);
+    return Promise.resolve(
+      bytes ? new Response(bytes, { status: 200 }) : new Response('Not Found', { status: 404 }),
+    );
+  };
+  let next = 0;
   return {
     sent,
     on: (cmd, handler) => void handlers.set(cmd, handler),
+    holdBody: (bytes) => {
+      const data = new Uint8Array(
+        typeof bytes === 'string' ? new TextEncoder().encode(bytes) : bytes,
+      );
+      const id = (next++).toString(16).padStart(32, '0');
+      held.set(id, data);
+      return { id, bytes: data.byteLength };
+    },
+    fetched,
     uninstall: () => {
       delete window.webkit;
+      globalThis.fetch = realFetch;
     },
   };
 }
@@ -67,7 +96,11 @@ export function fakeHostForEachTest(): FakeHost {
     get sent() {
       return host().sent;
     },
+    get fetched() {
+      return host().fetched;
+    },
     on: (cmd, handler) => host().on(cmd, handler),
+    holdBody: (bytes) => host().holdBody(bytes),
     uninstall: () => host().uninstall(),
   };
 }

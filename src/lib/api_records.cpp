@@ -1,6 +1,7 @@
 #include "api_records.hpp"
 
 #include <array>
+#include <charconv>
 #include <cstring>
 #include <utility>
 
@@ -100,13 +101,31 @@ std::string write_api_response(const ApiResponse& response) {
     for (const auto& [name, value] : response.headers)
         size += json_string_size(name) + json_string_size(value) + 2;
     size += json_string_size(response.body);
-    std::string kept;
-    if (response.kept_body) {
-        kept = R"(,"keptBody":{"id":)";
-        append_json_string(kept, response.kept_body->id);
-        kept += R"(,"bytes":)" + std::to_string(response.kept_body->bytes) + "}";
-        size += kept.size();
+    std::string tail;
+    auto named_body = [&tail](std::string_view name, std::string_view id, std::uint64_t bytes) {
+        tail += R"(,")";
+        tail += name;
+        tail += R"(":{"id":)";
+        append_json_string(tail, id);
+        tail += R"(,"bytes":)" + std::to_string(bytes) + "}";
+    };
+    if (response.kept_body)
+        named_body("keptBody", response.kept_body->id, response.kept_body->bytes);
+    if (response.held_body)
+        named_body("heldBody", response.held_body->id, response.held_body->bytes);
+    if (response.transfer_ms) {
+        // to_chars: the locale's decimal comma never reaches the JSON.
+        std::array<char, 32> number{};
+        const auto written = std::to_chars(number.data(), number.data() + number.size(),
+                                           *response.transfer_ms, std::chars_format::fixed, 3);
+        tail += R"(,"timings":{"transferMs":)";
+        if (written.ec == std::errc())
+            tail.append(number.data(), written.ptr);
+        else
+            tail += "0";
+        tail += "}";
     }
+    size += tail.size();
 
     std::string out(size, '\0');
     char* cursor = out.data();
@@ -127,7 +146,7 @@ std::string write_api_response(const ApiResponse& response) {
     }
     put(R"(},"body":)");
     cursor = write_json_string(cursor, response.body);
-    put(kept);
+    put(tail);
     put("}");
     out.resize(
         static_cast<std::size_t>(cursor - out.data()));  // the estimate may be one separator over

@@ -9,6 +9,7 @@
 
 #include "command_dispatch.hpp"
 #include "kept_bodies.hpp"
+#include "reply_bodies.hpp"
 #include "result.hpp"
 
 namespace vintrel {
@@ -26,6 +27,10 @@ struct ApiResponse {
     std::string body;
     // A body over the reply bound, kept aside on disk; `body` is then empty.
     std::optional<KeptBody> kept_body;
+    // A body held for the page to fetch by its id; `body` is then empty.
+    std::optional<HeldBody> held_body;
+    // How long the exchange took on the wire, from the start to the last byte, in milliseconds.
+    std::optional<double> transfer_ms;
 };
 
 // The `request` argument of "api_request"; failures are whole argument-failure texts.
@@ -39,7 +44,8 @@ Result<ApiRequest> read_api_request_array(nlohmann::json array);
 std::string_view describe_api_request();
 
 // Compact JSON text {"status":…,"headers":{…},"body":"…"}, written in one pass; with a kept
-// body also "keptBody":{"id":"…","bytes":…}.
+// body also "keptBody":{"id":"…","bytes":…}, with a held one "heldBody":{"id":"…","bytes":…},
+// and with the transfer's time "timings":{"transferMs":…}.
 std::string write_api_response(const ApiResponse& response);
 
 }  // namespace vintrel

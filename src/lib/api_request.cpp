@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <utility>
 
 #include "api_records.hpp"
@@ -10,26 +11,48 @@
 #include "http_syntax.hpp"
 #include "http_transfer.hpp"
 #include "json_string.hpp"
-#include "reply_limit.hpp"
+#include "reply_bodies.hpp"
 #include "utf8_text.hpp"
 #include "worker_pool.hpp"
 
 namespace vintrel {
 namespace {
 
+// Up to this many bytes as written into the reply, a body travels inside it: below that the
+// page's fetch of a held body costs more than the reply's own conversion (bench/README.md).
 constexpr std::size_t inline_body_limit = std::size_t{64} * 1024;
 
-// The reply of a body kept aside: status and fields, an empty body and the kept body's id.
-std::string kept_reply(HttpTransfer& transfer, KeptBody kept) {
+// The exchange's time on the wire, as the client measured it.
+std::optional<double> transfer_ms(HttpTransfer& transfer) {
+    curl_off_t micros = 0;
+    if (curl_easy_getinfo(transfer.handle(), CURLINFO_TOTAL_TIME_T, &micros) != CURLE_OK)
+        return std::nullopt;
+    return static_cast<double>(micros) / 1000.0;
+}
+
+// A body small enough to travel inside the reply, as text: ill-formed UTF-8 becomes U+FFFD
+// here, as the page's decoder makes it of a held body.
+std::optional<std::string> inline_text(const std::string& bytes) {
+    if (bytes.size() > inline_body_limit) return std::nullopt;
+    std::string text = utf8_lossy(bytes);
+    if (json_string_size(text) > inline_body_limit) return std::nullopt;
+    return text;
+}
+
+// Status, fields and timings of a finished exchange, without its body.
+ApiResponse response_head(HttpTransfer& transfer) {
     ApiResponse response;
     response.status = transfer.status();
     response.headers = transfer.take_headers();
-    response.kept_body = std::move(kept);
-    return write_api_response(response);
+    response.transfer_ms = transfer_ms(transfer);
+    return response;
 }
 
 // Runs once the exchange has ended (on the I/O thread for a small body, else on a worker):
-// status, fields and body become the reply.
+// status, fields and body become the reply. A small body is written into it as text; a larger
+// one is held, exactly as sent, for the page to fetch by its id, so that no large text is
+// escaped here nor turned into a script value on the UI thread. What is over the reply bound
+// was already kept aside on disk while it arrived.
 void answer_from(std::unique_ptr<HttpTransfer> transfer, CommandAnswer& answer,
                  const std::string& url) {
     if (!transfer->succeeded()) {
@@ -39,36 +62,24 @@ void answer_from(std::unique_ptr<HttpTransfer> transfer, CommandAnswer& answer,
     }
     std::string json;
     try {
-        if (auto kept = transfer->take_kept_body())
-            return answer.respond(
-                CommandReply::value_text(kept_reply(*transfer, std::move(*kept))));
-        const BodyLimits limits = transfer->limits();
+        ApiResponse response = response_head(*transfer);
+        response.kept_body = transfer->take_kept_body();
         std::string bytes = transfer->take_body();
-        // Control characters grow six-fold when escaped, an ill-formed byte three-fold: the
-        // bound holds for the reply, and a body that passes it there is kept aside as sent.
-        std::optional<std::string> repaired = utf8_repaired(bytes);
-        const std::size_t written = json_string_size(repaired ? *repaired : bytes);
-        if (written > limits.reply) {
-            if (limits.store == nullptr)
-                return answer.reject("Failed to read response body: " +
-                                     too_large_reason(written, limits.reply, BodyBound::shown));
-            auto kept = limits.store->keep_bytes(bytes);
-            if (!kept.ok())
-                return answer.reject(
-                    "Failed to read response body: error decoding response body: " + kept.error());
-            return answer.respond(
-                CommandReply::value_text(kept_reply(*transfer, std::move(kept.value()))));
-        }
-        ApiResponse response;
-        response.status = transfer->status();
-        response.headers = transfer->take_headers();
-        response.body = repaired ? std::move(*repaired) : std::move(bytes);
         transfer.reset();
+        if (!response.kept_body) {
+            if (auto text = inline_text(bytes))
+                response.body = std::move(*text);
+            else
+                response.held_body = ReplyBodyStore::shared().hold(std::move(bytes));
+        }
         json = write_api_response(response);
     } catch (const std::bad_alloc&) {
         // A body too large for this machine fails this call, not the process.
         return answer.reject(
             "Failed to read response body: error decoding response body: out of memory");
+    } catch (const std::runtime_error& error) {
+        // No random bytes to name a held body with.
+        return answer.reject(std::string("Failed to read response body: ") + error.what());
     }
     answer.respond(CommandReply::value_text(std::move(json)));
 }

@@ -1,25 +1,10 @@
 #include "channel_script.hpp"
 
-#include <sys/random.h>
-
-#include <array>
-#include <cstdint>
-#include <stdexcept>
+#include "random_id.hpp"
 
 namespace vintrel {
 
-std::string make_channel_key() {
-    std::array<std::uint8_t, 16> bytes{};
-    if (::getrandom(bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
-        throw std::runtime_error("no random bytes for the command channel");
-    constexpr char hex[] = "0123456789abcdef";
-    std::string key;
-    for (const auto byte : bytes) {
-        key += hex[byte >> 4U];
-        key += hex[byte & 0xFU];
-    }
-    return key;
-}
+std::string make_channel_key() { return random_hex_id(); }
 
 std::string channel_page_script(std::string_view key) {
     // window.webkit is the engine's own, fixed property of the window; the stand-in goes

@@ -7,6 +7,8 @@
 
 #include "access_policy.hpp"
 #include "identity.hpp"
+#include "reply_body_access.hpp"
+#include "wkg.reply_body.hpp"
 
 namespace vintrel {
 
@@ -14,26 +16,11 @@ namespace {
 
 void finish(WebKitURISchemeRequest* request, std::vector<unsigned char> body, guint status,
             const char* reason, std::string_view content_type) {
-    const auto size = static_cast<gint64>(body.size());
     auto* owned = new std::vector<unsigned char>(std::move(body));
     GBytes* bytes = g_bytes_new_with_free_func(
         owned->data(), owned->size(),
         [](gpointer data) { delete static_cast<std::vector<unsigned char>*>(data); }, owned);
-    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    g_bytes_unref(bytes);
-
-    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
-    g_object_unref(stream);
-    webkit_uri_scheme_response_set_status(response, status, reason);
-    const std::string type(content_type);
-    // The web view reads the type from here, the page's fetch() from the headers.
-    webkit_uri_scheme_response_set_content_type(response, type.c_str());
-    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(headers, "Content-Type", type.c_str());
-    soup_message_headers_append(headers, "Content-Security-Policy", page_content_security_policy);
-    webkit_uri_scheme_response_set_http_headers(response, headers);
-    webkit_uri_scheme_request_finish_with_response(request, response);
-    g_object_unref(response);
+    finish_scheme_request(request, bytes, status, reason, content_type);
 }
 
 void serve(WebKitURISchemeRequest* request, gpointer data) {
@@ -41,6 +28,7 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
     std::string path = webkit_uri_scheme_request_get_path(request)
                            ? webkit_uri_scheme_request_get_path(request)
                            : "";
+    if (auto id = reply_body_id(path)) return serve_reply_body(request, *id);
     if (path.empty() || path == "/") path = "/index.html";
     auto plain = assets->get(path);
     if (!plain) {
@@ -55,6 +43,28 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
 
 }  // namespace
 
+void finish_scheme_request(WebKitURISchemeRequest* request, GBytes* body, guint status,
+                           const char* reason, std::string_view content_type, bool keep_no_copy) {
+    const auto size = static_cast<gint64>(g_bytes_get_size(body));
+    // The stream reads the bytes where they are: nothing is copied here.
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
+    g_bytes_unref(body);
+
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
+    g_object_unref(stream);
+    webkit_uri_scheme_response_set_status(response, status, reason);
+    const std::string type(content_type);
+    // The web view reads the type from here, the page's fetch() from the headers.
+    webkit_uri_scheme_response_set_content_type(response, type.c_str());
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Type", type.c_str());
+    soup_message_headers_append(headers, "Content-Security-Policy", page_content_security_policy);
+    if (keep_no_copy) soup_message_headers_append(headers, "Cache-Control", "no-store");
+    webkit_uri_scheme_response_set_http_headers(response, headers);
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+}
+
 void register_page_scheme(WebKitWebContext* context, const AssetSource& assets) {
     const std::string scheme(page_scheme);
     webkit_web_context_register_uri_scheme(context, scheme.c_str(), serve,
@@ -65,6 +75,7 @@ void register_page_scheme(WebKitWebContext* context, const AssetSource& assets) 
     // Not registered as "local": WebKit would then refuse the page's own
     // subresource loads (module script, style sheet, fetch) from this scheme.
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+    expire_held_bodies_in_time();
 }
 
 }  // namespace vintrel

@@ -9,6 +9,7 @@
 #include "kept_bodies.hpp"
 #include "private_folder.hpp"
 #include "system_opener.hpp"
+#include "wkg.reply_body.hpp"
 #include "wkg.scheme.hpp"
 
 namespace vintrel {
@@ -102,6 +103,7 @@ WebKitWebView* create_web_view(const WebViewSetup& setup) {
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy),
                      const_cast<AccessTables*>(setup.access));
     setup.channel->view = view;
+    forget_held_bodies_with(view);
     return view;
 }
 

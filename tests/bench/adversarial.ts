@@ -2,12 +2,23 @@
 // Each case runs at growing sizes (16 KB up to 1 MB, four times larger at each step), so a path
 // that grows faster than its input shows in the figures; a case stops growing once one step
 // takes longer than STEP_LIMIT_MS.
+// Then the shapes of reply at their own sizes: nesting 1k/10k/100k deep, one line of 1/10/50 MB,
+// a 10 MB column name and a 1.3 MB composition in the editor; each prints its time and its growth
+// from the step before. These time the page's own code in Node; tests/bench/shapesInWebKit.ts
+// times the same shapes drawn in the engine.
 // Run: npx tsx tests/bench/adversarial.ts [case name filter]
 import { loadavg } from 'node:os';
 import { performance } from 'node:perf_hooks';
 import { highlightAql, highlightJson, highlightXml } from '../../page/components/highlight';
 import { highlightLines } from '../../page/components/lineHighlighter';
 import { splitHighlightedLines } from '../../page/components/highlightedLines';
+import { editorLines } from '../../page/components/editorLines';
+import { lineStartOffsets } from '../../page/components/foldRanges';
+import { indentJson } from '../../page/components/indentation';
+import { IndentedJsonWriter } from '../../page/components/indentedJsonWriter';
+import { LINE_PIECE_CHARS, lineRows } from '../../page/components/lineRows';
+import { cellToText, truncateCellText } from '../../page/components/tableValues';
+import { composition } from './shapes/workload';
 import {
   extractAqlParameters,
   formatAql,
@@ -218,6 +229,106 @@ for (const c of CASES) {
     }
   }
   console.log(`${c.name}: ${figures.join(', ')}`);
+}
+interface ShapeCase {
+  name: string;
+  sizes: Array<{ label: string; make: () => unknown }>;
+  run: (input: never) => unknown;
+}
+
+const deep = (depth: number) => () => JSON.parse(`${'['.repeat(depth)}"end"${']'.repeat(depth)}`);
+const DEPTHS = [1_000, 10_000, 100_000].map((depth) => ({
+  label: `depth ${depth.toLocaleString()}`,
+  make: deep(depth),
+}));
+const MB = 1024 * 1024;
+const LINES = [1, 10, 50].map((mb) => ({
+  label: `${mb} MB`,
+  make: () => `["${'x'.repeat(mb * MB)}"]`,
+}));
+const COMPOSITION_TEXT = indentJson(composition(0.95 * MB));
+const EDITOR_VIEW = { scrollLeft: 0, width: 1000, height: 600, lineHeight: 16, charWidth: 7 };
+
+/** What the viewer does before its first screen of a one-line reply: lines, rows, one screen of pieces. */
+function viewerFirstScreen(text: string): number {
+  const starts = lineStartOffsets(text);
+  const rows = lineRows(starts, text.length, null);
+  let drawn = 0;
+  for (let row = 0; row < Math.min(rows.count, 60); row += 1) {
+    const { line, piece } = rows.at(row);
+    const from = (starts[line] ?? 0) + piece * LINE_PIECE_CHARS;
+    drawn += highlightJson(text.slice(from, from + LINE_PIECE_CHARS)).length;
+  }
+  return drawn;
+}
+
+/** One keystroke's work in the editor: the lines read anew and the screen at `at` coloured. */
+function editorKey(text: string, at: number): number {
+  const typed = `${text.slice(0, at)}x${text.slice(at)}`;
+  const starts = lineStartOffsets(typed);
+  const line = starts.findIndex((start) => start > at) - 1;
+  return editorLines(typed, starts, { ...EDITOR_VIEW, scrollTop: Math.max(0, line) * 16 }, 'json')
+    .length;
+}
+
+const SHAPES: ShapeCase[] = [
+  { name: 'deep: cell text', sizes: DEPTHS, run: cellToText },
+  { name: 'deep: indented text', sizes: DEPTHS, run: indentJson },
+  {
+    name: 'deep: viewer first screen',
+    sizes: DEPTHS,
+    run: (value: unknown) => new IndentedJsonWriter(value).writeLines(200),
+  },
+  { name: 'one line: viewer first screen', sizes: LINES, run: viewerFirstScreen },
+  {
+    name: 'column name: header text',
+    sizes: [1, 10].map((mb) => ({ label: `${mb} MB`, make: () => 'n'.repeat(mb * MB) })),
+    run: truncateCellText,
+  },
+  {
+    name: 'composition: load (indent)',
+    sizes: [
+      {
+        label: `${Math.round(COMPOSITION_TEXT.length / 1024)} KB`,
+        make: () => JSON.parse(COMPOSITION_TEXT),
+      },
+    ],
+    run: indentJson,
+  },
+  {
+    name: 'composition: keystroke at the end',
+    sizes: [
+      { label: `${Math.round(COMPOSITION_TEXT.length / 1024)} KB`, make: () => COMPOSITION_TEXT },
+    ],
+    run: (text: string) => editorKey(text, text.length),
+  },
+  {
+    name: 'composition: keystroke in the middle',
+    sizes: [
+      { label: `${Math.round(COMPOSITION_TEXT.length / 1024)} KB`, make: () => COMPOSITION_TEXT },
+    ],
+    run: (text: string) => editorKey(text, text.length >> 1),
+  },
+];
+
+for (const shape of SHAPES) {
+  if (!shape.name.includes(filter)) continue;
+  const figures: string[] = [];
+  let previous: number | null = null;
+  for (const size of shape.sizes) {
+    const input = size.make();
+    let ms: number;
+    try {
+      ms = timeOnce(() => (shape.run as (input: unknown) => unknown)(input));
+    } catch (error) {
+      figures.push(`${size.label} failed: ${String(error).slice(0, 80)}`);
+      break;
+    }
+    const growth = previous !== null && previous > 0.5 ? ` (x${(ms / previous).toFixed(1)})` : '';
+    figures.push(`${size.label} ${ms.toFixed(1)} ms${growth}`);
+    previous = ms;
+  }
+  console.log(`${shape.name}: ${figures.join(', ')}`);
 }
 console.log(
   `load average at end: ${loadavg()

@@ -38,3 +38,28 @@ export async function openExplorer(serverUrl: string, query: string): Promise<Ex
     throw error;
   }
 }
+
+const selectedTab = (label: string) =>
+  `return [...document.querySelectorAll('[role=tab]')].some((t) => t.textContent === ${JSON.stringify(label)} && t.getAttribute('aria-selected') === 'true')`;
+
+/** Waits until "Run Query" can be pressed again: the previous reply is shown. */
+export async function runQueryReady(page: FlowsPage, timeoutMs = 120_000): Promise<void> {
+  await page.waitUntil(
+    `return [...document.querySelectorAll('button')].some((b) => b.textContent.trim() === 'Run Query' && !b.disabled)`,
+    [],
+    timeoutMs,
+  );
+}
+
+/** Shows the Results tab (where the first record of a result set is drawn), ready to run. */
+export async function showResults(session: VintrelSession, page: FlowsPage): Promise<void> {
+  if (!(await session.executeScript<boolean>(selectedTab('Results'))))
+    await page.clickText('[role=tab]', 'Results');
+  await page.waitUntil(selectedTab('Results'));
+  await runQueryReady(page);
+}
+
+/** The sidebar's "EHR" group header, which each click folds or unfolds. */
+export async function groupHeader(session: VintrelSession, page: FlowsPage): Promise<string> {
+  return session.findElement(await page.locate('nav button[aria-expanded]', 'EHR'));
+}

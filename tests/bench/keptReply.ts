@@ -10,7 +10,7 @@ import { loadavg } from 'node:os';
 import type { FlowsPage } from '../e2e/flowsPage.ts';
 import type { VintrelSession } from '../e2e/launch.ts';
 import { sleep } from '../tools/processes.ts';
-import { openExplorer, type ExplorerSession } from './explorerSession.ts';
+import { groupHeader, openExplorer, showResults, type ExplorerSession } from './explorerSession.ts';
 import { startKeptReplyServer, type Framing, type KeptReplyServer } from './keptReplyServer.ts';
 import { median } from './median.ts';
 import { peakMB, residentMB, resetPeaks } from './webProcessMemory.ts';
@@ -48,24 +48,6 @@ const WATCH_LINE = `
   }, { capture: true, once: true });
 `;
 
-const selectedTab = (label: string) =>
-  `return [...document.querySelectorAll('[role=tab]')].some((t) => t.textContent === ${JSON.stringify(label)} && t.getAttribute('aria-selected') === 'true')`;
-
-async function runQueryReady(page: FlowsPage): Promise<void> {
-  await page.waitUntil(
-    `return [...document.querySelectorAll('button')].some((b) => b.textContent.trim() === 'Run Query' && !b.disabled)`,
-    [],
-    REPLY_WAIT_MS,
-  );
-}
-
-async function showResults(session: VintrelSession, page: FlowsPage): Promise<void> {
-  if (!(await session.executeScript<boolean>(selectedTab('Results'))))
-    await page.clickText('[role=tab]', 'Results');
-  await page.waitUntil(selectedTab('Results'));
-  await runQueryReady(page);
-}
-
 // Counts the clicks on the sidebar's group headers that the page has handled and drawn the next
 // frame after. A header stays where it is whatever the view shows, so no click misses it.
 const COUNT_CLICKS = `
@@ -90,11 +72,6 @@ async function clickMs(session: VintrelSession, element: string): Promise<number
     await sleep(2);
   }
   return performance.now() - sent;
-}
-
-/** The sidebar's "EHR" group header, which each click folds or unfolds. */
-async function groupHeader(session: VintrelSession, page: FlowsPage): Promise<string> {
-  return session.findElement(await page.locate('nav button[aria-expanded]', 'EHR'));
 }
 
 interface Memory {

@@ -1,7 +1,7 @@
 // The server of the kept-reply bench: answers every AQL query with one large JSON result set,
 // announced with Content-Length or sent chunked without it, at full speed or at a set pace, and
 // anything else with a small document. Listens on 127.0.0.1 only.
-import { createServer, type ServerResponse } from 'node:http';
+import { createServer, type IncomingMessage, type ServerResponse } from 'node:http';
 import type { AddressInfo } from 'node:net';
 import { largeResultSet } from '../cdr/behaviour.ts';
 import { sleep } from '../tools/processes.ts';
@@ -18,8 +18,8 @@ export interface KeptReplyServer {
   stop(): Promise<void>;
 }
 
-/** Writes the pieces in order, no faster than `pace` bytes a second, then ends the reply. */
-async function send(
+/** Writes the pieces in order, no faster than `pace` bytes a second (null: at once), then ends the reply. */
+export async function send(
   response: ServerResponse,
   pieces: Buffer[],
   pace: number | null,
@@ -48,18 +48,22 @@ async function send(
   response.end();
 }
 
+/** True for an AQL query; anything else is answered here with a small document. */
+export function isQuery(request: IncomingMessage, response: ServerResponse): boolean {
+  request.resume();
+  if (request.url?.endsWith('/query/aql')) return true;
+  response.writeHead(200, { 'Content-Type': 'application/json' });
+  response.end('{}');
+  return false;
+}
+
 export async function startKeptReplyServer(bytes: number): Promise<KeptReplyServer> {
   // The set is made of whole rows of 194 bytes, rounded up: a row less keeps it within `bytes`.
   const set = largeResultSet(bytes - 200);
   // Built once, so that the server's own work is not part of any figure.
   const pieces = [...set.chunks()].map((chunk) => Buffer.from(chunk));
   const server = createServer((request, response) => {
-    request.resume();
-    if (!request.url?.endsWith('/query/aql')) {
-      response.writeHead(200, { 'Content-Type': 'application/json' });
-      response.end('{}');
-      return;
-    }
+    if (!isQuery(request, response)) return;
     response.writeHead(200, {
       'Content-Type': 'application/json',
       ...(state.framing === 'announced' ? { 'Content-Length': String(set.length) } : {}),

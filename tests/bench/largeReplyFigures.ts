@@ -23,6 +23,11 @@ const times = (ms: number, parseMs: number) => `${ms} ms (${(ms / parseMs).toFix
 
 export function printLargeReply(figures: LargeReplyFigures, webProcessPeakMB: number | null) {
   console.log(
+    'The page-only part of a large reply: the body starts as a string built inside a bench page; ' +
+      'the host, the channel and the fetch of the body are left out (the whole road: ' +
+      'tests/bench/replyRoad.ts).',
+  );
+  console.log(
     `0.1 MB JSON reply (the drawing alone): first screen as a table ${figures.floor.tableMs} ms, ` +
       `in the code viewer ${figures.floor.viewerMs} ms`,
   );

@@ -1,5 +1,6 @@
 // First screen of large JSON replies beside the engine's own JSON.parse, a click's longest wait
-// and the web process's peak memory, in WebKitGTK's MiniBrowser.
+// and the web process's peak memory, in WebKitGTK's MiniBrowser: the page-only part, from a
+// string built inside the bench page (host and channel left out; the whole road is replyRoad.ts).
 // Run: xvfb-run -a npx tsx tests/bench/largeReplyInWebKit.ts [sizes in MB, default 1,5,20] [stall size, default 60]
 import { loadavg } from 'node:os';
 import { resolve } from 'node:path';

@@ -8,12 +8,40 @@ import { after, before, describe, it } from 'node:test';
 
 import { launchVintrel, makeDataDir, userFolders, type VintrelSession } from './launch.ts';
 import type { CommandEnvelope } from './webdriver.ts';
+import { HOSTILE_TEXT } from '../cdr/behaviour.ts';
 import { sleep } from '../tools/processes.ts';
 
 const PAGE_READY =
   'return document.readyState === "complete" && document.getElementById("root").children.length > 0';
 const PAGE_URL = 'vintrel://localhost/index.html';
 const MB = 1024 * 1024;
+
+// Bodies the page gets apart from the reply, each as the server sent it: every byte value (NUL and
+// ill-formed UTF-8 among them), control characters that would grow six-fold escaped, a byte-order
+// mark, and hostile text on one 4 MB line.
+const HELD_BODIES: Record<string, Buffer> = {
+  '/held/every-byte': Buffer.from(Array.from({ length: 200_000 }, (_, i) => i % 256)),
+  '/held/controls': Buffer.alloc(11_000, 1),
+  '/held/bom': Buffer.concat([
+    Buffer.from([0xef, 0xbb, 0xbf]),
+    Buffer.from(JSON.stringify({ rows: Array.from({ length: 20_000 }, (_, i) => `é ${i}`) })),
+  ]),
+  '/held/line': Buffer.from(
+    JSON.stringify({ text: `${HOSTILE_TEXT}\u2028\u00e9\ud83d\ude00`.repeat(30_000) }),
+  ),
+};
+
+/** The reply's held body, fetched by the page's own script as its base64, with the status. */
+const FETCH_HELD = `const done = arguments[arguments.length - 1];
+  fetch(arguments[0]).then(async (r) => {
+    const blob = await r.blob();
+    const url = await new Promise((read) => {
+      const reader = new FileReader();
+      reader.onload = () => read(reader.result);
+      reader.readAsDataURL(blob);
+    });
+    done({ status: r.status, base64: String(url).slice(String(url).indexOf(',') + 1) });
+  }, (error) => done({ status: 0, error: String(error) }));`;
 
 interface RawServer {
   url: string;
@@ -101,6 +129,8 @@ describe('hostile servers and pages', () => {
 
   before(async () => {
     server = await rawServer((target) => {
+      const held = HELD_BODIES[target];
+      if (held) return response(Buffer.from('Content-Type: application/json\r\n'), held);
       if (target === '/bad-field-name')
         return response(
           Buffer.from('X-\xff\xfeName: 1\r\nX-Ok: 2\r\n', 'latin1'),
@@ -144,9 +174,11 @@ describe('hostile servers and pages', () => {
     assert.equal(await app.url(), PAGE_URL, 'the program is still there');
   });
 
-  it('answers "not allowed" to every command from a frame inside the page', async () => {
-    // An opaque-origin frame, as an injection would make; its scripts are run by WebDriver,
-    // which the page's policy does not stop.
+  /**
+   * Runs `run` inside an opaque-origin frame, as an injection would make one; its scripts are run
+   * by WebDriver, which the page's policy does not stop. The frame is gone afterwards.
+   */
+  async function inForeignFrame<T>(run: () => Promise<T>): Promise<T> {
     const frame = await app.executeScript<Record<string, string>>(
       `const frame = document.createElement('iframe');
        frame.setAttribute('sandbox', 'allow-scripts');
@@ -154,6 +186,65 @@ describe('hostile servers and pages', () => {
        document.body.append(frame);
        return frame;`,
     );
+    await app.switchToFrame(Object.values(frame)[0]!);
+    try {
+      return await run();
+    } finally {
+      await app.switchToFrame(null);
+      await app.executeScript('document.getElementById("foreign").remove()');
+    }
+  }
+
+  /** Sends the request through the channel and answers the held body's id. */
+  async function heldId(path: string): Promise<string> {
+    const reply = await app.invoke('api_request', {
+      request: { method: 'GET', url: server.url + path, headers: {} },
+    });
+    assert.equal(reply.ok, true, JSON.stringify(reply));
+    const value = reply.value as { body: string; heldBody?: { id: string; bytes: number } };
+    assert.equal(value.body, '', path);
+    assert.equal(value.heldBody?.bytes, HELD_BODIES[path]!.length, path);
+    return value.heldBody.id;
+  }
+
+  it('hands a larger body to its page once, byte for byte', { timeout: 60_000 }, async () => {
+    for (const [path, sent] of Object.entries(HELD_BODIES)) {
+      const id = await heldId(path);
+      const first = await app.executeAsyncScript<{ status: number; base64: string }>(FETCH_HELD, [
+        `/reply-body/${id}`,
+      ]);
+      assert.equal(first.status, 200, path);
+      assert.ok(Buffer.from(first.base64, 'base64').equals(sent), `${path} arrives as sent`);
+      const again = await app.executeAsyncScript<{ status: number }>(FETCH_HELD, [
+        `/reply-body/${id}`,
+      ]);
+      assert.equal(again.status, 404, `${path} is read once`);
+    }
+  });
+
+  it('keeps a held body from a frame of another origin and from a later page', async () => {
+    const id = await heldId('/held/controls');
+    const foreign = await inForeignFrame(() =>
+      app.executeAsyncScript<{ status: number }>(FETCH_HELD, [
+        `vintrel://localhost/reply-body/${id}`,
+      ]),
+    );
+    assert.notEqual(foreign.status, 200, JSON.stringify(foreign).slice(0, 200));
+    // The frame's attempt spent nothing: the page still reads it.
+    const own = await app.executeAsyncScript<{ status: number }>(FETCH_HELD, [`/reply-body/${id}`]);
+    assert.equal(own.status, 200);
+
+    // A body the page did not fetch goes with the page.
+    const unread = await heldId('/held/controls');
+    await app.reload();
+    await app.waitFor(PAGE_READY, 20_000);
+    const later = await app.executeAsyncScript<{ status: number }>(FETCH_HELD, [
+      `/reply-body/${unread}`,
+    ]);
+    assert.equal(later.status, 404);
+  });
+
+  it('answers "not allowed" to every command from a frame inside the page', async () => {
     const target = join(dataDir, 'written-by-a-frame.txt');
     const commands: [string, Record<string, unknown>][] = [
       ['save_file', { path: target, content: 'x' }],
@@ -167,19 +258,16 @@ describe('hostile servers and pages', () => {
       ['plugin:window|title', {}],
     ];
     const requestsBefore = server.requests.length;
-    await app.switchToFrame(Object.values(frame)[0]!);
-    let answers: CommandEnvelope[];
-    try {
+    const answers = await inForeignFrame(async () => {
       assert.equal(
         await app.executeScript('return typeof window.webkit.messageHandlers.vintrel'),
         'object',
         'the frame does reach the handler',
       );
-      answers = [];
-      for (const [cmd, args] of commands) answers.push(await app.invoke(cmd, args));
-    } finally {
-      await app.switchToFrame(null);
-    }
+      const answered: CommandEnvelope[] = [];
+      for (const [cmd, args] of commands) answered.push(await app.invoke(cmd, args));
+      return answered;
+    });
     commands.forEach(([cmd], i) =>
       assert.deepEqual(answers[i], { ok: false, error: `Command ${cmd} not allowed by ACL` }),
     );
@@ -187,7 +275,6 @@ describe('hostile servers and pages', () => {
     assert.equal(server.requests.length, requestsBefore);
     // The page itself is still heard.
     assert.equal((await app.invoke('greet', { name: 'page' })).ok, true);
-    await app.executeScript('document.getElementById("foreign").remove()');
   });
 
   it('loads no frame from elsewhere and runs no inline script', async () => {

@@ -86,13 +86,20 @@ TEST(ReadApiRequest, ObjectAndArrayFormsReadAlike) {
 }
 
 TEST(WriteApiResponse, CompactMembersInOrderWithMinimalEscapes) {
-    EXPECT_EQ(write_api_response({.status = 204, .headers = {}, .body = "", .kept_body = {}}),
+    EXPECT_EQ(write_api_response({.status = 204,
+                                  .headers = {},
+                                  .body = "",
+                                  .kept_body = {},
+                                  .held_body = {},
+                                  .transfer_ms = {}}),
               R"({"status":204,"headers":{},"body":""})");
 
     ApiResponse response{.status = 200,
                          .headers = {{"content-type", "text/plain"}, {"x-a", "q\"b\\"}},
                          .body = "é\t\n/\x01\x1f\b\f\r\x7f",
-                         .kept_body = {}};
+                         .kept_body = {},
+                         .held_body = {},
+                         .transfer_ms = {}};
     const std::string text = write_api_response(response);
     EXPECT_EQ(
         text,
@@ -103,15 +110,34 @@ TEST(WriteApiResponse, CompactMembersInOrderWithMinimalEscapes) {
     EXPECT_EQ(parsed["headers"]["x-a"], "q\"b\\");
 }
 
-TEST(WriteApiResponse, AKeptBodyFollowsTheEmptyBody) {
-    const ApiResponse response{
-        .status = 200,
-        .headers = {{"content-type", "application/json"}},
-        .body = "",
-        .kept_body = KeptBody{"0123456789abcdef0123456789abcdef", 104857600}};
-    EXPECT_EQ(write_api_response(response),
-              R"({"status":200,"headers":{"content-type":"application/json"},"body":"",)"
-              R"("keptBody":{"id":"0123456789abcdef0123456789abcdef","bytes":104857600}})");
+TEST(WriteApiResponse, AKeptOrHeldBodyAndTheTimingsFollowTheEmptyBody) {
+    const std::string id = "0123456789abcdef0123456789abcdef";
+    const std::string head =
+        R"({"status":200,"headers":{"content-type":"application/json"},"body":"")";
+    const struct {
+        std::optional<KeptBody> kept;
+        std::optional<HeldBody> held;
+        std::optional<double> transfer_ms;
+        std::string tail;
+    } cases[] = {
+        {KeptBody{id, 104857600}, std::nullopt, std::nullopt,
+         R"(,"keptBody":{"id":"0123456789abcdef0123456789abcdef","bytes":104857600}})"},
+        {std::nullopt, HeldBody{id, 20971520}, 12.3456,
+         R"(,"heldBody":{"id":"0123456789abcdef0123456789abcdef","bytes":20971520},)"
+         R"("timings":{"transferMs":12.346}})"},
+        {std::nullopt, std::nullopt, 0.0, R"(,"timings":{"transferMs":0.000}})"},
+    };
+    for (const auto& c : cases) {
+        ApiResponse response;
+        response.status = 200;
+        response.headers = {{"content-type", "application/json"}};
+        response.kept_body = c.kept;
+        response.held_body = c.held;
+        response.transfer_ms = c.transfer_ms;
+        const std::string text = write_api_response(response);
+        EXPECT_EQ(text, head + c.tail);
+        EXPECT_TRUE(json::accept(text)) << text;
+    }
 }
 
 }  // namespace

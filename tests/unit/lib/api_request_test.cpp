@@ -3,10 +3,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 
 #include "command_runner.hpp"
 #include "raw_http_server.hpp"
+#include "reply_bodies.hpp"
 
 namespace vintrel {
 namespace {
@@ -286,17 +288,28 @@ TEST(ApiRequest, StatusFieldsAndBodyComeFromOneResponse) {
     }
 }
 
+// The reply has status, an empty body, the transfer's time and a held body that serves `sent`,
+// once.
+void expect_held_as_sent(const CommandReply& reply, const std::string& sent) {
+    ASSERT_TRUE(reply.ok) << failure_text(reply);
+    const json value = reply.parsed();
+    EXPECT_EQ((json{value["status"], value["body"]}), (json{200, ""}));
+    EXPECT_GE(value["timings"]["transferMs"].get<double>(), 0.0);
+    EXPECT_EQ(value["heldBody"]["bytes"], sent.size());
+    const std::string id = value["heldBody"]["id"].get<std::string>();
+    EXPECT_EQ(ReplyBodyStore::shared().take(id), sent);
+    EXPECT_FALSE(ReplyBodyStore::shared().take(id)) << "an id serves once";
+}
+
 TEST(ApiRequest, BodyOverTheReplyBoundFailsNamingItsSize) {
-    // The bound counts the body as written into the reply, escapes included.
+    // Without a store to keep it aside, a body over the bound the page is handed fails.
     constexpr std::size_t mib = std::size_t{1} << 20;
     RawHttpServer server([](const RawRequest& request) -> std::string {
         const std::string head = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
         if (request.target == "/announced")
             return head + "Content-Length: " + std::to_string(65 * mib) + "\r\n\r\nabc";
         if (request.target == "/unannounced") return head + "\r\n" + std::string(64 * mib + 1, 'a');
-        if (request.target == "/controls")
-            return raw_response(200, {}, std::string(11 * mib - 1, '\x01'));
-        return raw_response(200, {}, std::string(64 * mib - 2, 'a'));  // exactly at the bound
+        return raw_response(200, {}, std::string(64 * mib, 'a'));  // exactly at the bound
     });
     const std::string prefix =
         "Failed to read response body: error decoding response body: the response is too large "
@@ -307,14 +320,44 @@ TEST(ApiRequest, BodyOverTheReplyBoundFailsNamingItsSize) {
     } cases[] = {
         {"/announced", prefix + "65 MB, more than the 64 MB this program shows)"},
         {"/unannounced", prefix + "more than 64 MB, the most this program shows)"},
-        {"/controls", prefix + "66 MB, more than the 64 MB this program shows)"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(failure_text(api_request(get(server.url(c.path)))), c.text) << c.path;
 
-    const CommandReply at_bound = api_request(get(server.url("/at-bound")));
-    EXPECT_TRUE(at_bound.ok);
-    EXPECT_TRUE(at_bound.json.ends_with(std::string(100, 'a') + "\"}"));
+    expect_held_as_sent(api_request(get(server.url("/at-bound"))), std::string(64 * mib, 'a'));
+}
+
+// Bodies the page would otherwise get escaped inside the reply: every byte value, NUL and
+// ill-formed UTF-8 among them, control characters that grow six-fold, a line of a megabyte.
+TEST(ApiRequest, ALargerBodyIsHeldForThePageExactlyAsSent) {
+    std::string every_byte;
+    for (int i = 0; i < 256; ++i) every_byte += static_cast<char>(i);
+    const std::map<std::string, std::string> bodies = {
+        {"/bytes",
+         [&] {
+             std::string body;
+             while (body.size() < 200'000) body += every_byte;
+             return body;
+         }()},
+        {"/controls", std::string(11'000, '\x01')},  // 66 KB once escaped
+        {"/line", "[\"" + std::string(1 << 20, 'x') + "\"]"},
+        {"/cut-sequence", std::string(70'000, 'a') + "\xE2\x82"},
+    };
+    RawHttpServer server([&bodies](const RawRequest& request) {
+        return raw_response(200, {{"Content-Type", "application/json"}}, bodies.at(request.target));
+    });
+    for (const auto& [path, sent] : bodies) {
+        SCOPED_TRACE(path);
+        expect_held_as_sent(api_request(get(server.url(path))), sent);
+    }
+}
+
+TEST(ApiRequest, ASmallBodyStaysInTheReply) {
+    const std::string small = std::string(60'000, 'a') + "\xFF";
+    RawHttpServer server([&small](const RawRequest&) { return raw_response(200, {}, small); });
+    const json value = api_request(get(server.url("/"))).parsed();
+    EXPECT_EQ(value["body"], std::string(60'000, 'a') + "\xEF\xBF\xBD");
+    EXPECT_FALSE(value.contains("heldBody"));
 }
 
 TEST(ApiRequest, AnswersInTheOrderCallsFinish) {

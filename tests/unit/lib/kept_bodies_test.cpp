@@ -413,8 +413,7 @@ TEST_F(KeptReplies, ABodyOverTheReplyBoundIsKeptAsSent) {
             return test::raw_response(201, {{"Content-Type", "application/json"}}, body);
         if (request.target == "/growing") return head + "Connection: close\r\n\r\n" + body;
         if (request.target == "/escaped")  // 600 bytes, over 1 KiB only once escaped
-            return test::raw_response(201, {{"Content-Type", "application/json"}},
-                                      std::string(600, '\x01'));
+            return test::raw_response(201, {}, std::string(600, '\x01'));
         return test::raw_response(201, {{"Content-Type", "application/json"}},
                                   std::string(1022, 'a'));
     });
@@ -424,7 +423,6 @@ TEST_F(KeptReplies, ABodyOverTheReplyBoundIsKeptAsSent) {
     } cases[] = {
         {"/announced", body},
         {"/growing", body},
-        {"/escaped", std::string(600, '\x01')},
     };
     for (const auto& c : cases) {
         const CommandReply reply = get(server.url(c.path));
@@ -438,10 +436,13 @@ TEST_F(KeptReplies, ABodyOverTheReplyBoundIsKeptAsSent) {
         ASSERT_TRUE(file.ok()) << c.path;
         EXPECT_EQ(read_bytes(file.value()), c.sent) << c.path;
     }
-    // Exactly at the bound as written ("" around 1022 bytes): in the reply as before.
-    const json at_bound = get(server.url("/at-bound")).parsed();
-    EXPECT_EQ(at_bound["body"], std::string(1022, 'a'));
-    EXPECT_FALSE(at_bound.contains("keptBody"));
+    // The bound counts the bytes the page is handed, not their escapes in the reply.
+    for (const auto& [path, sent] : {std::pair{"/at-bound", std::string(1022, 'a')},
+                                     std::pair{"/escaped", std::string(600, '\x01')}}) {
+        const json value = get(server.url(path)).parsed();
+        EXPECT_EQ(value["body"], sent) << path;
+        EXPECT_FALSE(value.contains("keptBody")) << path;
+    }
 }
 
 TEST_F(KeptReplies, BodiesKeptTogetherStayWithinTheirBound) {
