@@ -25,9 +25,11 @@ function shownValue(value: number | null, loading: boolean): string {
 
 function StatCard({ label, icon: Icon, accent, value, loading }: StatCardProps) {
   return (
+    // Beside its icon the label needs more room than a third of a narrow row gives ("Compositions"
+    // overran its card at the default window); there it goes under the icon instead.
     <div
       data-testid="stat-card"
-      className="flex items-center gap-4 rounded-xl border border-gray-200 bg-white p-5 shadow-sm dark:border-gray-800 dark:bg-gray-900"
+      className="flex flex-col items-start gap-3 rounded-xl border border-gray-200 bg-white p-5 shadow-sm @min-[40rem]:flex-row @min-[40rem]:items-center @min-[40rem]:gap-4 dark:border-gray-800 dark:bg-gray-900"
     >
       <div className={`flex size-11 items-center justify-center rounded-lg ${accent}`}>
         <Icon className="size-6 text-white" aria-hidden />
@@ -65,7 +67,7 @@ export function DashboardView() {
         Live counts from the connected CDR.
       </p>
       <ErrorLine message={stats.error} className="mt-2" />
-      <div className="mt-4 grid grid-cols-1 gap-4 sm:grid-cols-3">
+      <div className="@container mt-4 grid grid-cols-1 gap-4 sm:grid-cols-3">
         {cards.map((card) => (
           <StatCard key={card.label} {...card} loading={stats.loading} />
         ))}

@@ -73,7 +73,8 @@ for (const place of ['AtEnd', 'InMiddle'] as const) {
   );
 }
 console.log(
-  '  (each keystroke is timed from the key to two painted frames later, the same way for both)',
+  '  (each keystroke is timed from the key to two painted frames later, the same way for both;\n' +
+    '  the key at the end is the first after the load, so it includes moving the focus into the text area)',
 );
 
 const empty = await run('none');

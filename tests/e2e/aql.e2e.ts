@@ -28,6 +28,17 @@ async function waitForCards(expected: string[]): Promise<void> {
   );
 }
 
+/** The texts of the cards that run past their card's inner edge, or are cut inside it. */
+const overrunCardTexts = () =>
+  suite.session.executeScript<string[]>(
+    `return [...document.querySelectorAll('[data-testid=stat-card]')].flatMap((card) => {
+       const inner = card.getBoundingClientRect().right - parseFloat(getComputedStyle(card).paddingRight);
+       return [...card.querySelectorAll('p')]
+         .filter((p) => p.scrollWidth > p.clientWidth || p.getBoundingClientRect().right > inner + 0.5)
+         .map((p) => p.textContent);
+     })`,
+  );
+
 const EDITOR = 'textarea[placeholder^="Enter an AQL query"]';
 
 /** Puts the text into the editor as a paste would: one input event with the whole text. */
@@ -78,6 +89,15 @@ describe('Dashboard', () => {
         ['POST', `${BASE_PATH}/query/aql`, '{"q":"SELECT COUNT(e/ehr_id/value) FROM EHR e"}'],
       ]);
       await shoot('dashboard');
+      // The default window, and the widest the test screen allows.
+      for (const [width, height] of [
+        [1000, 600],
+        [1280, 800],
+      ] as const) {
+        await suite.page.resizeWindow(width, height);
+        assert.deepEqual(await overrunCardTexts(), [], `every card's text fits at ${width}px`);
+      }
+      await suite.page.resizeWindow(1000, 600);
       await suite.page.open('Main Menu', 'Request History');
       await suite.page.waitForText('0 requests');
     },

@@ -276,6 +276,23 @@ export class FlowsPage {
     ]);
   }
 
+  /** Sizes the program's window (there is no window manager under Xvfb) and waits for the page. */
+  async resizeWindow(width: number, height: number): Promise<void> {
+    const found = await this.session.x11('xdotool', [
+      'search',
+      '--onlyvisible',
+      '--name',
+      '^Vintrel$',
+    ]);
+    for (const id of found.trim().split('\n').filter(Boolean)) {
+      await this.session.x11('xdotool', ['windowsize', id, String(width), String(height)]);
+    }
+    await this.waitUntil('return innerWidth === arguments[0] && innerHeight === arguments[1]', [
+      width,
+      height,
+    ]);
+  }
+
   async pause(ms: number): Promise<void> {
     await sleep(ms);
   }

@@ -28,7 +28,16 @@ export interface LaunchOptions {
   args?: string[];
   /** Upper bound for starting and for each WebDriver call, in ms. */
   timeoutMs?: number;
+  /** Size of the Xvfb screen the program runs on; defaults to 1280x800. */
+  screen?: ScreenSize;
 }
+
+export interface ScreenSize {
+  width: number;
+  height: number;
+}
+
+const DEFAULT_SCREEN: ScreenSize = { width: 1280, height: 800 };
 
 export interface VintrelSession extends WebDriverSession {
   readonly dataDir: string;
@@ -45,10 +54,14 @@ export interface VintrelSession extends WebDriverSession {
 }
 
 /** Starts Xvfb on a display it picks itself (-displayfd), so parallel runs never clash. */
-export function startXvfb(timeoutMs: number): Promise<{ display: string; process: ChildProcess }> {
+export function startXvfb(
+  timeoutMs: number,
+  screen: ScreenSize = DEFAULT_SCREEN,
+): Promise<{ display: string; process: ChildProcess }> {
+  const geometry = `${screen.width}x${screen.height}x24`;
   return new Promise((done, fail) => {
     const xvfb = track(
-      spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x800x24', '-nolisten', 'tcp'], {
+      spawn('Xvfb', ['-displayfd', '3', '-screen', '0', geometry, '-nolisten', 'tcp'], {
         stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
         detached: true,
       }),
@@ -172,7 +185,7 @@ export async function launchVintrel(options: LaunchOptions = {}): Promise<Vintre
   };
 
   try {
-    const screen = await startXvfb(timeoutMs);
+    const screen = await startXvfb(timeoutMs, options.screen);
     xvfb = screen.process;
     started.display = screen.display;
     const env: NodeJS.ProcessEnv = {
