@@ -15,6 +15,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -331,9 +332,16 @@ void large_body(const std::string& base) {
     for (int round = 0; round < large_rounds; ++round) {
         ours.push_back(large_call(base + "/large", [](const nlohmann::json& value) {
             const auto& held = value["heldBody"];
-            return held.is_object() && vintrel::ReplyBodyStore::shared()
-                                           .take(held["id"].get<std::string>())
-                                           .has_value();
+            if (!held.is_object()) return false;
+            // Read back as the page does, slice after slice, so nothing stays held.
+            const auto id = held["id"].get<std::string>();
+            const auto size = held["bytes"].get<std::uint64_t>();
+            std::uint64_t read = 0;
+            while (auto slice = vintrel::ReplyBodyStore::shared().take(id, read)) {
+                read += slice->size();
+                if (read >= size) break;
+            }
+            return read == size;
         }));
         floor.push_back(bare_multi_download(multi, base + "/large", large_body_size));
     }

@@ -7,45 +7,76 @@ export interface HeldBody {
   bytes: number;
 }
 
-/** The path under the program's scheme; the page's own origin serves it. */
+/** The path under the program's scheme; the page's own origin serves it, a slice per fetch. */
 export const HELD_BODY_PATH = '/reply-body/';
-
-/** A large body is decoded this much at a time, the page's thread free for input in between. */
-export const DECODE_SLICE_BYTES = 8 << 20;
 
 const nextTask = () => new Promise<void>((resume) => setTimeout(resume, 0));
 
+/** Where the slice starting at `from` is fetched. */
+function heldSlicePath(id: string, from: number): string {
+  return `${HELD_BODY_PATH}${encodeURIComponent(id)}/${from}`;
+}
+
 /**
- * The bytes as text: ill-formed bytes become U+FFFD (each maximal ill-formed run, as the host
- * repairs small bodies) and a byte-order mark stays part of the text. Decoded a slice at a time
- * (a sequence cut by a slice's end is joined with its rest), and the caller's parse starts in a
- * task of its own, so that neither adds to the other's hold on the page's thread.
+ * Reads bytes as text a piece at a time: ill-formed bytes become U+FFFD (each maximal ill-formed
+ * run, as the host repairs small bodies), a byte-order mark stays part of the text, and a
+ * sequence cut by a piece's end is joined with its rest.
  */
-export async function decodeBody(bytes: ArrayBuffer): Promise<string> {
-  const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
-  let text = '';
-  for (let at = 0; at < bytes.byteLength; at += DECODE_SLICE_BYTES) {
-    const end = Math.min(at + DECODE_SLICE_BYTES, bytes.byteLength);
-    text += decoder.decode(new Uint8Array(bytes, at, end - at), { stream: end < bytes.byteLength });
+class BodyDecoder {
+  private readonly decoder = new TextDecoder('utf-8', { ignoreBOM: true });
+  private text = '';
+
+  add(piece: Uint8Array): void {
+    this.text += this.decoder.decode(piece, { stream: true });
+  }
+
+  end(): string {
+    this.text += this.decoder.decode();
+    return this.text;
+  }
+}
+
+/**
+ * The body's bytes as text; every byte serves once, so a second call fails. The host serves the
+ * body a slice per fetch, strictly in order: WebKit delivers a scheme response in thousands of
+ * small messages that queue ahead of input, so a click waits for at most one slice. Each slice is
+ * decoded while the next is on its way, and the caller's parse starts in a task of its own.
+ */
+export async function fetchHeldBody(held: HeldBody): Promise<string> {
+  const decoder = new BodyDecoder();
+  let from = 0;
+  let next = fetchHeldSlice(held.id, from);
+  for (;;) {
+    const slice = await next;
+    from += slice.byteLength;
+    const done = from >= held.bytes || slice.byteLength === 0;
+    if (done) markReplyStage('fetched', { bytes: from });
+    else {
+      next = fetchHeldSlice(held.id, from);
+      // A failure is read at the `await` above, after this slice's decode.
+      next.catch(() => undefined);
+    }
+    decoder.add(new Uint8Array(slice));
+    if (done) break;
     await nextTask();
   }
+  if (from !== held.bytes) throw heldBodyFailure(`${from} of ${held.bytes} bytes`);
+  const text = decoder.end();
+  markReplyStage('decoded');
+  await nextTask();
   return text;
 }
 
-/** The body's bytes as text; the id serves once, so a second call fails. */
-export async function fetchHeldBody(held: HeldBody): Promise<string> {
+/** One slice's bytes through the program's scheme. */
+async function fetchHeldSlice(id: string, from: number): Promise<ArrayBuffer> {
   let response: Response;
   try {
-    response = await fetch(HELD_BODY_PATH + encodeURIComponent(held.id), { cache: 'no-store' });
+    response = await fetch(heldSlicePath(id, from), { cache: 'no-store' });
   } catch (error) {
     throw heldBodyFailure(error instanceof Error ? error.message : String(error));
   }
   if (!response.ok) throw heldBodyFailure(`status ${response.status}`);
-  const bytes = await response.arrayBuffer();
-  markReplyStage('fetched', { bytes: bytes.byteLength });
-  const text = await decodeBody(bytes);
-  markReplyStage('decoded');
-  return text;
+  return response.arrayBuffer();
 }
 
 function heldBodyFailure(reason: string): string {

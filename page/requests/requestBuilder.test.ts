@@ -227,12 +227,12 @@ describe('sendApiRequest with a body the host held apart', () => {
       headers: { 'content-type': 'application/json' },
       body: text,
     });
-    expect(host.fetched).toEqual([`/reply-body/${heldBody.id}`]);
+    expect(host.fetched).toEqual([`/reply-body/${heldBody.id}/0`]);
   });
 
   it('fails with a clear text when the body is no longer there', async () => {
     const heldBody = host.holdBody('{}');
-    await fetch(`/reply-body/${heldBody.id}`); // spent: an id serves once
+    await fetch(`/reply-body/${heldBody.id}/0`); // spent: every byte serves once
     host.on('api_request', () => ({ status: 200, headers: {}, body: '', heldBody }));
     await expect(sendApiRequest({ method: 'GET', url: 'http://127.0.0.1/x' })).rejects.toBe(
       'Failed to read response body: the body could not be fetched from the program (status 404)',

@@ -14,14 +14,20 @@ export interface FakeHost {
   sent: SentCommand[];
   /** Answers a command; throw (or reject) with a string to fail it with that text. */
   on(cmd: string, handler: FakeHandler): void;
-  /** Holds the bytes as the host holds a larger body: the page fetches them once by the id. */
+  /**
+   * Holds the bytes as the host holds a larger body: the page fetches them by the id a slice at a
+   * time, each slice once and in order.
+   */
   holdBody(bytes: Uint8Array | string): { id: string; bytes: number };
   /** The held-body paths the page fetched, in order. */
   fetched: string[];
   uninstall(): void;
 }
 
-export function installFakeHost(): FakeHost {
+/** As the host serves a held body: this many bytes per fetch at most. */
+export const HELD_SLICE_BYTES = 4 << 20;
+
+export function installFakeHost({ slice = HELD_SLICE_BYTES } = {}): FakeHost {
   const handlers = new Map<string, FakeHandler>();
   const sent: SentCommand[] = [];
   const channel = {
@@ -40,18 +46,21 @@ export function installFakeHost(): FakeHost {
   };
   window.webkit = { messageHandlers: { [HOST_CHANNEL_NAME]: channel } };
 
-  const held = new Map<string, Uint8Array<ArrayBuffer>>();
+  const held = new Map<string, { bytes: Uint8Array<ArrayBuffer>; served: number }>();
   const fetched: string[] = [];
   const realFetch = globalThis.fetch;
   globalThis.fetch = (input: RequestInfo | URL) => {
     const path = input instanceof Request ? input.url : String(input);
     fetched.push(path);
-    const id = path.startsWith('/reply-body/') ? path.slice('/reply-body/'.length) : '';
-    const bytes = held.get(id);
-    held.delete(id);
-    return Promise.resolve(
-      bytes ? new Response(bytes, { status: 200 }) : new Response('Not Found', { status: 404 }),
-    );
+    const [, id = '', from = ''] = /^\/reply-body\/([^/]*)\/(\d+)$/.exec(path) ?? [];
+    const body = held.get(id);
+    if (!body || Number(from) !== body.served)
+      return Promise.resolve(new Response('Not Found', { status: 404 }));
+    const end = Math.min(body.served + slice, body.bytes.byteLength);
+    const piece = body.bytes.slice(body.served, end);
+    body.served = end;
+    if (end === body.bytes.byteLength) held.delete(id);
+    return Promise.resolve(new Response(piece, { status: 200 }));
   };
   let next = 0;
   return {
@@ -62,7 +71,7 @@ export function installFakeHost(): FakeHost {
         typeof bytes === 'string' ? new TextEncoder().encode(bytes) : bytes,
       );
       const id = (next++).toString(16).padStart(32, '0');
-      held.set(id, data);
+      held.set(id, { bytes: data, served: 0 });
       return { id, bytes: data.byteLength };
     },
     fetched,

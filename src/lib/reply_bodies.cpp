@@ -13,8 +13,8 @@ ReplyBodyStore& ReplyBodyStore::shared() {
     return *store;
 }
 
-ReplyBodyStore::ReplyBodyStore(std::size_t count, Clock::duration lifetime)
-    : count_(count == 0 ? 1 : count), lifetime_(lifetime) {}
+ReplyBodyStore::ReplyBodyStore(std::size_t count, Clock::duration lifetime, std::uint64_t slice)
+    : count_(count == 0 ? 1 : count), lifetime_(lifetime), slice_(slice == 0 ? 1 : slice) {}
 
 HeldBody ReplyBodyStore::hold(std::string bytes, Clock::time_point now) {
     HeldBody held{random_hex_id(), bytes.size()};
@@ -23,20 +23,26 @@ HeldBody ReplyBodyStore::hold(std::string bytes, Clock::time_point now) {
         const std::lock_guard lock(mutex_);
         expire_locked(now);
         if (entries_.size() >= count_) entries_.erase(entries_.begin());
-        entries_.push_back({held.id, std::move(bytes), now});
+        entries_.push_back({held.id, std::move(bytes), 0, now});
         hook = hook_;
     }
     if (hook) hook(lifetime_);
     return held;
 }
 
-std::optional<std::string> ReplyBodyStore::take(std::string_view id, Clock::time_point now) {
+std::optional<std::string> ReplyBodyStore::take(std::string_view id, std::uint64_t from,
+                                                Clock::time_point now) {
     const std::lock_guard lock(mutex_);
     expire_locked(now);
     const auto found = std::find_if(entries_.begin(), entries_.end(),
                                     [id](const Entry& entry) { return entry.id == id; });
-    if (found == entries_.end()) return std::nullopt;
-    std::string bytes = std::move(found->bytes);
+    if (found == entries_.end() || from != found->served) return std::nullopt;
+    const std::uint64_t left = found->bytes.size() - from;
+    if (left > slice_) {
+        found->served += slice_;
+        return found->bytes.substr(from, slice_);
+    }
+    std::string bytes = from == 0 ? std::move(found->bytes) : found->bytes.substr(from);
     entries_.erase(found);
     return bytes;
 }

@@ -16,15 +16,20 @@ namespace vintrel {
 // (the page that asked went away) does not stay in memory.
 inline constexpr std::size_t held_body_count = 8;
 inline constexpr std::chrono::seconds held_body_lifetime{30};
+// The page reads a held body this much per fetch: WebKit hands a scheme response to the web
+// process in 8 KiB messages that queue ahead of input, so one fetch of a 50 MB body held a click
+// for its whole length; a slice holds it for a slice's time.
+inline constexpr std::uint64_t held_body_slice = 4 << 20;
 
 // A response body held for the page, which fetches it once by its id through the program's
-// scheme instead of receiving it inside the reply.
+// scheme, a slice at a time, instead of receiving it inside the reply.
 struct HeldBody {
     std::string id;
     std::uint64_t bytes = 0;
 };
 
-// Response bodies waiting to be fetched, each under a random 128-bit id that serves once.
+// Response bodies waiting to be fetched, each under a random 128-bit id whose every byte serves
+// once, in order.
 // Safe to use from any thread.
 class ReplyBodyStore {
   public:
@@ -37,7 +42,8 @@ class ReplyBodyStore {
     static ReplyBodyStore& shared();
 
     explicit ReplyBodyStore(std::size_t count = held_body_count,
-                            Clock::duration lifetime = held_body_lifetime);
+                            Clock::duration lifetime = held_body_lifetime,
+                            std::uint64_t slice = held_body_slice);
     ReplyBodyStore(const ReplyBodyStore&) = delete;
     ReplyBodyStore& operator=(const ReplyBodyStore&) = delete;
     ReplyBodyStore(ReplyBodyStore&&) = delete;
@@ -46,8 +52,11 @@ class ReplyBodyStore {
 
     // Takes the bytes; the oldest body goes when more than `count` wait.
     HeldBody hold(std::string bytes, Clock::time_point now = Clock::now());
-    // The bytes, once: the id is forgotten. Nothing for an unknown, spent or expired id.
-    std::optional<std::string> take(std::string_view id, Clock::time_point now = Clock::now());
+    // The next slice of the bytes, at most `slice` of them from `from`, which must be where the
+    // slice before ended (0 first); the id is forgotten with its last byte. Nothing for an
+    // unknown, spent or expired id, nor for any other offset (the body stays as it was).
+    std::optional<std::string> take(std::string_view id, std::uint64_t from,
+                                    Clock::time_point now = Clock::now());
     // Forgets bodies that waited longer than the lifetime.
     void expire(Clock::time_point now = Clock::now());
     // Forgets every body (the page that asked for them is gone).
@@ -60,12 +69,14 @@ class ReplyBodyStore {
     struct Entry {
         std::string id;
         std::string bytes;
+        std::uint64_t served = 0;  // where the next slice starts
         Clock::time_point held;
     };
     void expire_locked(Clock::time_point now);
 
     std::size_t count_;
     Clock::duration lifetime_;
+    std::uint64_t slice_;
     mutable std::mutex mutex_;
     std::vector<Entry> entries_;  // oldest first; guarded by mutex_
     HeldHook hook_;               // guarded by mutex_

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "reply_bodies.hpp"
@@ -36,7 +37,7 @@ void on_process_gone(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer
 
 }  // namespace
 
-void serve_reply_body(WebKitURISchemeRequest* request, std::string_view id) {
+void serve_reply_body(WebKitURISchemeRequest* request, const ReplyBodySlice& slice) {
     WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
     const char* view_url = view ? webkit_web_view_get_uri(view) : nullptr;
     const char* method = webkit_uri_scheme_request_get_http_method(request);
@@ -45,7 +46,7 @@ void serve_reply_body(WebKitURISchemeRequest* request, std::string_view id) {
     if (!may_read_reply_body(method ? method : "", view_url ? view_url : "",
                              origin ? std::optional<std::string_view>(origin) : std::nullopt))
         return finish_with_text(request, 403, "Forbidden");
-    std::optional<std::string> bytes = ReplyBodyStore::shared().take(id);
+    std::optional<std::string> bytes = ReplyBodyStore::shared().take(slice.id, slice.from);
     if (!bytes) return finish_with_text(request, 404, "Not Found");
     finish_scheme_request(request, owning_bytes(std::move(*bytes)), 200, "OK",
                           "application/octet-stream", true);

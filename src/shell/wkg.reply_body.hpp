@@ -2,13 +2,14 @@
 
 #include <webkit2/webkit2.h>
 
-#include <string_view>
+#include "reply_body_access.hpp"
 
 namespace vintrel {
 
-// Answers the page's fetch of a held response body: its bytes once, as the server sent them;
-// 404 for an id that names none (any more), 403 for a request not from the program's page.
-void serve_reply_body(WebKitURISchemeRequest* request, std::string_view id);
+// Answers the page's fetch of a slice of a held response body: its bytes once, as the server sent
+// them; 404 for an id that names none (any more) or an offset other than the next, 403 for a
+// request not from the program's page.
+void serve_reply_body(WebKitURISchemeRequest* request, const ReplyBodySlice& slice);
 
 // Held bodies nobody fetched go once their time is up.
 void expire_held_bodies_in_time();

@@ -24,7 +24,7 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
     std::string path = webkit_uri_scheme_request_get_path(request)
                            ? webkit_uri_scheme_request_get_path(request)
                            : "";
-    if (auto id = reply_body_id(path)) return serve_reply_body(request, *id);
+    if (auto slice = reply_body_slice(path)) return serve_reply_body(request, *slice);
     if (path.empty() || path == "/") path = "/index.html";
     auto plain = assets->get(path);
     if (!plain) {

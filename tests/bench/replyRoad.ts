@@ -228,7 +228,8 @@ const COUNT_CLICKS = `
     document.addEventListener('click', (event) => {
       if (!event.target.closest?.('nav button[aria-expanded]')) return;
       const at = event.timeStamp;
-      requestAnimationFrame(() => window.__clickDelays.push([performance.now() - at, at]));
+      const handled = performance.timeOrigin + performance.now();
+      requestAnimationFrame(() => window.__clickDelays.push([performance.now() - at, at, handled]));
     }, { capture: true });
   }
 `;
@@ -237,6 +238,8 @@ interface ClickedRun {
   delays: number[];
   /** Where the slowest click fell: ms after "Run Query", beside the stages' ends. */
   worst: string;
+  /** Each click: its event's time after "Run Query", and when the page's handler ran (epoch ms). */
+  clicks: [at: number, handled: number][];
 }
 
 // The delays, and the slowest click's time beside the ends of the stages, all from the click on
@@ -248,6 +251,7 @@ const CLICKS_SEEN = `
   const [delay, at] = clicks.reduce((a, c) => (c[0] > a[0] ? c : a), [0, b.clicked]);
   return {
     delays: clicks.map((c) => c[0]),
+    clicks: clicks.map((c) => [c[1] - b.clicked, c[2]]),
     worst: 'slowest click ' + Math.round(delay) + ' ms, sent at +' + Math.round(at - b.clicked) +
       ' ms; reply +' + mark('reply') + ', fetched +' + mark('fetched') + ', decoded +' +
       mark('decoded') + ', parsed +' + mark('parsed') + ', painted +' + Math.round(b.painted - b.clicked),
@@ -259,7 +263,7 @@ async function clickedRun(
   server: ReplyRoadServer,
   explorer: ExplorerSession,
   variant: Variant,
-): Promise<ClickedRun> {
+): Promise<ClickedRun & { sent: number[] }> {
   const { session, page } = explorer;
   const tag = nextTag();
   server.prepare(Buffer.from(resultSetText(variant.bytes, tag, variant.nonAscii)));
@@ -268,12 +272,26 @@ async function clickedRun(
   await session.executeScript(COUNT_CLICKS);
   await session.executeScript(WATCH, [firstRecord(tag), WAIT_MS]);
   await page.clickButton('Run Query');
+  const sent: number[] = [];
   for (let i = 0; i < MAX_CLICKS; i++) {
+    sent.push(performance.timeOrigin + performance.now());
     await session.click(header);
     if (await session.executeScript<boolean>('return !!window.__roadBench.painted')) break;
   }
   await runQueryReady(page);
-  return session.executeScript<ClickedRun>(CLICKS_SEEN);
+  return { ...(await session.executeScript<ClickedRun>(CLICKS_SEEN)), sent };
+}
+
+/**
+ * Each click as "+event time: WebDriver's send to the page's handler / event time to frame", so a
+ * click held before the page could stamp it (the host's thread busy) shows too; both sides read
+ * the machine's one clock.
+ */
+function clickTimeline({ clicks, delays, sent }: ClickedRun & { sent: number[] }): string {
+  if (clicks.length !== sent.length) return `(${sent.length} sent, ${clicks.length} seen)`;
+  return clicks
+    .map(([at, handled], i) => `+${Math.round(at)}: ${ms(handled - sent[i]!)}/${ms(delays[i]!)}`)
+    .join(', ');
 }
 
 // Small bodies on both sides of the line: the reply alone (body inside it) against the reply and
@@ -292,7 +310,7 @@ const SMALL = `
       let text = reply.value.body;
       if (reply.value.heldBody) {
         held = true;
-        const response = await fetch('/reply-body/' + reply.value.heldBody.id);
+        const response = await fetch('/reply-body/' + reply.value.heldBody.id + '/0');
         text = decoder.decode(await response.arrayBuffer());
       }
       JSON.parse(text);
@@ -378,12 +396,16 @@ try {
   const delays: number[] = [];
   const all: number[] = [];
   for (let r = 0; r < CLICK_ROUNDS; r++) {
-    const { delays: run, worst } = await clickedRun(server, explorer, fifty);
+    const clicked = await clickedRun(server, explorer, fifty);
+    const { delays: run, worst } = clicked;
     delays.push(Math.max(...run));
     all.push(...run);
     console.log(
       `clicks on a sidebar group while a 50 MB reply arrives and is drawn, run ${r + 1}: ${run.length} clicks, ` +
         `longest ${ms(Math.max(...run))}, median ${ms(median(run))} (event time to next frame); ${worst}`,
+    );
+    console.log(
+      `  each click, +event time: send to handler/event to frame: ${clickTimeline(clicked)}`,
     );
   }
   console.log(

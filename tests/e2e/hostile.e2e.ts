@@ -29,6 +29,8 @@ const HELD_BODIES: Record<string, Buffer> = {
   '/held/line': Buffer.from(
     JSON.stringify({ text: `${HOSTILE_TEXT}\u2028\u00e9\ud83d\ude00`.repeat(30_000) }),
   ),
+  // Over one slice, three-byte characters cut at the slices' ends.
+  '/held/slices': Buffer.from(JSON.stringify({ text: '€'.repeat(1_600_000) })),
 };
 
 /** The reply's held body, fetched by the page's own script as its base64, with the status. */
@@ -207,31 +209,41 @@ describe('hostile servers and pages', () => {
     return value.heldBody.id;
   }
 
-  it('hands a larger body to its page once, byte for byte', { timeout: 60_000 }, async () => {
+  it('hands a larger body to its page once, byte for byte', { timeout: 120_000 }, async () => {
+    const fetchHeld = (path: string) =>
+      app.executeAsyncScript<{ status: number; base64: string }>(FETCH_HELD, [path]);
     for (const [path, sent] of Object.entries(HELD_BODIES)) {
       const id = await heldId(path);
-      const first = await app.executeAsyncScript<{ status: number; base64: string }>(FETCH_HELD, [
-        `/reply-body/${id}`,
-      ]);
-      assert.equal(first.status, 200, path);
-      assert.ok(Buffer.from(first.base64, 'base64').equals(sent), `${path} arrives as sent`);
-      const again = await app.executeAsyncScript<{ status: number }>(FETCH_HELD, [
-        `/reply-body/${id}`,
-      ]);
-      assert.equal(again.status, 404, `${path} is read once`);
+      assert.equal((await fetchHeld(`/reply-body/${id}/1`)).status, 404, `${path} out of order`);
+      assert.equal((await fetchHeld(`/reply-body/${id}`)).status, 404, `${path} names no slice`);
+      // Slice after slice from where the last ended; none serves twice.
+      const pieces: Buffer[] = [];
+      let from = 0;
+      for (let slice = 0; slice < 8 && (slice === 0 || from < sent.length); slice++) {
+        const piece = await fetchHeld(`/reply-body/${id}/${from}`);
+        assert.equal(piece.status, 200, `${path} from ${from}`);
+        assert.equal((await fetchHeld(`/reply-body/${id}/${from}`)).status, 404, `${path} again`);
+        pieces.push(Buffer.from(piece.base64, 'base64'));
+        from += pieces.at(-1)!.length;
+      }
+      assert.ok(Buffer.concat(pieces).equals(sent), `${path} arrives as sent`);
+      assert.equal((await fetchHeld(`/reply-body/${id}/0`)).status, 404, `${path} is read once`);
     }
+    assert.ok(HELD_BODIES['/held/slices']!.length > 4 << 20, 'one body takes several slices');
   });
 
   it('keeps a held body from a frame of another origin and from a later page', async () => {
     const id = await heldId('/held/controls');
     const foreign = await inForeignFrame(() =>
       app.executeAsyncScript<{ status: number }>(FETCH_HELD, [
-        `vintrel://localhost/reply-body/${id}`,
+        `vintrel://localhost/reply-body/${id}/0`,
       ]),
     );
     assert.notEqual(foreign.status, 200, JSON.stringify(foreign).slice(0, 200));
     // The frame's attempt spent nothing: the page still reads it.
-    const own = await app.executeAsyncScript<{ status: number }>(FETCH_HELD, [`/reply-body/${id}`]);
+    const own = await app.executeAsyncScript<{ status: number }>(FETCH_HELD, [
+      `/reply-body/${id}/0`,
+    ]);
     assert.equal(own.status, 200);
 
     // A body the page did not fetch goes with the page.
@@ -239,7 +251,7 @@ describe('hostile servers and pages', () => {
     await app.reload();
     await app.waitFor(PAGE_READY, 20_000);
     const later = await app.executeAsyncScript<{ status: number }>(FETCH_HELD, [
-      `/reply-body/${unread}`,
+      `/reply-body/${unread}/0`,
     ]);
     assert.equal(later.status, 404);
   });

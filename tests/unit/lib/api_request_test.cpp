@@ -289,7 +289,7 @@ TEST(ApiRequest, StatusFieldsAndBodyComeFromOneResponse) {
 }
 
 // The reply has status, an empty body, the transfer's time and a held body that serves `sent`,
-// once.
+// once, slice after slice.
 void expect_held_as_sent(const CommandReply& reply, const std::string& sent) {
     ASSERT_TRUE(reply.ok) << failure_text(reply);
     const json value = reply.parsed();
@@ -297,8 +297,14 @@ void expect_held_as_sent(const CommandReply& reply, const std::string& sent) {
     EXPECT_GE(value["timings"]["transferMs"].get<double>(), 0.0);
     EXPECT_EQ(value["heldBody"]["bytes"], sent.size());
     const std::string id = value["heldBody"]["id"].get<std::string>();
-    EXPECT_EQ(ReplyBodyStore::shared().take(id), sent);
-    EXPECT_FALSE(ReplyBodyStore::shared().take(id)) << "an id serves once";
+    std::string read;
+    for (int slice = 0; slice <= 64; ++slice) {
+        const auto bytes = ReplyBodyStore::shared().take(id, read.size());
+        if (!bytes) break;
+        read += *bytes;
+    }
+    EXPECT_EQ(read, sent);
+    EXPECT_FALSE(ReplyBodyStore::shared().take(id, 0)) << "an id serves once";
 }
 
 TEST(ApiRequest, BodyOverTheReplyBoundFailsNamingItsSize) {

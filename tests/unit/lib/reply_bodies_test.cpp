@@ -33,12 +33,48 @@ TEST(ReplyBodyStore, GivesEachBodyOnceExactlyAsHeldUnderAnIdNobodyGuesses) {
     EXPECT_TRUE(is_kept_body_id(held.id)) << held.id;  // 128 random bits as hex
     EXPECT_NE(held.id, other.id);
 
-    EXPECT_FALSE(store.take(held.id.substr(0, 31)));
-    EXPECT_FALSE(store.take(held.id + "0"));
-    EXPECT_FALSE(store.take(""));
-    EXPECT_EQ(store.take(held.id), sent);
-    EXPECT_FALSE(store.take(held.id)) << "an id serves once";
-    EXPECT_EQ(store.take(other.id), "x");
+    EXPECT_FALSE(store.take(held.id.substr(0, 31), 0));
+    EXPECT_FALSE(store.take(held.id + "0", 0));
+    EXPECT_FALSE(store.take("", 0));
+    EXPECT_EQ(store.take(held.id, 0), sent);
+    EXPECT_FALSE(store.take(held.id, 0)) << "an id serves once";
+    EXPECT_EQ(store.take(other.id, 0), "x");
+    EXPECT_EQ(store.size(), 0U);
+}
+
+TEST(ReplyBodyStore, ServesEachSliceOnceInOrderAndForgetsTheBodyWithItsLastByte) {
+    ReplyBodyStore store(4, 30s, 100);
+    const std::string sent = all_bytes();  // 256 bytes: slices of 100, 100 and 56
+    const HeldBody held = store.hold(sent);
+
+    // Out of order, ahead or past the end: refused, and the body stays as it was.
+    for (const std::uint64_t from : {1ULL, 100ULL, 256ULL, 257ULL, ~0ULL})
+        EXPECT_FALSE(store.take(held.id, from)) << from;
+    EXPECT_EQ(store.take(held.id, 0), sent.substr(0, 100));
+    // A slice served is not served again.
+    EXPECT_FALSE(store.take(held.id, 0));
+    EXPECT_FALSE(store.take(held.id, 99));
+    EXPECT_FALSE(store.take(held.id, 200));
+    EXPECT_EQ(store.take(held.id, 100), sent.substr(100, 100));
+    EXPECT_EQ(store.size(), 1U);
+    EXPECT_EQ(store.take(held.id, 200), sent.substr(200));
+    EXPECT_EQ(store.size(), 0U) << "gone with its last byte";
+    EXPECT_FALSE(store.take(held.id, 256));
+
+    // A body exactly a slice long is one slice; an empty one serves once, empty.
+    const HeldBody whole = store.hold(std::string(100, 'w'));
+    EXPECT_EQ(store.take(whole.id, 0), std::string(100, 'w'));
+    EXPECT_FALSE(store.take(whole.id, 100));
+    const HeldBody empty = store.hold("");
+    EXPECT_EQ(store.take(empty.id, 0), "");
+    EXPECT_FALSE(store.take(empty.id, 0));
+
+    // A body partly read still expires.
+    const Clock::time_point start = Clock::now();
+    const HeldBody partly = store.hold(sent, start);
+    EXPECT_TRUE(store.take(partly.id, 0, start));
+    store.expire(start + 30s);
+    EXPECT_FALSE(store.take(partly.id, 100, start + 30s));
     EXPECT_EQ(store.size(), 0U);
 }
 
@@ -53,19 +89,19 @@ TEST(ReplyBodyStore, ForgetsWhatNobodyFetches) {
     const HeldBody second = store.hold("2", start);
     const HeldBody third = store.hold("3", start + 1s);
     EXPECT_EQ(told, 30s);
-    EXPECT_FALSE(store.take(first.id, start + 1s));
+    EXPECT_FALSE(store.take(first.id, 0, start + 1s));
     EXPECT_EQ(store.size(), 2U);
 
     // Over the lifetime: gone at the next look, or when expire() runs.
-    EXPECT_FALSE(store.take(second.id, start + 30s));
+    EXPECT_FALSE(store.take(second.id, 0, start + 30s));
     store.expire(start + 31s);
     EXPECT_EQ(store.size(), 0U);
-    EXPECT_FALSE(store.take(third.id, start + 1s));
+    EXPECT_FALSE(store.take(third.id, 0, start + 1s));
 
     // The page that asked is gone.
     const HeldBody fourth = store.hold("4", start);
     store.clear();
-    EXPECT_FALSE(store.take(fourth.id, start));
+    EXPECT_FALSE(store.take(fourth.id, 0, start));
 }
 
 TEST(ReplyBodyStore, ManyThreadsHoldAndTakeWithoutLosingABody) {
@@ -80,7 +116,7 @@ TEST(ReplyBodyStore, ManyThreadsHoldAndTakeWithoutLosingABody) {
             for (int i = 0; i < 50; ++i) {
                 const std::string bytes = std::to_string(t) + ":" + std::to_string(i);
                 const HeldBody held = store.hold(bytes);
-                const auto taken = store.take(held.id);
+                const auto taken = store.take(held.id, 0);
                 const std::lock_guard lock(mutex);
                 EXPECT_EQ(taken, bytes);
                 ids.insert(held.id);

@@ -2,18 +2,42 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
 namespace vintrel {
 namespace {
 
-TEST(ReplyBodyAccess, NamesTheIdOnlyUnderItsOwnPath) {
-    EXPECT_EQ(reply_body_id("/reply-body/0123456789abcdef0123456789abcdef"),
-              "0123456789abcdef0123456789abcdef");
-    EXPECT_EQ(reply_body_id("/reply-body/"), "");
-    for (std::string_view path : {"/index.html", "/reply-body", "/assets/reply-body/x", ""})
-        EXPECT_FALSE(reply_body_id(path)) << path;
+TEST(ReplyBodyAccess, NamesTheIdAndOffsetOnlyUnderItsOwnPath) {
+    constexpr std::string_view id = "0123456789abcdef0123456789abcdef";
+    const struct {
+        std::string_view path;
+        std::string_view id;
+        std::uint64_t from;
+    } named[] = {
+        {"/reply-body/0123456789abcdef0123456789abcdef/0", id, 0},
+        {"/reply-body/0123456789abcdef0123456789abcdef/4194304", id, 4194304},
+        {"/reply-body/0123456789abcdef0123456789abcdef/18446744073709551615", id,
+         18446744073709551615ULL},
+        {"/reply-body//0", "", 0},
+    };
+    for (const auto& c : named) {
+        const auto slice = reply_body_slice(c.path);
+        ASSERT_TRUE(slice) << c.path;
+        EXPECT_EQ(slice->id, c.id) << c.path;
+        EXPECT_EQ(slice->from, c.from) << c.path;
+    }
+    for (std::string_view path :
+         {"/index.html", "/reply-body", "/assets/reply-body/x/0", "", "/reply-body/",
+          "/reply-body/0123456789abcdef0123456789abcdef",
+          "/reply-body/0123456789abcdef0123456789abcdef/",
+          "/reply-body/0123456789abcdef0123456789abcdef/-1",
+          "/reply-body/0123456789abcdef0123456789abcdef/+1",
+          "/reply-body/0123456789abcdef0123456789abcdef/1x",
+          "/reply-body/0123456789abcdef0123456789abcdef/0/0",
+          "/reply-body/0123456789abcdef0123456789abcdef/18446744073709551616"})
+        EXPECT_FALSE(reply_body_slice(path)) << path;
 }
 
 TEST(ReplyBodyAccess, OnlyThePagesOwnGetReadsABody) {
