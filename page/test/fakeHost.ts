@@ -25,7 +25,7 @@ export interface FakeHost {
 }
 
 /** As the host serves a held body: this many bytes per fetch at most. */
-export const HELD_SLICE_BYTES = 4 << 20;
+export const HELD_SLICE_BYTES = 2 << 20;
 
 export function installFakeHost({ slice = HELD_SLICE_BYTES } = {}): FakeHost {
   const handlers = new Map<string, FakeHandler>();

@@ -19,7 +19,7 @@ inline constexpr std::chrono::seconds held_body_lifetime{30};
 // The page reads a held body this much per fetch: WebKit hands a scheme response to the web
 // process in 8 KiB messages that queue ahead of input, so one fetch of a 50 MB body held a click
 // for its whole length; a slice holds it for a slice's time.
-inline constexpr std::uint64_t held_body_slice = 4 << 20;
+inline constexpr std::uint64_t held_body_slice = 2 << 20;
 
 // A response body held for the page, which fetches it once by its id through the program's
 // scheme, a slice at a time, instead of receiving it inside the reply.

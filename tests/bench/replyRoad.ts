@@ -310,8 +310,16 @@ const SMALL = `
       let text = reply.value.body;
       if (reply.value.heldBody) {
         held = true;
-        const response = await fetch('/reply-body/' + reply.value.heldBody.id + '/0');
-        text = decoder.decode(await response.arrayBuffer());
+        const { id, bytes } = reply.value.heldBody;
+        text = '';
+        for (let from = 0; from === 0 || from < bytes; ) {
+          const response = await fetch('/reply-body/' + id + '/' + from);
+          const slice = await response.arrayBuffer();
+          if (!response.ok || slice.byteLength === 0) throw new Error('status ' + response.status);
+          text += decoder.decode(slice, { stream: true });
+          from += slice.byteLength;
+        }
+        text += decoder.decode();
       }
       JSON.parse(text);
       spent.push(performance.now() - start);
@@ -325,10 +333,11 @@ async function smallBodies(server: ReplyRoadServer, session: VintrelSession): Pr
   const lines: string[] = [];
   for (const bytes of [16 * 1024, 60 * 1024, 70 * 1024, 256 * 1024, 1024 * 1024]) {
     server.prepare(Buffer.from(resultSetText(bytes, nextTag(), false)));
-    const [ms, held] = await session.executeAsyncScript<[number, boolean]>(SMALL, [
+    const [ms, held] = await session.executeAsyncScript<[number | null, boolean | string]>(SMALL, [
       `${server.url}/query/aql`,
       15,
     ]);
+    if (ms === null) throw new Error(`a small body of ${bytes} bytes failed: ${String(held)}`);
     lines.push(
       `  ${(bytes / 1024).toFixed(0)} KB: ${ms.toFixed(2)} ms from command to value (median of 15), ` +
         `body ${held ? 'held and fetched' : 'inside the reply'}`,
