@@ -78,7 +78,10 @@ console.log(
 );
 
 const empty = await run('none');
+const parsed = await run('parse');
 const deep = await run('deep');
+const growth = (peak: number | null) =>
+  peak !== null && empty.peak !== null ? peak - empty.peak : '?';
 console.log(
-  `Web process peak memory: empty page ${empty.peak} MB; with the 100,000-deep reply (${Math.round(200_005 / 1024)} KB) shown whole ${deep.peak} MB; growth ${deep.peak !== null && empty.peak !== null ? deep.peak - empty.peak : '?'} MB`,
+  `Web process peak memory: empty page ${empty.peak} MB; with the 100,000-deep reply (${Math.round(200_005 / 1024)} KB) shown whole ${deep.peak} MB, growth ${growth(deep.peak)} MB; its JSON.parse alone (the floor) ${parsed.peak} MB, growth ${growth(parsed.peak)} MB`,
 );

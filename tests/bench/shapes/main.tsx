@@ -153,9 +153,16 @@ async function editor() {
   };
 }
 
-/** Only the deepest reply, for a run whose peak memory is read; 'none' mounts nothing. */
+// Held until the page ends, so the parse floor's value is live when its peak memory is read.
+const kept: unknown[] = [];
+
+/**
+ * Only the deepest reply, for a run whose peak memory is read: 'deep' shows it, 'parse' only
+ * parses it (the engine's own floor), 'none' mounts nothing.
+ */
 async function alone(which: string) {
   if (which === 'deep') return viewerCase(deepArrays(100_000));
+  if (which === 'parse') kept.push(JSON.parse(deepArrays(100_000)));
   await painted();
   return {};
 }
