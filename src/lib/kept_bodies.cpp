@@ -11,13 +11,13 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <random>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "os_error.hpp"
 #include "private_folder.hpp"
+#include "random_id.hpp"
 #include "reply_limit.hpp"
 
 namespace vintrel {
@@ -27,18 +27,6 @@ constexpr std::size_t id_length = 32;
 constexpr std::string_view file_suffix = ".body";
 
 std::atomic<KeptBodyStore*> shared_store{nullptr};
-
-std::string random_id() {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::random_device source;
-    std::string id;
-    id.reserve(id_length);
-    while (id.size() < id_length) {
-        std::uint32_t word = source();
-        for (int k = 0; k < 8 && id.size() < id_length; ++k, word >>= 4) id += digits[word & 0xF];
-    }
-    return id;
-}
 
 bool is_kept_file_name(std::string_view name) {
     return name.size() == id_length + file_suffix.size() && name.ends_with(file_suffix) &&
@@ -147,7 +135,7 @@ std::optional<std::string> KeptBodyStore::open() {
     if (shared_locked) clear_unheld_folders(shared_fd);
     std::optional<std::string> failure;
     for (int attempt = 0; attempt < 4; ++attempt) {
-        const std::string name = random_id();
+        const std::string name = random_hex_id();
         if (::mkdirat(shared_fd, name.c_str(), 0700) != 0) {
             const int code = errno;
             failure = keep_failed(code);
@@ -240,7 +228,7 @@ Result<KeptBodyFile> KeptBodyStore::begin(std::uint64_t expected) {
     // A fresh random id cannot meet an existing file but once in a blue moon; O_EXCL makes
     // sure it is never one that was there before.
     for (int attempt = 0; attempt < 4; ++attempt) {
-        std::string id = random_id();
+        std::string id = random_hex_id();
         const int fd =
             ::open(path_of(id).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd >= 0) return KeptBodyFile(this, std::move(id), fd, generation);
