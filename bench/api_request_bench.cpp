@@ -117,13 +117,19 @@ vintrel::CommandReply call(const std::string& url) {
 
 std::size_t discard(char*, std::size_t size, std::size_t count, void*) { return size * count; }
 
-// One GET through curl_easy_perform, a fresh connection each time.
-void bare_easy_call(const std::string& url) {
+// A GET of the url on a fresh connection, its body discarded.
+CURL* bare_get(const std::string& url) {
     CURL* easy = curl_easy_init();
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
     curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &discard);
+    return easy;
+}
+
+// One GET through curl_easy_perform.
+void bare_easy_call(const std::string& url) {
+    CURL* easy = bare_get(url);
     curl_easy_perform(easy);
     curl_easy_cleanup(easy);
 }
@@ -142,14 +148,7 @@ void perform_on(CURLM* multi, CURL* easy) {
 }
 
 // The same through a multi handle kept across calls, as api_request's I/O thread does.
-void bare_multi_call(CURLM* multi, const std::string& url) {
-    CURL* easy = curl_easy_init();
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
-    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &discard);
-    perform_on(multi, easy);
-}
+void bare_multi_call(CURLM* multi, const std::string& url) { perform_on(multi, bare_get(url)); }
 
 // The floor of a large call: one GET through a multi loop, the body appended in memory as
 // api_request keeps it (room for the announced `size` made at once, as it does), or written to
