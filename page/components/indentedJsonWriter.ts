@@ -1,7 +1,7 @@
 // indentJson's text written a piece at a time, so a large reply's first lines can be shown while
 // the rest is still being written, and the writing can stop for input between pieces.
 import { MAX_INDENT_LEVELS, indentJson, indentation } from './indentation';
-import { compactJson, isContainer } from './jsonText';
+import { compactJson, isContainer, nestsAtLeast } from './jsonText';
 
 // A member of an object this shallow, and any container this wide, is opened entry by entry, so
 // a large reply's outer structure never goes to the engine's writer in one piece. Entries of an
@@ -31,17 +31,6 @@ function entriesBeyond(node: Container, limit: number): number {
     if (Object.hasOwn(node, key) && ++count > limit) break;
   }
   return count;
-}
-
-/** Whether a container lies `limit` levels below `node`; walks without making lists. */
-function nestsAtLeast(node: unknown, limit: number): boolean {
-  if (typeof node !== 'object' || node === null) return false;
-  if (limit <= 0) return true;
-  if (Array.isArray(node)) return node.some((child) => nestsAtLeast(child, limit - 1));
-  for (const key in node) {
-    if (nestsAtLeast((node as Record<string, unknown>)[key], limit - 1)) return true;
-  }
-  return false;
 }
 
 /** `value` inside `level` arrays, written by the engine with two-blank indentation. */

@@ -7,21 +7,17 @@ export function isContainer(value: unknown): value is Container {
   return typeof value === 'object' && value !== null;
 }
 
-/** True when arrays and objects nest `limit` levels deep or deeper. Large replies pass here. */
+/**
+ * True when arrays and objects nest `limit` levels deep or deeper. The walk goes no deeper than
+ * `limit` (at most a few hundred here), so a value of any depth is safe, and it makes no lists:
+ * large replies pass here.
+ */
 export function nestsAtLeast(value: unknown, limit: number): boolean {
-  const nodes: unknown[] = [value];
-  const depths: number[] = [0];
-  while (nodes.length > 0) {
-    const node = nodes.pop();
-    const depth = depths.pop() as number;
-    if (typeof node !== 'object' || node === null) continue;
-    if (depth >= limit) return true;
-    for (const child of Array.isArray(node) ? node : Object.values(node)) {
-      if (typeof child === 'object' && child !== null) {
-        nodes.push(child);
-        depths.push(depth + 1);
-      }
-    }
+  if (!isContainer(value)) return false;
+  if (limit <= 0) return true;
+  if (Array.isArray(value)) return value.some((child) => nestsAtLeast(child, limit - 1));
+  for (const key in value) {
+    if (Object.hasOwn(value, key) && nestsAtLeast(value[key], limit - 1)) return true;
   }
   return false;
 }
