@@ -6,6 +6,7 @@ export interface ErrorLineProps {
 /** One line of red text, or nothing at all (taking no space) when there is no message. */
 export function ErrorLine({ message, className }: ErrorLineProps) {
   if (!message) return null;
-  const classes = 'text-sm text-red-600 dark:text-red-400';
+  // A failure text repeats the URL, one word without break points: it wraps inside the card.
+  const classes = 'text-sm wrap-anywhere text-red-600 dark:text-red-400';
   return <p className={className ? `${classes} ${className}` : classes}>{message}</p>;
 }
