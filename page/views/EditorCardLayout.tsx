@@ -15,7 +15,7 @@ import { RESPONSE_TAB } from './resultTabs';
 import type { SubmitLabels } from './submitLabels';
 import type { TabDef } from './TabStrip';
 import type { DocumentForm } from './useDocumentForm';
-import { useResultIntoView } from './useResultIntoView';
+import { useResultIntoView } from '../components/useResultIntoView';
 
 export interface EditorCardLayoutProps<F extends FieldDefs> {
   form: DocumentForm<F>;

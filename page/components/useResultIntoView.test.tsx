@@ -37,11 +37,20 @@ describe('useResultIntoView', () => {
     const first = { run: 1 };
     view.rerender(<Result finished={first} />);
     // Both fit: the result's end comes to the box's end, less the margin.
-    expect(box.scrollTop).toBe(1100 - 488);
+    expect(box.scrollTop).toBe(1100 - 494);
     box.scrollTop = 0;
     view.rerender(<Result finished={first} />);
     expect(box.scrollTop).toBe(0);
     view.rerender(<Result finished={first} loaded={1} />);
-    expect(box.scrollTop).toBe(612);
+    expect(box.scrollTop).toBe(606);
+  });
+
+  it('reveals what a result holds beyond its own box', () => {
+    const view = render(<Result finished={null} />);
+    const box = layOut(view);
+    // A failure's record, whole, reaches 150 pixels below the result's box.
+    Object.defineProperty(view.getByTestId('result'), 'scrollHeight', { value: 450 });
+    view.rerender(<Result finished={{ run: 1 }} />);
+    expect(box.scrollTop).toBe(1250 - 494);
   });
 });

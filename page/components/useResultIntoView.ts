@@ -1,11 +1,11 @@
 // Each finished request brings its result into view where the form stands above it: the status
-// and the first lines, with the form's action row (the next action, the error line) still above
-// them where both fit, and never further than needed.
+// and the first lines, with the action row (the next action, the error line) still above them
+// where both fit, and never further than needed.
 import { useEffect, useRef } from 'react';
-import { revealDelta, revealedSpan, type Span } from './revealSpan';
+import { revealDelta, revealShift, type Span } from './revealSpan';
 
 // Room left between the revealed part and the edge of the scroll box.
-const MARGIN_PX = 12;
+const MARGIN_PX = 6;
 
 function scrollBoxOf(element: HTMLElement): HTMLElement | null {
   for (let box = element.parentElement; box; box = box.parentElement) {
@@ -21,13 +21,26 @@ function spanOf(element: HTMLElement): Span {
   return { top, bottom };
 }
 
+// A result may hold more than its box (a failure's whole record): its end is where that ends.
+function extentOf(element: HTMLElement): Span {
+  const { top, bottom } = element.getBoundingClientRect();
+  return { top, bottom: Math.max(bottom, top + element.scrollHeight) };
+}
+
 /** Scrolls the result's scroll box so that the result, and the action row above it, show. */
 export function revealResult(result: HTMLElement, actions: HTMLElement | null): void {
   const box = scrollBoxOf(result);
   if (!box) return;
   const rect = box.getBoundingClientRect();
   const view = { top: rect.top + MARGIN_PX, bottom: rect.top + box.clientHeight - MARGIN_PX };
-  const delta = revealDelta(view, revealedSpan(actions && spanOf(actions), spanOf(result)));
+  const delta = revealShift(view, actions && spanOf(actions), extentOf(result));
+  if (delta !== 0) box.scrollTop += delta;
+}
+
+/** Scrolls the box itself, and nothing around it, so that the item inside it shows. */
+export function scrollIntoBox(box: HTMLElement, item: HTMLElement): void {
+  const rect = box.getBoundingClientRect();
+  const delta = revealDelta({ top: rect.top, bottom: rect.top + box.clientHeight }, spanOf(item));
   if (delta !== 0) box.scrollTop += delta;
 }
 
