@@ -1,3 +1,4 @@
+import { ChevronRight } from 'lucide-react';
 import type { ReactNode } from 'react';
 import { formatJson } from './formatters';
 import { highlightCode } from './highlight';
@@ -34,23 +35,79 @@ function Row({
 
 const RULE = 'mt-3 border-t border-gray-200 pt-3 dark:border-gray-700';
 
+/** A block that folds where its place is short: closed, it is one line, opened by a click. */
+export interface DiagnosticsFold {
+  open: boolean;
+  onToggle: () => void;
+}
+
 export interface DiagnosticsPanelProps {
   diagnostics: RequestDiagnostics;
   /** Size and overflow where the block shares its place, e.g. a bounded height that scrolls. */
   className?: string;
+  /** Folds the block to its heading with the method and the URL. */
+  fold?: DiagnosticsFold;
 }
 
-export function DiagnosticsPanel({ diagnostics, className = '' }: DiagnosticsPanelProps) {
+const HEADING = 'font-semibold text-gray-700 dark:text-gray-300';
+
+function FoldHeading({
+  fold,
+  method,
+  url,
+}: {
+  fold: DiagnosticsFold;
+  method: string;
+  url: string;
+}) {
+  return (
+    <h3 className={HEADING}>
+      <button
+        type="button"
+        aria-expanded={fold.open}
+        onClick={fold.onToggle}
+        className="flex w-full min-w-0 cursor-pointer items-center gap-1.5 text-left"
+      >
+        <ChevronRight
+          className={`size-3.5 shrink-0 transition-transform ${fold.open ? 'rotate-90' : ''}`}
+          aria-hidden="true"
+        />
+        <span className="shrink-0">Request Diagnostics</span>
+        {!fold.open && (
+          <span className="ml-2 min-w-0 truncate font-mono font-normal text-gray-600 dark:text-gray-400">
+            {method} {url}
+          </span>
+        )}
+      </button>
+    </h3>
+  );
+}
+
+export function DiagnosticsPanel({ diagnostics, className = '', fold }: DiagnosticsPanelProps) {
+  const { method, url } = diagnostics;
+  const folded = fold !== undefined && !fold.open;
+  return (
+    <section
+      data-testid="request-diagnostics"
+      className={`mt-4 rounded-lg border border-gray-200 bg-gray-50 text-xs dark:border-gray-800 dark:bg-gray-900 ${folded ? 'px-4 py-2' : 'p-4'} ${className}`}
+    >
+      {fold ? (
+        <FoldHeading fold={fold} method={method} url={url} />
+      ) : (
+        <h3 className={HEADING}>Request Diagnostics</h3>
+      )}
+      {!folded && <DiagnosticsContent diagnostics={diagnostics} />}
+    </section>
+  );
+}
+
+function DiagnosticsContent({ diagnostics }: { diagnostics: RequestDiagnostics }) {
   const { method, url, headers, body, requestedAt, durationMs, errorMessage, hint } = diagnostics;
   const headerText = Object.entries(headers)
     .map(([name, value]) => `${name}: ${value}`)
     .join(', ');
   return (
-    <section
-      data-testid="request-diagnostics"
-      className={`mt-4 rounded-lg border border-gray-200 bg-gray-50 p-4 text-xs dark:border-gray-800 dark:bg-gray-900 ${className}`}
-    >
-      <h3 className="font-semibold text-gray-700 dark:text-gray-300">Request Diagnostics</h3>
+    <>
       <div className="mt-2 flex flex-col gap-1 text-gray-600 dark:text-gray-400">
         <Row label="Method">{method}</Row>
         <Row label="URL">{url}</Row>
@@ -76,6 +133,6 @@ export function DiagnosticsPanel({ diagnostics, className = '' }: DiagnosticsPan
       {hint ? (
         <p className={`${RULE} break-words whitespace-pre-wrap text-gray-500`}>{hint}</p>
       ) : null}
-    </section>
+    </>
   );
 }

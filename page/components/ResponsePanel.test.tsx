@@ -2,6 +2,7 @@ import { act, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { fakeHostForEachTest } from '../test/fakeHost';
 import { ResponsePanel, type ResponsePanelProps } from './ResponsePanel';
+import type { RequestDiagnostics } from './types';
 
 const RESULT_SET = JSON.stringify(
   {
@@ -36,13 +37,14 @@ afterEach(() => {
 });
 
 describe('ResponsePanel body and header', () => {
-  it('shows 204 without a body as a green pill and "No response yet."', () => {
+  it('shows 204 without a body as a green pill and says the reply had no body', () => {
     render(
       <ResponsePanel status={204} response="" responseLanguage="text" downloadFileName="x.json" />,
     );
     expect(screen.getByTestId('status-pill')).toHaveTextContent('204');
     expect(screen.getByTestId('status-pill').className).toContain('green');
-    expect(screen.getByText('No response yet.')).toBeInTheDocument();
+    expect(screen.getByText('The reply had no body.')).toBeInTheDocument();
+    expect(screen.queryByText('No response yet.')).toBeNull();
     expect(button('Table')).toBeNull();
     expect(button('Download')).toBeNull();
   });
@@ -156,6 +158,66 @@ describe('ResponsePanel body and header', () => {
     unmount();
     render(<ResponsePanel {...base} response={response} responseValue={JSON.parse(response)} />);
     expect(headersAndCells()).toEqual(fromText);
+  });
+});
+
+describe('ResponsePanel diagnostics', () => {
+  const RECORD: RequestDiagnostics = {
+    method: 'GET',
+    url: 'http://127.0.0.1:8080/mostrand/rest/openehr/v1/ehr/e-1',
+    headers: { Accept: 'application/json' },
+    requestedAt: '2024-05-01T10:20:30.000Z',
+    durationMs: 3,
+  };
+  const FAILED: RequestDiagnostics = {
+    ...RECORD,
+    errorMessage: 'Request to http://127.0.0.1:8080/x failed: Connection refused',
+    hint: 'The CDR server refused the connection.',
+  };
+  const NO_REPLY = { status: null, response: null, responseLanguage: 'text' } as const;
+
+  /** Every box measures `height` pixels, as the panel's card does in a window of that size. */
+  const cardOf = (height: number) =>
+    vi
+      .spyOn(Element.prototype, 'getBoundingClientRect')
+      .mockReturnValue({ height, top: 0, bottom: height, left: 0, right: 600 } as DOMRect);
+  const fold = () => screen.queryByRole('button', { name: /^Request Diagnostics/ });
+
+  it.each([
+    ['a tall card shows the whole block', 800, false],
+    ['a short card folds it to the method and the URL', 360, true],
+  ])('%s', (_case, height, folded) => {
+    cardOf(height);
+    render(<ResponsePanel {...base} diagnostics={RECORD} />);
+    expect(screen.queryByText('Requested At') === null).toBe(folded);
+    if (folded) expect(fold()).toHaveTextContent(`GET ${RECORD.url}`);
+    else expect(fold()).toBeNull();
+  });
+
+  it('opens the folded block with one click, and folds it again for the next request', () => {
+    cardOf(360);
+    const view = render(<ResponsePanel {...base} diagnostics={RECORD} />);
+    fireEvent.click(fold()!);
+    expect(fold()).toHaveAttribute('aria-expanded', 'true');
+    expect(screen.getByText('Requested At')).toBeInTheDocument();
+    view.rerender(<ResponsePanel {...base} diagnostics={{ ...RECORD, durationMs: 4 }} />);
+    expect(fold()).toHaveAttribute('aria-expanded', 'false');
+    expect(screen.queryByText('Requested At')).toBeNull();
+  });
+
+  it('shows a failure without a reply whole, with its hint, however short the card', () => {
+    cardOf(360);
+    render(<ResponsePanel {...NO_REPLY} diagnostics={FAILED} />);
+    expect(fold()).toBeNull();
+    expect(screen.getByText(FAILED.errorMessage!)).toBeInTheDocument();
+    expect(screen.getByText(FAILED.hint!)).toBeInTheDocument();
+    expect(screen.queryByTestId('status-pill')).toBeNull();
+  });
+
+  it('says "No response yet." before any reply, and shows no block when asked not to', () => {
+    render(<ResponsePanel {...NO_REPLY} diagnostics={FAILED} showDiagnostics={false} />);
+    expect(screen.getByText('No response yet.')).toBeInTheDocument();
+    expect(screen.queryByTestId('request-diagnostics')).toBeNull();
   });
 });
 

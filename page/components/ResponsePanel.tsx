@@ -1,6 +1,6 @@
 // Where every view shows the outcome of its last request: status, diagnostics and the body,
 // as highlighted text or as a table with filter, CSV export and download.
-import { useMemo, useState } from 'react';
+import { useMemo, useRef, useState } from 'react';
 import { Check, Download, FileDown, X } from 'lucide-react';
 import { saveTextAs } from './bridge';
 import { CodeViewer } from './CodeViewer';
@@ -23,6 +23,7 @@ import {
 } from './tabular';
 import type { CodeLanguage, KeptResponse, RequestDiagnostics } from './types';
 import { sameList, sameMembers, useContentStable } from './useContentStable';
+import { useBoxHeight } from './useBoxHeight';
 import { useTimedFlag } from './useTimedFlag';
 
 export type { ResponseViewMode } from './ResponseViewToggle';
@@ -61,6 +62,15 @@ const ACTION_BUTTON =
 // A large request body must not take the reply's place: the block keeps to a part of the card
 // and scrolls by itself, its whole text still readable there.
 const BOUNDED_DIAGNOSTICS = 'max-h-[35%] shrink-0 overflow-y-auto';
+// Opened by the user in a short card: the block may take most of it.
+const OPENED_DIAGNOSTICS = 'max-h-[65%] shrink-0 overflow-y-auto';
+// A card shorter than this (rem) is short: with the whole block, fewer than ten lines of the
+// reply would show. It folds the block to one line and keeps less space inside its border.
+const SHORT_CARD_REM = 31;
+
+function remPixels(): number {
+  return parseFloat(getComputedStyle(document.documentElement).fontSize) || 16;
+}
 
 function StatusPill({ status }: { status: number }) {
   const ok = status >= 200 && status <= 299;
@@ -103,6 +113,11 @@ export function ResponsePanel({
   const [shownResponse, setShownResponse] = useState(response);
   const [downloaded, markDownloaded] = useTimedFlag(NOTICE_MS);
   const [exported, markExported] = useTimedFlag(NOTICE_MS);
+  const card = useRef<HTMLElement>(null);
+  const cardHeight = useBoxHeight(card);
+  const short = cardHeight > 0 && cardHeight < SHORT_CARD_REM * remPixels();
+  // The record the user opened; each new request's block starts folded again.
+  const [openedFor, setOpenedFor] = useState<RequestDiagnostics | null>(null);
 
   // A different response text starts again in the table with no filter; the same text changes nothing.
   if (shownResponse !== response) {
@@ -166,6 +181,22 @@ export function ResponsePanel({
     );
   };
 
+  // Without a reply the block is the outcome (the failure and its hint): it shows whole, and the
+  // card grows to hold it.
+  const noReply = showDiagnostics && status === null && !!diagnostics?.errorMessage;
+  const diagnosticsBlock = (shown: RequestDiagnostics) => {
+    if (noReply) return <DiagnosticsPanel diagnostics={shown} />;
+    if (!short) return <DiagnosticsPanel diagnostics={shown} className={BOUNDED_DIAGNOSTICS} />;
+    const open = openedFor === shown;
+    return (
+      <DiagnosticsPanel
+        diagnostics={shown}
+        className={open ? OPENED_DIAGNOSTICS : 'shrink-0'}
+        fold={{ open, onToggle: () => setOpenedFor(open ? null : shown) }}
+      />
+    );
+  };
+
   let body;
   if (keptBody) {
     body = (
@@ -173,8 +204,8 @@ export function ResponsePanel({
     );
   } else if (!response) {
     body = (
-      <div className="mt-4 flex min-h-0 flex-1 items-center justify-center rounded-lg bg-gray-50 text-sm text-gray-500 dark:bg-gray-900">
-        No response yet.
+      <div className="mt-4 flex min-h-0 flex-1 items-center justify-center overflow-hidden rounded-lg bg-gray-50 text-sm text-gray-500 dark:bg-gray-900">
+        {status === null ? 'No response yet.' : 'The reply had no body.'}
       </div>
     );
   } else if (visible && mode === 'table') {
@@ -197,7 +228,10 @@ export function ResponsePanel({
   }
 
   return (
-    <section className="flex h-full min-h-0 flex-col overflow-hidden rounded-xl border border-gray-200 bg-white p-6 shadow-sm dark:border-gray-800 dark:bg-gray-950">
+    <section
+      ref={card}
+      className={`flex flex-col overflow-hidden rounded-xl border border-gray-200 bg-white shadow-sm dark:border-gray-800 dark:bg-gray-950 ${noReply ? 'min-h-full shrink-0' : 'h-full min-h-0'} ${short ? 'p-4' : 'p-6'}`}
+    >
       <div className="flex flex-wrap items-center justify-between gap-3">
         <div className="flex flex-wrap items-center gap-3">
           <h2 className="text-lg font-semibold text-gray-900 dark:text-gray-100">Response</h2>
@@ -248,9 +282,7 @@ export function ResponsePanel({
           {status !== null && <StatusPill status={status} />}
         </div>
       </div>
-      {showDiagnostics && diagnostics && (
-        <DiagnosticsPanel diagnostics={diagnostics} className={BOUNDED_DIAGNOSTICS} />
-      )}
+      {showDiagnostics && diagnostics && diagnosticsBlock(diagnostics)}
       {body}
     </section>
   );

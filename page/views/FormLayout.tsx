@@ -9,7 +9,7 @@ import { ResponseArea, type ResponseOptions } from '../components/ResponseArea';
 import type { FieldDefs } from './fieldKinds';
 import { FormFields } from './FormFields';
 import type { SubmitLabels } from './submitLabels';
-import { useResultIntoView } from './useResultIntoView';
+import { useResultIntoView } from '../components/useResultIntoView';
 import type { ViewForm } from './useViewForm';
 
 export interface FormLayoutProps<F extends FieldDefs> {
@@ -37,9 +37,9 @@ export interface FormLayoutProps<F extends FieldDefs> {
 // view; in a narrower view the form stands above the result.
 const FORM_COLUMN = 'w-full max-w-sm @2xl:min-h-0 @2xl:w-72 @2xl:overflow-y-auto @5xl:w-full';
 // Under the form, the result fits the window together with the form's action row, so that a
-// finished request shows its outcome and the next action at once.
+// finished request shows its outcome (the status and ten lines) and the next action at once.
 const RESULT_AREA =
-  'flex h-[max(20rem,calc(100vh-15rem))] min-w-0 shrink-0 flex-col ' +
+  'flex h-[max(20rem,calc(100vh-12rem))] min-w-0 shrink-0 flex-col ' +
   '@2xl:h-auto @2xl:min-h-0 @2xl:flex-1 @2xl:shrink';
 
 export function FormLayout<F extends FieldDefs>({
@@ -61,7 +61,7 @@ export function FormLayout<F extends FieldDefs>({
   );
   return (
     <div className="@container flex min-h-0 flex-1 flex-col">
-      <div className="mt-4 flex flex-1 flex-col gap-6 @2xl:min-h-0 @2xl:flex-row">
+      <div className="mt-4 flex flex-1 flex-col gap-4 @2xl:min-h-0 @2xl:flex-row @2xl:gap-6">
         <FilterPanel className={FORM_COLUMN}>
           {intro}
           <form className="flex flex-col gap-4" onSubmit={form.onSubmit}>
