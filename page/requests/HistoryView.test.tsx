@@ -61,7 +61,7 @@ describe('Request History view', { timeout: 30_000 }, () => {
       screen.getByText('No requests yet — history fills in as you use the app.'),
     ).toBeInTheDocument();
     expect(
-      screen.getByText('Select a request on the left to view its details and replay it.'),
+      screen.getByText('Select a request in the list to view its details and replay it.'),
     ).toBeInTheDocument();
   });
 
@@ -101,7 +101,9 @@ describe('Request History view', { timeout: 30_000 }, () => {
       Authorization: 'Basic <redacted>',
     });
     expect(screen.getByTestId('status-pill')).toHaveTextContent('200');
-    expect(rows()[1]).toHaveAttribute('aria-pressed', 'true');
+    // The replay's own entry heads the list and is the one shown.
+    expect(rows()[0]).toHaveAttribute('aria-pressed', 'true');
+    expect(rows()[1]).toHaveAttribute('aria-pressed', 'false');
 
     await user.click(rows()[2] as HTMLElement);
     await user.click(screen.getByRole('button', { name: /Replay/ }));
@@ -110,21 +112,26 @@ describe('Request History view', { timeout: 30_000 }, () => {
     expect(readHistory()[0]?.headers).toEqual({ Accept: 'application/json' });
   });
 
-  it('records a failed replay as an error entry and shows no response', async () => {
+  it('records a failed replay as an error entry and shows its record, failure and hint', async () => {
     const user = userEvent.setup();
+    const failure = 'Request to http://127.0.0.1:8080/x failed: Connection refused';
     host.on('api_request', () => {
-      throw 'Request to http://127.0.0.1:8080/x failed: Connection refused';
+      throw failure;
     });
     storeHistory([historyEntry('a', `${SERVER}/x`)]);
     render(<RequestHistoryView />);
     await user.click(screen.getByRole('button', { name: /Replay/ }));
     await screen.findByText('2 requests');
     expect(within(rows()[0] as HTMLElement).getByText('Error')).toBeInTheDocument();
+    expect(rows()[0]).toHaveAttribute('aria-pressed', 'true');
+    const record = screen.getByTestId('request-diagnostics');
+    expect(within(record).getByText(failure)).toBeInTheDocument();
+    expect(within(record).getByText(/refused the connection/)).toBeInTheDocument();
     expect(screen.getByText('No response yet.')).toBeInTheDocument();
     expect(readHistory()[0]?.hint).toMatch(/refused the connection/);
   });
 
-  it('leaves nothing selected after deleting the entry or replaying the oldest of a full history', async () => {
+  it('shows the replay of the oldest of a full history, and nothing after deleting an entry', async () => {
     const user = userEvent.setup();
     host.on('api_request', () => ({ status: 204, headers: {}, body: '' }));
     storeHistory(Array.from({ length: 100 }, (_, i) => historyEntry(`h${i}`, `${SERVER}/n/${i}`)));
@@ -132,14 +139,13 @@ describe('Request History view', { timeout: 30_000 }, () => {
     await user.click(rows()[99] as HTMLElement);
     await user.click(screen.getByRole('button', { name: /Replay/ }));
     await waitFor(() => expect(readHistory()[0]?.url).toBe(`${SERVER}/n/99`));
-    expect(
-      await screen.findByText('Select a request on the left to view its details and replay it.'),
-    ).toBeInTheDocument();
-    await user.click(rows()[0] as HTMLElement);
+    // The replayed entry has left the full history; the replay's own entry is shown.
+    await waitFor(() => expect(rows()[0]).toHaveAttribute('aria-pressed', 'true'));
+    expect(screen.getByRole('button', { name: /Replay/ })).toBeInTheDocument();
     await user.click(screen.getByRole('button', { name: 'Delete entry' }));
     expect(screen.getByText('99 requests')).toBeInTheDocument();
     expect(
-      screen.getByText('Select a request on the left to view its details and replay it.'),
+      screen.getByText('Select a request in the list to view its details and replay it.'),
     ).toBeInTheDocument();
     await user.click(screen.getByRole('button', { name: 'Clear' }));
     expect(screen.getByText('0 requests')).toBeInTheDocument();

@@ -1,9 +1,11 @@
 import { Play, Trash2 } from 'lucide-react';
+import { useEffect, useRef } from 'react';
 import { Button } from '../components/Button';
 import { DiagnosticsPanel } from '../components/DiagnosticsPanel';
 import { ErrorLine } from '../components/ErrorLine';
 import { methodBadgeClasses } from '../components/methodBadges';
 import { ResponseArea } from '../components/ResponseArea';
+import { scrollIntoBox, useResultIntoView } from '../components/useResultIntoView';
 import type { HistoryEntry } from './historyStore';
 import { displayPath } from './replay';
 import { useRequestHistory } from './useRequestHistory';
@@ -61,6 +63,14 @@ export function RequestHistoryView() {
   const history = useRequestHistory();
   const { entries, selected, executor } = history;
   const count = entries.length;
+  // A finished replay shows its outcome under the Replay button, and its entry, now selected,
+  // in the list.
+  const { result, actions } = useResultIntoView<HTMLDivElement, HTMLDivElement>(history.replays);
+  const list = useRef<HTMLUListElement>(null);
+  useEffect(() => {
+    const row = list.current?.querySelector<HTMLElement>('[aria-pressed="true"]');
+    if (list.current && row) scrollIntoBox(list.current, row);
+  }, [history.replays]);
 
   return (
     // Side by side where both columns fit, the list above the details in a narrow window.
@@ -80,7 +90,10 @@ export function RequestHistoryView() {
               No requests yet — history fills in as you use the app.
             </p>
           ) : (
-            <ul className="min-h-0 flex-1 divide-y divide-gray-100 overflow-y-auto dark:divide-gray-800">
+            <ul
+              ref={list}
+              className="min-h-0 flex-1 divide-y divide-gray-100 overflow-y-auto dark:divide-gray-800"
+            >
               {entries.map((entry) => (
                 <li key={entry.id}>
                   <HistoryRow
@@ -97,12 +110,12 @@ export function RequestHistoryView() {
         <div className="flex min-w-0 flex-1 flex-col gap-4 @3xl:min-h-0 @3xl:overflow-y-auto">
           {!selected ? (
             <p className="text-sm text-gray-500 dark:text-gray-400">
-              Select a request on the left to view its details and replay it.
+              Select a request in the list to view its details and replay it.
             </p>
           ) : (
             <>
               <section className="rounded-xl border border-gray-200 bg-white p-5 shadow-sm dark:border-gray-700 dark:bg-gray-950">
-                <div className="flex items-center gap-3">
+                <div ref={actions} className="flex items-center gap-3">
                   <h2 className="flex-1 text-base font-semibold text-gray-900 dark:text-gray-100">
                     Request
                   </h2>
@@ -122,7 +135,9 @@ export function RequestHistoryView() {
                 <ErrorLine message={history.replayError} className="mt-3" />
                 <DiagnosticsPanel diagnostics={selected} />
               </section>
-              <ResponseArea state={executor} options={{ showDiagnostics: false }} />
+              <div ref={result} className="flex flex-col @3xl:min-h-[20rem] @3xl:flex-1">
+                <ResponseArea state={executor} options={{ showDiagnostics: false }} />
+              </div>
             </>
           )}
         </div>

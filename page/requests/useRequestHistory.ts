@@ -13,6 +13,8 @@ export interface RequestHistoryState {
   executor: RequestExecutor;
   replaying: boolean;
   replayError: string | null;
+  /** How many replays have ended here: each one's outcome is then in view and its entry selected. */
+  replays: number;
   select: (id: string) => void;
   clear: () => void;
   deleteSelected: () => void;
@@ -24,6 +26,7 @@ export function useRequestHistory(): RequestHistoryState {
   const [selectedId, setSelectedId] = useState<string | null>(() => entries[0]?.id ?? null);
   const [preparing, setPreparing] = useState(false);
   const [replayError, setReplayError] = useState<string | null>(null);
+  const [replays, setReplays] = useState(0);
   const executor = useRequestExecutor();
 
   const selected = entries.find((entry) => entry.id === selectedId) ?? null;
@@ -42,8 +45,17 @@ export function useRequestHistory(): RequestHistoryState {
     } finally {
       setPreparing(false);
     }
+    const known = new Set(readHistory().map((entry) => entry.id));
     await executor.execute(request);
-    setEntries(readHistory());
+    const list = readHistory();
+    setEntries(list);
+    // The replay's own entry is the one shown next; none when the history could not keep it.
+    const added = list.find(
+      (entry) =>
+        !known.has(entry.id) && entry.method === request.method && entry.url === request.url,
+    );
+    if (added) setSelectedId(added.id);
+    setReplays((count) => count + 1);
   };
 
   return {
@@ -52,6 +64,7 @@ export function useRequestHistory(): RequestHistoryState {
     executor,
     replaying: preparing || executor.loading,
     replayError,
+    replays,
     select: (id) => {
       setSelectedId(id);
       setReplayError(null);
