@@ -89,7 +89,7 @@ export function DiagnosticsPanel({ diagnostics, className = '', fold }: Diagnost
   return (
     <section
       data-testid="request-diagnostics"
-      className={`mt-4 rounded-lg border border-gray-200 bg-gray-50 text-xs dark:border-gray-800 dark:bg-gray-900 ${folded ? 'px-4 py-2' : 'p-4'} ${className}`}
+      className={`rounded-lg border border-gray-200 bg-gray-50 text-xs dark:border-gray-800 dark:bg-gray-900 ${folded ? 'mt-3 px-4 py-1.5' : 'mt-4 p-4'} ${className}`}
     >
       {fold ? (
         <FoldHeading fold={fold} method={method} url={url} />

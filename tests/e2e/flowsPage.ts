@@ -64,6 +64,24 @@ const TEXT_IN_WINDOW = `
   return false;
 `;
 
+// Whether the element of the selector shows inside the main area, not covered: its box lies in
+// the main area, and what is drawn near its left end, at its middle and at its foot, is the
+// element itself (not a scroll bar, the footer or a card over it).
+const ELEMENT_IN_WINDOW = `
+  const [selector] = arguments;
+  const element = document.querySelector(selector);
+  if (!element) return false;
+  const box = element.getBoundingClientRect();
+  const main = document.querySelector('main').getBoundingClientRect();
+  if (box.height === 0 || box.top < main.top || box.bottom > main.bottom) return false;
+  if (box.left < main.left || box.left + 24 > main.right) return false;
+  const x = box.left + Math.min(24, box.width / 2);
+  return [box.top + box.height / 2, box.bottom - 2].every((y) => {
+    const hit = document.elementFromPoint(x, y);
+    return !!hit && element.contains(hit);
+  });
+`;
+
 export class FlowsPage {
   constructor(readonly session: VintrelSession) {}
 
@@ -206,6 +224,31 @@ export class FlowsPage {
        return !!box && box.top >= main.top && box.top + arguments[1] <= main.bottom &&
          box.left >= 0 && box.right <= innerWidth;`,
       [selector, rows],
+    );
+  }
+
+  /** Whether the element of the selector shows inside the window, not covered. */
+  async elementInWindow(selector: string): Promise<boolean> {
+    return this.session.executeScript<boolean>(ELEMENT_IN_WINDOW, [selector]);
+  }
+
+  /** Whether the reply viewer's line (1 for the first) shows inside the window, not covered. */
+  async replyLineInWindow(line: number): Promise<boolean> {
+    // The viewer draws its lines once it knows its height, a moment after it appears.
+    await this.viewerText();
+    return this.elementInWindow(
+      `[data-testid=code-viewer-scroll] [data-line-index="${line - 1}"] .whitespace-pre`,
+    );
+  }
+
+  /** The number of the first line the reply viewer draws that holds the text, or 0. */
+  async replyLineOf(text: string): Promise<number> {
+    await this.viewerText();
+    return this.session.executeScript<number>(
+      `const lines = [...document.querySelectorAll('[data-testid=code-viewer-scroll] [data-line-index]')];
+       const line = lines.find((l) => l.textContent.includes(arguments[0]));
+       return line ? Number(line.dataset.lineIndex) + 1 : 0;`,
+      [text],
     );
   }
 
