@@ -230,7 +230,7 @@ export function ResponsePanel({
   return (
     <section
       ref={card}
-      className={`flex flex-col overflow-hidden rounded-xl border border-gray-200 bg-white shadow-sm dark:border-gray-800 dark:bg-gray-950 ${noReply ? 'min-h-full shrink-0' : 'h-full min-h-0'} ${short ? 'p-4' : 'p-6'}`}
+      className={`flex flex-col overflow-hidden rounded-xl border border-gray-200 bg-white shadow-sm dark:border-gray-800 dark:bg-gray-950 ${noReply ? 'grow shrink-0' : 'h-full min-h-0'} ${short ? 'p-4' : 'p-6'}`}
     >
       <div className="flex flex-wrap items-center justify-between gap-3">
         <div className="flex flex-wrap items-center gap-3">
