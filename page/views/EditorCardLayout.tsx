@@ -86,7 +86,7 @@ export function EditorCardLayout<F extends FieldDefs>({
         </div>
         <ErrorLine message={runner.errorLine} />
       </form>
-      <div ref={result} className="flex min-h-[24rem] flex-1 flex-col">
+      <div ref={result} className="flex min-h-[30rem] flex-1 flex-col">
         <ResultTabs
           tabs={tabs}
           current={form.tab ?? tabs[0]?.id ?? RESPONSE_TAB}

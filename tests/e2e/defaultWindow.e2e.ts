@@ -274,6 +274,38 @@ describe('at the default window', () => {
     },
   );
 
+  it("shows a query's status and eight rows of its table", { timeout: 90_000 }, async () => {
+    const rows = Array.from({ length: 20 }, (_, i) => [`ehr-${i}`, i]);
+    suite.server.setBehaviour({
+      respond: {
+        status: 200,
+        body: JSON.stringify({
+          q: 'SELECT e/ehr_id/value AS id',
+          columns: [{ name: 'id' }, { name: 'n' }],
+          rows,
+        }),
+        headers: { 'Content-Type': 'application/json' },
+      },
+      match: { method: 'POST', path: '/query/aql' },
+    });
+    try {
+      await suite.page.open('Main Menu', 'AQL Explorer');
+      await suite.page.fillEditor('SELECT e/ehr_id/value AS id FROM EHR e');
+      assert.equal(await submit('Run Query'), '200');
+      await suite.page.pause(300);
+      assert.deepEqual(
+        {
+          status: await suite.page.topInWindow('[data-testid=status-pill]', 30),
+          eighthRow: await suite.page.elementInWindow('tr[data-row-index="7"] td'),
+        },
+        { status: true, eighthRow: true },
+      );
+      await shoot('aql-rows');
+    } finally {
+      suite.server.setBehaviour({});
+    }
+  });
+
   it('says so when a reply has no body', { timeout: 90_000 }, async () => {
     // A stored query's PUT is answered 200 without a body.
     await suite.page.open('Stored Query', 'Store a query');
