@@ -4,6 +4,7 @@ import { COLUMN_WIDTHS_KEY } from './columnWidthStore';
 import { menuPosition } from './ContextMenu';
 import { COPY_NAME, DataTable, type RowRecord } from './DataTable';
 import { installFakeHost } from '../test/fakeHost';
+import { limitLocalStorage } from '../test/quotaStorage';
 
 const storedWidths = () => JSON.parse(localStorage.getItem(COLUMN_WIDTHS_KEY) ?? 'null') as unknown;
 const colWidths = (container: HTMLElement) =>
@@ -137,6 +138,28 @@ describe('DataTable column widths', () => {
     fireEvent.mouseMove(window, { clientX: 10 });
     fireEvent.mouseUp(window);
     expect(storedWidths()).toEqual({ a: 230, b: 250 });
+  });
+
+  // The review's case: a server names a column with millions of characters.
+  it.each([
+    ['a label too long to store', 'c'.repeat(2_000_000), 500],
+    ['a full storage', 'refused', 0],
+  ])('keeps a width for the session on %s, throwing nothing', (_case, label, room) => {
+    localStorage.setItem(COLUMN_WIDTHS_KEY, '{"kept":90}');
+    limitLocalStorage(1_000).leaveRoom(room);
+    const uncaught: unknown[] = [];
+    const onError = (event: ErrorEvent) => uncaught.push(event.error);
+    window.addEventListener('error', onError);
+    const { unmount } = render(<DataTable columns={['kept', label]} rows={[]} />);
+    fireEvent.mouseDown(screen.getAllByRole('separator')[1]!, { clientX: 0 });
+    fireEvent.mouseMove(window, { clientX: 100 });
+    fireEvent.mouseUp(window);
+    window.removeEventListener('error', onError);
+    expect(uncaught).toEqual([]);
+    expect(localStorage.getItem(COLUMN_WIDTHS_KEY)).toBe('{"kept":90}');
+    unmount();
+    const again = render(<DataTable columns={[label]} rows={[]} />);
+    expect(colWidths(again.container)).toEqual(['320px']);
   });
 
   it('treats a damaged stored map as empty', () => {
