@@ -6,6 +6,10 @@ import type { CodeLanguage } from './types';
 import './highlight.css';
 
 export interface CodeEditorProps {
+  /**
+   * With a text area's line ends, "\n" alone (`toTextAreaLineEnds`): the coloured layer counts
+   * lines at "\n", the text area would make every "\r" one more line.
+   */
   value: string;
   onChange: (value: string) => void;
   language: CodeLanguage;

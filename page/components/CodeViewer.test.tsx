@@ -198,6 +198,33 @@ describe('CodeViewer', () => {
     const notCancelled = fireEvent.copy(screen.getByTestId('code-viewer-scroll'));
     await act(async () => undefined);
     expect(notCancelled).toBe(false);
-    expect(host.sent.at(-1)?.args.text).toBe('alphabeta');
+    expect(host.sent.at(-1)?.args.text).toBe('alpha\nbeta');
+  });
+
+  it('copies a selection as the text it covers: a line feed where a line ends, none between rows', async () => {
+    host.on('plugin:clipboard-manager|write_text', () => null);
+    const long = 'abcdefghij'.repeat(250);
+    const content = `alpha\n${long}\nomega`;
+    const { container } = render(<CodeViewer content={content} language="text" />);
+    // alpha, the long line's three rows, omega.
+    const texts = [...container.querySelectorAll('[data-line-code]')].map(
+      (code) => code.firstChild?.firstChild as Text,
+    );
+    expect(texts.map((text) => text.data)).toEqual([
+      'alpha',
+      long.slice(0, 1000),
+      long.slice(1000, 2000),
+      long.slice(2000),
+      'omega',
+    ]);
+    const range = document.createRange();
+    range.setStart(texts[0]!, 2);
+    range.setEnd(texts[4]!, 3);
+    window.getSelection()?.removeAllRanges();
+    window.getSelection()?.addRange(range);
+    const notCancelled = fireEvent.copy(screen.getByTestId('code-viewer-scroll'));
+    await act(async () => undefined);
+    expect(notCancelled).toBe(false);
+    expect(host.sent.at(-1)?.args.text).toBe(`pha\n${long}\nome`);
   });
 });

@@ -17,6 +17,7 @@ import {
   Copy,
 } from 'lucide-react';
 import { writeClipboardText } from './bridge';
+import { codeSelectionText } from './codeSelection';
 import { copySelectionToClipboard } from './copySelection';
 import {
   computeFoldRanges,
@@ -28,7 +29,7 @@ import {
 import { highlightCode } from './highlight';
 import { trimLeadingBlanks } from './highlightedLines';
 import { highlightJsonLineByLine, highlightLines } from './lineHighlighter';
-import { LINE_PIECE_CHARS, lineLength, lineRows } from './lineRows';
+import { LINE_PIECE_CHARS, lineLength, lineRows, pieceBounds } from './lineRows';
 import type { CodeLanguage } from './types';
 import { useTimedFlag } from './useTimedFlag';
 import { useViewportHeight } from './useViewportHeight';
@@ -61,6 +62,8 @@ interface CodeLineProps {
   index: number;
   /** The piece of a long line this row draws; the number and the fold button go on the first. */
   piece: number;
+  /** Whether the line goes on in the next row. */
+  goesOn: boolean;
   html: string;
   foldable: boolean;
   folded: boolean;
@@ -71,6 +74,7 @@ interface CodeLineProps {
 const CodeLine = memo(function CodeLine({
   index,
   piece,
+  goesOn,
   html,
   foldable,
   folded,
@@ -78,7 +82,7 @@ const CodeLine = memo(function CodeLine({
   onToggle,
 }: CodeLineProps) {
   return (
-    <div className="flex" data-line-index={index}>
+    <div className="flex" data-line-index={index} data-goes-on={goesOn || undefined}>
       <div className="sticky left-0 z-10 flex shrink-0 select-none items-center border-r border-gray-200 bg-gray-50 pl-1 pr-2 text-gray-400 dark:border-gray-800 dark:bg-gray-900">
         <span className="flex h-4 w-4 items-center justify-center">
           {foldable && piece === 0 && (
@@ -104,7 +108,7 @@ const CodeLine = memo(function CodeLine({
           </span>
         )}
       </div>
-      <div className="whitespace-pre px-4">
+      <div className="whitespace-pre px-4" data-line-code>
         <span dangerouslySetInnerHTML={{ __html: html }} />
         {tailHtml !== null && (
           <span className="text-gray-400">
@@ -176,11 +180,7 @@ export function CodeViewer({
       const key = `${line}:${piece}`;
       let html = made.get(key);
       if (html === undefined) {
-        const from = (starts[line] ?? 0) + piece * LINE_PIECE_CHARS;
-        const to = Math.min(
-          from + LINE_PIECE_CHARS,
-          from + lineLength(starts, content.length, line) - piece * LINE_PIECE_CHARS,
-        );
+        const { from, to } = pieceBounds(content, starts, line, piece);
         html = highlightCode(content.slice(from, to), language);
         made.set(key, html);
       }
@@ -234,6 +234,7 @@ export function CodeViewer({
         <CodeLine
           index={index}
           piece={piece}
+          goesOn={goesOn}
           html={long ? pieceHtml(index, piece) : htmlLines.at(index)}
           foldable={end !== undefined}
           folded={isFolded}
@@ -277,7 +278,11 @@ export function CodeViewer({
         data-pending={pending || undefined}
         className="h-full overflow-auto"
         onScroll={(event) => setScrollOffset(event.currentTarget.scrollTop)}
-        onCopy={copySelectionToClipboard}
+        onCopy={(event) =>
+          copySelectionToClipboard(event, (selection) =>
+            codeSelectionText(selection, event.currentTarget),
+          )
+        }
       >
         <div className="w-max min-w-full py-4 font-mono text-sm">
           {view.spaceBefore > 0 && <div style={{ height: view.spaceBefore }} />}

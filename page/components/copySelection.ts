@@ -2,8 +2,17 @@
 import type { ClipboardEvent } from 'react';
 import { writeClipboardText } from './bridge';
 
-export function copySelectionToClipboard(event: ClipboardEvent | globalThis.ClipboardEvent): void {
-  const text = window.getSelection()?.toString() ?? '';
+/** The text of a selection as the copy hands it on. */
+export type SelectionReader = (selection: Selection) => string;
+
+const asTheWebViewReadsIt: SelectionReader = (selection) => selection.toString();
+
+export function copySelectionToClipboard(
+  event: ClipboardEvent | globalThis.ClipboardEvent,
+  read: SelectionReader = asTheWebViewReadsIt,
+): void {
+  const selection = window.getSelection();
+  const text = selection ? read(selection) : '';
   if (text === '') return;
   event.preventDefault();
   writeClipboardText(text).catch(() => undefined);

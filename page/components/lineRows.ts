@@ -2,8 +2,10 @@
 // drawn as several rows of one piece each. A line of any length then costs what a screen of
 // text costs to draw.
 
-/** Characters in one drawn piece of a long line. */
+/** Characters (UTF-16 code units) in one drawn piece of a long line, give or take a character. */
 export const LINE_PIECE_CHARS = 1000;
+/** How far back a piece's start may move to keep a character whole. */
+const CHARACTER_REACH = 32;
 
 export interface LineRow {
   line: number;
@@ -63,5 +65,44 @@ export function lineRows(
         goesOn: piece + 1 < (firstRows[low + 1] as number) - (firstRows[low] as number),
       };
     },
+  };
+}
+
+let graphemes: Intl.Segmenter | undefined;
+
+/**
+ * The start of the character (a grapheme: a base with its marks, an emoji sequence) holding
+ * `at`, looked for no further back than `floor`; when it begins before that, at least the code
+ * point's start. Only a few characters around `at` are read.
+ */
+function characterStart(text: string, at: number, floor: number): number {
+  const from = Math.max(floor, at - CHARACTER_REACH);
+  graphemes ??= new Intl.Segmenter(undefined, { granularity: 'grapheme' });
+  const segment = graphemes.segment(text.slice(from, at + 2)).containing(at - from);
+  const start = from + (segment?.index ?? at - from);
+  if (start > from) return start;
+  const low = text.charCodeAt(at);
+  const high = text.charCodeAt(at - 1);
+  return low >= 0xdc00 && low <= 0xdfff && high >= 0xd800 && high <= 0xdbff ? at - 1 : at;
+}
+
+/**
+ * Where the piece `piece` of line `line` of `text` begins and ends. Pieces are cut every
+ * `LINE_PIECE_CHARS`, each cut moved back to the start of the character it would split, so a
+ * row never draws half of one and the rows of a line together hold exactly the line.
+ */
+export function pieceBounds(
+  text: string,
+  starts: readonly number[],
+  line: number,
+  piece: number,
+): { from: number; to: number } {
+  const start = starts[line] ?? text.length;
+  const end = start + lineLength(starts, text.length, line);
+  const cut = (at: number) =>
+    at <= start ? start : at >= end ? end : characterStart(text, at, start);
+  return {
+    from: cut(start + piece * LINE_PIECE_CHARS),
+    to: cut(start + (piece + 1) * LINE_PIECE_CHARS),
   };
 }

@@ -45,7 +45,7 @@ export function UpdateCompositionView({
     // Opened from a row with both ids: the current version is fetched, the update waits.
     atMount: !!initialEhrId && !!initialCompositionUid,
     onLoaded: (content, versionUid) => {
-      form.editor.handleContentChange(content);
+      form.editor.putContent(content);
       form.setValue('format', 'JSON');
       form.setTab(DOCUMENT_TAB);
       if (versionUid !== null) form.setValue('precedingVersionUid', versionUid);

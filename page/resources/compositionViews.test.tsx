@@ -190,6 +190,27 @@ describe('UpdateCompositionView', () => {
     expect(field(/^Preceding version uid/)).toHaveValue('kept');
   });
 
+  it('gives a loaded text the line ends the editor shows, and sends it with them', async () => {
+    const user = userEvent.setup();
+    host.reply(200, 'plain\rwords\r\nend');
+    render(<UpdateCompositionView />);
+    await fill(user, field('EHR Id'), 'e1');
+    await fill(user, field('Composition Uid'), 'c1');
+    await fill(user, field(/^Preceding version uid/), 'kept');
+    await user.click(button('Load current'));
+    await waitFor(() => expect(editor()).toHaveValue('plain\nwords\nend'));
+    // The coloured layer draws the lines the text area shows.
+    const layer = screen.getByTestId('code-editor-highlight');
+    expect([...layer.querySelectorAll('[data-line-index]')].map((l) => l.textContent)).toEqual([
+      'plain',
+      'words',
+      'end',
+    ]);
+    await user.click(button('Update'));
+    await screen.findByText('200');
+    expect(host.requests()[1]?.body).toBe('plain\nwords\nend');
+  });
+
   it('refuses to load ids of blanks, and names a missing preceding uid before an empty editor', async () => {
     const user = userEvent.setup();
     render(<UpdateCompositionView initialEhrId=" " initialCompositionUid=" " />);

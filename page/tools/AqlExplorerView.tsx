@@ -49,7 +49,7 @@ export function AqlExplorerView({ initialQuery }: AqlExplorerViewProps) {
   const parameters = useMemo(() => extractAqlParameters(editor.content), [editor.content]);
   const library = useAqlLibrary({
     query: editor.content,
-    onLoad: editor.handleContentChange,
+    onLoad: editor.putContent,
     onError: runner.setFormError,
   });
   return (

@@ -11,11 +11,29 @@ export interface DocumentFormat {
   name: string;
   /** Writes the trimmed text anew; throws when the text is not of the language. */
   format: (text: string) => string;
+  /** Whether a "Format" that succeeds also clears the form's error line; else it only replaces the text. */
+  formatClearsError: boolean;
 }
 
-export const JSON_DOCUMENT: DocumentFormat = { language: 'json', name: 'JSON', format: formatJson };
-export const XML_DOCUMENT: DocumentFormat = { language: 'xml', name: 'XML', format: formatXml };
-export const AQL_DOCUMENT: DocumentFormat = { language: 'aql', name: 'AQL', format: formatAql };
+export const JSON_DOCUMENT: DocumentFormat = {
+  language: 'json',
+  name: 'JSON',
+  format: formatJson,
+  formatClearsError: true,
+};
+export const XML_DOCUMENT: DocumentFormat = {
+  language: 'xml',
+  name: 'XML',
+  format: formatXml,
+  formatClearsError: true,
+};
+/** A query's "Format" leaves the error line alone: a message about the query stays in view. */
+export const AQL_DOCUMENT: DocumentFormat = {
+  language: 'aql',
+  name: 'AQL',
+  format: formatAql,
+  formatClearsError: false,
+};
 
 export const JSON_XML_FILE_TYPES = '.json,.xml,application/json,application/xml,text/xml';
 export const AQL_FILE_TYPES = '.aql,.txt,text/plain';

@@ -2,6 +2,7 @@
 // the file it came from, and what "Choose file...", "Format" and "Clear" do.
 import { useRef, useState, type ChangeEvent, type RefObject } from 'react';
 import { failureMessage } from '../components/bridge';
+import { toTextAreaLineEnds } from '../components/lineEnds';
 import { formatFailedMessage, type DocumentFormat } from './documentKinds';
 import { readTextFile } from './readTextFile';
 
@@ -9,8 +10,10 @@ export interface DocumentEditor {
   content: string;
   fileName: string | null;
   fileInputRef: RefObject<HTMLInputElement | null>;
-  /** Typing, or a text put in from elsewhere: it replaces the content and the file is forgotten. */
+  /** Typing: the text area's own text replaces the content and the file is forgotten. */
   handleContentChange: (content: string) => void;
+  /** A text from elsewhere (a loaded version, a saved query): as typing, with its line ends made the editor's. */
+  putContent: (content: string) => void;
   handleFileChange: (event: ChangeEvent<HTMLInputElement>) => Promise<void>;
   handleClear: () => void;
   /** Writes the trimmed content anew in its format; a text not of the format stays, with a message. */
@@ -24,17 +27,28 @@ export interface DocumentEditorOptions {
   checkFile?: (text: string) => string | null;
 }
 
-/** The editor reports its messages through the form error of the view's runner. */
+/**
+ * The editor reports its messages through the form error of the view's runner. Every text that
+ * comes from elsewhere than the text area (the first, a file, a loaded one, a formatted one) is
+ * given the text area's line ends here, so what the editor shows, colours and sends agree.
+ */
 export function useDocumentEditor(
   setFormError: (message: string | null) => void,
   options: DocumentEditorOptions = {},
 ): DocumentEditor {
-  const [content, setContent] = useState(options.initialContent ?? '');
+  const [content, setContent] = useState(() => toTextAreaLineEnds(options.initialContent ?? ''));
   const [fileName, setFileName] = useState<string | null>(null);
   const fileInputRef = useRef<HTMLInputElement>(null);
+  const take = (text: string) => setContent(toTextAreaLineEnds(text));
 
+  // A text area's value holds no "\r": typing is not read through once more.
   const handleContentChange = (next: string) => {
     setContent(next);
+    setFileName(null);
+  };
+
+  const putContent = (next: string) => {
+    take(next);
     setFileName(null);
   };
 
@@ -58,7 +72,7 @@ export function useDocumentEditor(
     }
     setFormError(null);
     setFileName(file.name);
-    setContent(text);
+    take(text);
   };
 
   const handleClear = () => {
@@ -70,12 +84,15 @@ export function useDocumentEditor(
   const handleFormat = (format: DocumentFormat) => {
     const trimmed = content.trim();
     if (trimmed === '') return;
+    let formatted: string;
     try {
-      setContent(format.format(trimmed));
-      setFormError(null);
+      formatted = format.format(trimmed);
     } catch {
       setFormError(formatFailedMessage(format));
+      return;
     }
+    take(formatted);
+    if (format.formatClearsError) setFormError(null);
   };
 
   return {
@@ -83,6 +100,7 @@ export function useDocumentEditor(
     fileName,
     fileInputRef,
     handleContentChange,
+    putContent,
     handleFileChange,
     handleClear,
     handleFormat,

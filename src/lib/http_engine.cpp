@@ -1,6 +1,7 @@
 #include "http_engine.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <thread>
 #include <utility>
 
@@ -11,6 +12,9 @@ namespace {
 void finish(std::unique_ptr<HttpTransfer> transfer, CURLcode code) {
     run_guarded([&transfer, code] { HttpTransfer::finish(std::move(transfer), code); }, nullptr);
 }
+
+// The loop looks at the transfers at least this often.
+constexpr std::chrono::milliseconds longest_sleep{1000};
 
 // libcurl's global state comes first: the multi handle needs it.
 CURLM* start_multi() {
@@ -93,11 +97,34 @@ void HttpEngine::collect_finished() {
             std::find_if(running_.begin(), running_.end(),
                          [easy](const auto& transfer) { return transfer->handle() == easy; });
         if (found == running_.end()) continue;
-        std::unique_ptr<HttpTransfer> transfer = std::move(*found);
-        *found = std::move(running_.back());
-        running_.pop_back();
-        finish(std::move(transfer), code);
+        finish(take_running(static_cast<std::size_t>(found - running_.begin())), code);
     }
+}
+
+std::unique_ptr<HttpTransfer> HttpEngine::take_running(std::size_t index) {
+    std::unique_ptr<HttpTransfer> transfer = std::move(running_[index]);
+    running_[index] = std::move(running_.back());
+    running_.pop_back();
+    return transfer;
+}
+
+int HttpEngine::end_stalled() {
+    const auto now = HttpTransfer::Clock::now();
+    auto sleep = longest_sleep;
+    for (std::size_t i = 0; i < running_.size();) {
+        const auto deadline = running_[i]->stall_deadline();
+        if (!deadline || *deadline > now) {
+            if (deadline)
+                sleep =
+                    std::min(sleep, std::chrono::ceil<std::chrono::milliseconds>(*deadline - now));
+            ++i;
+            continue;
+        }
+        std::unique_ptr<HttpTransfer> transfer = take_running(i);
+        curl_multi_remove_handle(multi_, transfer->handle());
+        run_guarded([&transfer] { HttpTransfer::finish_stalled(std::move(transfer)); }, nullptr);
+    }
+    return static_cast<int>(sleep.count());
 }
 
 void HttpEngine::run() {
@@ -106,9 +133,11 @@ void HttpEngine::run() {
         int active = 0;
         curl_multi_perform(multi_, &active);
         collect_finished();
-        // Sleeps until a socket is ready, libcurl's next timeout, or start() wakes it.
+        const int sleep_ms = end_stalled();
+        // Sleeps until a socket is ready, libcurl's next timeout, a body's stall deadline, or
+        // start() wakes it.
         if (!go_to_sleep()) continue;
-        curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+        curl_multi_poll(multi_, nullptr, 0, sleep_ms, nullptr);
         const std::lock_guard lock(mutex_);
         sleeping_ = false;
     }

@@ -14,7 +14,8 @@
 namespace vintrel {
 
 // The one I/O thread: drives every transfer in flight through libcurl's multi interface,
-// so a waiting request holds no thread. Started on first use; lives for the process.
+// so a waiting request holds no thread, and ends a transfer whose body stalled. Started on first
+// use; lives for the process.
 class HttpEngine {
   public:
     static HttpEngine& shared();
@@ -37,6 +38,10 @@ class HttpEngine {
     void run();
     void adopt_incoming();
     void collect_finished();
+    // Ends the transfers whose body stalled; returns how long the loop may sleep before the next
+    // one could, in milliseconds.
+    int end_stalled();
+    std::unique_ptr<HttpTransfer> take_running(std::size_t index);
     void add(std::unique_ptr<HttpTransfer> transfer);
     // Marks the loop as about to sleep unless work is waiting; false means go round again.
     bool go_to_sleep();

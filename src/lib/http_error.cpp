@@ -34,6 +34,12 @@ std::string with_url(std::string_view kind, const std::string& url) {
     return text;
 }
 
+// True once a request went out on the connection: what fails after it fails reading the answer.
+bool request_sent(CURL* easy) {
+    long size = 0;
+    return curl_easy_getinfo(easy, CURLINFO_REQUEST_SIZE, &size) == CURLE_OK && size > 0;
+}
+
 }  // namespace
 
 std::string refused_redirect_text(std::string_view request_scheme, const std::string& target) {
@@ -43,9 +49,14 @@ std::string refused_redirect_text(std::string_view request_scheme, const std::st
     return text + ": URL scheme is not allowed";
 }
 
-std::string http_error_text(CURL* easy, CURLcode code, const char* error_buffer, bool in_body,
+std::string stalled_body_text(std::chrono::seconds silence) {
+    return "error decoding response body: the server sent nothing for " +
+           std::to_string(silence.count()) + " s in the middle of the response";
+}
+
+std::string http_error_text(CURL* easy, CURLcode code, const char* error_buffer, FailurePoint at,
                             std::string_view request_scheme) {
-    if (in_body) return "error decoding response body: " + detail(code, error_buffer);
+    if (at.in_body) return "error decoding response body: " + detail(code, error_buffer);
 
     const std::string url = info_text(easy, CURLINFO_EFFECTIVE_URL);
     switch (code) {
@@ -53,9 +64,18 @@ std::string http_error_text(CURL* easy, CURLcode code, const char* error_buffer,
             // Names the URL that answered with the redirect that was not followed.
             return with_url("error following redirect", url) + ": too many redirects";
         case CURLE_UNSUPPORTED_PROTOCOL:
-            // The first URL was checked before sending, so this was a redirect's target,
-            // which libcurl then gives as the effective URL.
-            return refused_redirect_text(request_scheme, url);
+            // The first URL was checked before sending, so after a redirect's head this was its
+            // target, which libcurl then gives as the effective URL. Otherwise libcurl read an
+            // answer without a usable status line (no head at all, or a status such as 000).
+            if (at.redirecting) return refused_redirect_text(request_scheme, url);
+            return with_url("error sending request", url) +
+                   ": the server's answer is not an HTTP response";
+        case CURLE_OUT_OF_MEMORY:
+            // libcurl refuses a line of the head longer than its bound with this code.
+            if (!request_sent(easy)) break;
+            return with_url("error sending request", url) +
+                   ": a response header is too large (a line over " +
+                   std::to_string(CURL_MAX_HTTP_HEADER / 1024) + " KB)";
         case CURLE_COULDNT_RESOLVE_HOST:
         case CURLE_COULDNT_RESOLVE_PROXY:
             return with_url("error sending request", url) +
@@ -72,8 +92,9 @@ std::string http_error_text(CURL* easy, CURLcode code, const char* error_buffer,
             return with_url("error sending request", url) +
                    ": invalid peer certificate: " + certificate_reason(code, error_buffer);
         default:
-            return with_url("error sending request", url) + ": " + detail(code, error_buffer);
+            break;
     }
+    return with_url("error sending request", url) + ": " + detail(code, error_buffer);
 }
 
 }  // namespace vintrel

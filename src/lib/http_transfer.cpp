@@ -118,7 +118,8 @@ Result<bool> HttpTransfer::configure() {
     curl_easy_setopt(easy_, CURLOPT_FRESH_CONNECT, 1L);
     curl_easy_setopt(easy_, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(easy_, CURLOPT_DNS_CACHE_TIMEOUT, 0L);
-    // No time limit; libcurl's connect limit cannot be switched off, only made huge.
+    // No time limit for connecting or for the head; libcurl's connect limit cannot be switched
+    // off, only made huge. A body that stalls is ended by the engine (stall_deadline()).
     curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT, static_cast<long>(INT_MAX / 1000));
     curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy_, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
@@ -155,6 +156,16 @@ void HttpTransfer::finish(std::unique_ptr<HttpTransfer> self, CURLcode code) {
     done(std::move(self));
 }
 
+std::optional<HttpTransfer::Clock::time_point> HttpTransfer::stall_deadline() const {
+    if (!head_complete_) return std::nullopt;
+    return last_heard_ + limits_.stall;
+}
+
+void HttpTransfer::finish_stalled(std::unique_ptr<HttpTransfer> self) {
+    self->stalled_ = true;
+    finish(std::move(self), CURLE_OPERATION_TIMEDOUT);
+}
+
 std::string HttpTransfer::error_text() const {
     if (too_large_) {
         if (limits_.store == nullptr)
@@ -162,7 +173,10 @@ std::string HttpTransfer::error_text() const {
         return too_large_reason(announced_size_, limits_.kept, BodyBound::kept);
     }
     if (!keep_error_.empty()) return "error decoding response body: " + keep_error_;
-    return http_error_text(easy_, code_, error_buffer_.data(), head_complete_, url_scheme(url_));
+    if (stalled_) return stalled_body_text(limits_.stall);
+    return http_error_text(easy_, code_, error_buffer_.data(),
+                           {.in_body = head_complete_, .redirecting = redirecting_},
+                           url_scheme(url_));
 }
 
 std::uint16_t HttpTransfer::status() const {
@@ -174,7 +188,9 @@ std::uint16_t HttpTransfer::status() const {
 
 std::size_t HttpTransfer::on_header(char* data, std::size_t size, std::size_t count, void* self) {
     try {
-        static_cast<HttpTransfer*>(self)->header_line(std::string_view(data, size * count));
+        auto* transfer = static_cast<HttpTransfer*>(self);
+        transfer->last_heard_ = Clock::now();
+        transfer->header_line(std::string_view(data, size * count));
     } catch (const std::bad_alloc&) {
         return 0;
     }
@@ -196,6 +212,7 @@ bool HttpTransfer::next_request() {
     }
     // The next hop of a redirect: its response replaces the last.
     expect_status_line_ = true;
+    redirecting_ = false;
     body_.clear();
     kept_file_.reset();
     return true;
@@ -227,6 +244,7 @@ void HttpTransfer::header_line(std::string_view line) {
         status_ = static_cast<std::uint16_t>(status);
         head_complete_ = !redirect;
         expect_status_line_ = redirect;
+        redirecting_ = redirect;
         curl_follows_ = location_given_ && status >= 300 && status < 400;
         return;
     }
@@ -245,8 +263,9 @@ void HttpTransfer::header_line(std::string_view line) {
 
 std::size_t HttpTransfer::on_body(char* data, std::size_t size, std::size_t count, void* self) {
     try {
-        return static_cast<HttpTransfer*>(self)->take_body_bytes(
-            std::string_view(data, size * count));
+        auto* transfer = static_cast<HttpTransfer*>(self);
+        transfer->last_heard_ = Clock::now();
+        return transfer->take_body_bytes(std::string_view(data, size * count));
     } catch (const std::bad_alloc&) {
         return 0;  // ends the transfer with a write error instead of ending the process
     }

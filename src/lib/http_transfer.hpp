@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -17,12 +18,19 @@
 
 namespace vintrel {
 
+// How long a body may go silent. The wait for the head has no limit (a long query is never
+// cut), but a body that began and stopped would hold its socket, its memory or kept file, and
+// its share of the kept bound for the life of the process.
+inline constexpr std::chrono::seconds body_stall_limit{120};
+
 // Where a response body goes: into the reply up to `reply` bytes, else aside into `store` up
-// to `kept` bytes. Without a store a body over `reply` is refused.
+// to `kept` bytes. Without a store a body over `reply` is refused. Once the final head is in,
+// the exchange fails when nothing more arrives for `stall`.
 struct BodyLimits {
     std::size_t reply = max_reply_body;
     std::size_t kept = max_kept_body;
     KeptBodyStore* store = nullptr;
+    std::chrono::seconds stall = body_stall_limit;
 };
 
 // The program's limits: the bounds above and the shared store, once the shell opened it.
@@ -34,6 +42,7 @@ BodyLimits default_body_limits();
 class HttpTransfer {
   public:
     using Done = std::function<void(std::unique_ptr<HttpTransfer>)>;
+    using Clock = std::chrono::steady_clock;
 
     // Checks the URL and the header fields and prepares the handle; a failure is the
     // client's error text ("builder error…"). `method` must already be a token.
@@ -50,6 +59,12 @@ class HttpTransfer {
     void on_done(Done done) { done_ = std::move(done); }
     // Called once by the engine when the handle has finished; hands ownership on.
     static void finish(std::unique_ptr<HttpTransfer> self, CURLcode code);
+    // When the body counts as stalled unless more arrives: the stall interval after the last
+    // bytes, once the final head is in; none while the head is awaited.
+    [[nodiscard]] std::optional<Clock::time_point> stall_deadline() const;
+    // Called by the engine instead of finish() for a body past its deadline, its handle taken
+    // off: the exchange fails, and its partial body (or kept file) goes with it.
+    static void finish_stalled(std::unique_ptr<HttpTransfer> self);
 
     [[nodiscard]] bool succeeded() const { return code_ == CURLE_OK; }
     // The client's error text for a failed exchange, and whether the head had arrived
@@ -94,7 +109,10 @@ class HttpTransfer {
     bool head_complete_ = false;
     bool location_given_ = false;  // a Location field with a value, in the current head
     bool curl_follows_ = false;    // the final head is one libcurl goes on to follow
+    bool redirecting_ = false;     // a redirect's head is in; its target not yet asked
     bool stopped_after_final_ = false;
+    bool stalled_ = false;
+    Clock::time_point last_heard_;  // when the last head line or body bytes arrived
     std::uint16_t status_ = 0;
     bool too_large_ = false;
     std::size_t announced_size_ = 0;

@@ -22,7 +22,12 @@ HeldBody ReplyBodyStore::hold(std::string bytes, Clock::time_point now) {
     {
         const std::lock_guard lock(mutex_);
         expire_locked(now);
-        if (entries_.size() >= count_) entries_.erase(entries_.begin());
+        // A body the page is reading is not pulled from under it.
+        if (entries_.size() >= count_) {
+            const auto unread = std::find_if(entries_.begin(), entries_.end(),
+                                             [](const Entry& entry) { return entry.served == 0; });
+            if (unread != entries_.end()) entries_.erase(unread);
+        }
         entries_.push_back({held.id, std::move(bytes), 0, now});
         hook = hook_;
     }
@@ -32,18 +37,27 @@ HeldBody ReplyBodyStore::hold(std::string bytes, Clock::time_point now) {
 
 std::optional<std::string> ReplyBodyStore::take(std::string_view id, std::uint64_t from,
                                                 Clock::time_point now) {
-    const std::lock_guard lock(mutex_);
-    expire_locked(now);
-    const auto found = std::find_if(entries_.begin(), entries_.end(),
-                                    [id](const Entry& entry) { return entry.id == id; });
-    if (found == entries_.end() || from != found->served) return std::nullopt;
-    const std::uint64_t left = found->bytes.size() - from;
-    if (left > slice_) {
+    std::string bytes;
+    HeldHook hook;
+    {
+        const std::lock_guard lock(mutex_);
+        expire_locked(now);
+        const auto found = std::find_if(entries_.begin(), entries_.end(),
+                                        [id](const Entry& entry) { return entry.id == id; });
+        if (found == entries_.end() || from != found->served) return std::nullopt;
+        const std::uint64_t left = found->bytes.size() - from;
+        if (left <= slice_) {
+            bytes = from == 0 ? std::move(found->bytes) : found->bytes.substr(from);
+            entries_.erase(found);
+            return bytes;
+        }
+        // The page is reading: the body waits for its next slice as long as a new one would.
+        bytes = found->bytes.substr(from, slice_);
         found->served += slice_;
-        return found->bytes.substr(from, slice_);
+        found->waits_since = now;
+        hook = hook_;
     }
-    std::string bytes = from == 0 ? std::move(found->bytes) : found->bytes.substr(from);
-    entries_.erase(found);
+    if (hook) hook(lifetime_);
     return bytes;
 }
 
@@ -53,7 +67,8 @@ void ReplyBodyStore::expire(Clock::time_point now) {
 }
 
 void ReplyBodyStore::expire_locked(Clock::time_point now) {
-    std::erase_if(entries_, [&](const Entry& entry) { return now - entry.held >= lifetime_; });
+    std::erase_if(entries_,
+                  [&](const Entry& entry) { return now - entry.waits_since >= lifetime_; });
 }
 
 void ReplyBodyStore::clear() {

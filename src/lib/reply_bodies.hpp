@@ -12,8 +12,9 @@
 
 namespace vintrel {
 
-// How many bodies wait for the page at most, and for how long: a body nobody fetches
-// (the page that asked went away) does not stay in memory.
+// How many bodies wait for the page at most, and for how long since it was held or its last
+// slice was served: a body nobody fetches (the page that asked went away) does not stay in
+// memory.
 inline constexpr std::size_t held_body_count = 8;
 inline constexpr std::chrono::seconds held_body_lifetime{30};
 // The page reads a held body this much per fetch: WebKit hands a scheme response to the web
@@ -34,8 +35,8 @@ struct HeldBody {
 class ReplyBodyStore {
   public:
     using Clock = std::chrono::steady_clock;
-    // Told when a body was held (on the thread that held it), with how long it may wait: the
-    // shell then makes sure expire() runs after that.
+    // Told when a body was held or a slice of it served with more to come (on the thread that
+    // did it), with how long it may now wait: the shell then makes sure expire() runs after that.
     using HeldHook = std::function<void(Clock::duration)>;
 
     // The program's store.
@@ -50,14 +51,16 @@ class ReplyBodyStore {
     ReplyBodyStore& operator=(ReplyBodyStore&&) = delete;
     ~ReplyBodyStore() = default;
 
-    // Takes the bytes; the oldest body goes when more than `count` wait.
+    // Takes the bytes; when more than `count` would wait, the oldest the page has not begun to
+    // read goes (a body being read stays, however many wait).
     HeldBody hold(std::string bytes, Clock::time_point now = Clock::now());
     // The next slice of the bytes, at most `slice` of them from `from`, which must be where the
     // slice before ended (0 first); the id is forgotten with its last byte. Nothing for an
-    // unknown, spent or expired id, nor for any other offset (the body stays as it was).
+    // unknown, spent or expired id, nor for any other offset (the body stays as it was). A slice
+    // served starts the body's wait anew.
     std::optional<std::string> take(std::string_view id, std::uint64_t from,
                                     Clock::time_point now = Clock::now());
-    // Forgets bodies that waited longer than the lifetime.
+    // Forgets bodies that waited longer than the lifetime since held or last served.
     void expire(Clock::time_point now = Clock::now());
     // Forgets every body (the page that asked for them is gone).
     void clear();
@@ -69,8 +72,8 @@ class ReplyBodyStore {
     struct Entry {
         std::string id;
         std::string bytes;
-        std::uint64_t served = 0;  // where the next slice starts
-        Clock::time_point held;
+        std::uint64_t served = 0;       // where the next slice starts
+        Clock::time_point waits_since;  // held, or its last slice served
     };
     void expire_locked(Clock::time_point now);
 

@@ -53,7 +53,8 @@ void serve_reply_body(WebKitURISchemeRequest* request, const ReplyBodySlice& sli
 }
 
 void expire_held_bodies_in_time() {
-    // Called from the thread that held the body; the default main context takes sources from any.
+    // Called from the thread that held the body or served a slice of it; the default main
+    // context takes sources from any.
     ReplyBodyStore::shared().on_held([](ReplyBodyStore::Clock::duration lifetime) {
         const auto ms = std::chrono::ceil<std::chrono::milliseconds>(lifetime).count();
         g_timeout_add_full(G_PRIORITY_DEFAULT_IDLE, static_cast<guint>(ms) + 100, expire_now,

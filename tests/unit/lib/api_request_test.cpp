@@ -1,3 +1,5 @@
+#include "api_request.hpp"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -5,6 +7,8 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include "command_runner.hpp"
 #include "raw_http_server.hpp"
@@ -17,8 +21,10 @@ using nlohmann::json;
 using test::api_request;
 using test::failure_text;
 using test::raw_response;
+using test::RawConnection;
 using test::RawHttpServer;
 using test::RawRequest;
+using namespace std::chrono_literals;
 
 json get(const std::string& url, json headers = json::object()) {
     return {{"method", "GET"}, {"url", url}, {"headers", std::move(headers)}};
@@ -85,6 +91,39 @@ TEST(ApiRequest, TransportFailuresNameTheirCause) {
         "Request to http://Vintrel-Test.invalid failed: error sending request for url "
         "(http://vintrel-test.invalid/): dns error: "))
         << text;
+}
+
+TEST(ApiRequest, AnAnswerThatIsNotHttpOrHasAnOversizedHeadSaysSo) {
+    RawHttpServer server([](const RawRequest& request) -> std::string {
+        if (request.target == "/bare") return "SSH-2.0-OpenSSH_9.2\r\n";  // a wrong port
+        if (request.target == "/status-000")
+            return "HTTP/1.1 000 X\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+        if (request.target == "/moved-to-bare")
+            return raw_response(302, {{"Location", "/bare"}}, "");
+        if (request.target == "/to-ftp")
+            return raw_response(302, {{"Location", "ftp://127.0.0.1/x"}}, "");
+        return raw_response(200, {{"X-Big", std::string(10 << 20, 'a')}}, "ok");
+    });
+    const std::string not_http = "the server's answer is not an HTTP response";
+    const struct {
+        const char* path;
+        std::string reason;
+    } cases[] = {
+        {"/bare", "error sending request for url (" + server.url("/bare") + "): " + not_http},
+        {"/status-000",
+         "error sending request for url (" + server.url("/status-000") + "): " + not_http},
+        {"/moved-to-bare",
+         "error sending request for url (" + server.url("/bare") + "): " + not_http},
+        {"/to-ftp",
+         "error following redirect for url (ftp://127.0.0.1/x): URL scheme is not allowed"},
+        {"/huge-field", "error sending request for url (" + server.url("/huge-field") +
+                            "): a response header is too large (a line over 100 KB)"},
+    };
+    for (const auto& c : cases) {
+        const std::string url = server.url(c.path);
+        EXPECT_EQ(failure_text(api_request(get(url))),
+                  "Request to " + url + " failed: " + c.reason);
+    }
 }
 
 TEST(ApiRequest, SendsTheRequestAsBuiltAndNothingMore) {
@@ -218,6 +257,116 @@ TEST(ApiRequest, BodyCutShortFailsWhileReadingTheBody) {
         EXPECT_TRUE(
             text.starts_with("Failed to read response body: error decoding response body: "))
             << text;
+    }
+}
+
+// Starts the calls together, their bodies allowed `stall` of silence, and waits (bounded) for
+// every answer.
+std::vector<CommandReply> api_requests(const std::vector<json>& requests,
+                                       std::chrono::seconds stall) {
+    BodyLimits limits = default_body_limits();
+    limits.stall = stall;
+    std::vector<test::PendingCommand> pending;
+    pending.reserve(requests.size());
+    for (const auto& request : requests) {
+        pending.push_back(test::pending_command("api_request", json{{"request", request}}));
+        start_api_request(pending.back().command, limits);
+    }
+    std::vector<CommandReply> replies;
+    for (auto& call : pending) {
+        if (call.reply.wait_for(30s) != std::future_status::ready) {
+            ADD_FAILURE() << "no answer within 30 s";
+            replies.push_back(CommandReply::failure("no answer"));
+            continue;
+        }
+        replies.push_back(call.reply.get());
+    }
+    return replies;
+}
+
+TEST(ApiRequest, ABodyThatStopsArrivingFailsAndItsConnectionCloses) {
+    const std::string head = "HTTP/1.1 200 OK\r\n";
+    const std::string chunked = head + "Transfer-Encoding: chunked\r\n\r\n";
+    // What each server sends before it goes silent, once its final head is in.
+    const std::map<std::string, std::string> sent = {
+        {"/length-partly", head + "Content-Length: 100\r\n\r\nonly ten..."},
+        {"/length-nothing", head + "Content-Length: 100\r\n\r\n"},
+        {"/length-large", head + "Content-Length: 200000\r\n\r\n" + std::string(100'000, 'a')},
+        {"/chunked-partly", chunked + "5\r\nhello\r\n"},
+        {"/chunked-nothing", chunked},
+        {"/chunked-trailer", chunked + "5\r\nhello\r\n0\r\nX-Sum: 5\r\n"},
+        {"/until-close", head + "Connection: close\r\n\r\nsome"},
+        {"/after-interim", "HTTP/1.1 103 Early Hints\r\n\r\n" + head + "Content-Length: 5\r\n\r\n"},
+    };
+    std::mutex mutex;
+    std::map<std::string, bool> closed;
+    {
+        RawHttpServer server([&](const RawRequest& request, RawConnection& connection) {
+            connection.send(sent.at(request.target));
+            const bool gone = connection.wait_closed(20s);
+            const std::lock_guard lock(mutex);
+            closed[request.target] = gone;
+        });
+        std::vector<json> requests;
+        for (const auto& [path, bytes] : sent) requests.push_back(get(server.url(path)));
+        const auto replies = api_requests(requests, 1s);
+        for (std::size_t i = 0; i < replies.size(); ++i) {
+            EXPECT_EQ(failure_text(replies[i]),
+                      "Failed to read response body: error decoding response body: the server "
+                      "sent nothing for 1 s in the middle of the response")
+                << requests[i]["url"];
+        }
+    }
+    for (const auto& [path, bytes] : sent) EXPECT_TRUE(closed[path]) << path << " left open";
+}
+
+TEST(ApiRequest, ABodyThatKeepsArrivingOrAHeadSlowToComeIsNeverCut) {
+    // Each pause is well under the allowed silence; each exchange lasts well over it.
+    constexpr auto pause = 100ms;
+    constexpr int pieces = 25;
+    RawHttpServer server([&](const RawRequest& request, RawConnection& connection) {
+        const std::string head = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
+        if (request.target == "/steady-length" || request.target == "/steady-chunked") {
+            const bool chunked = request.target == "/steady-chunked";
+            connection.send(head +
+                            (chunked ? "Transfer-Encoding: chunked\r\n\r\n"
+                                     : "Content-Length: " + std::to_string(pieces) + "\r\n\r\n"));
+            for (int i = 0; i < pieces; ++i) {
+                std::this_thread::sleep_for(pause);
+                if (!connection.send(chunked ? "1\r\nx\r\n" : "x")) return;
+            }
+            if (chunked) connection.send("0\r\n\r\n");
+            return;
+        }
+        if (request.target == "/slow-head") {  // the head itself comes slowly
+            connection.send("HTTP/1.1 200 OK\r\n");
+            std::this_thread::sleep_for(pieces * pause);
+        } else if (request.target == "/after-interim") {
+            connection.send("HTTP/1.1 100 Continue\r\n\r\n");
+            std::this_thread::sleep_for(pieces * pause);
+            connection.send("HTTP/1.1 200 OK\r\n");
+        } else {  // a long query: nothing at all for a while
+            std::this_thread::sleep_for(pieces * pause);
+            connection.send("HTTP/1.1 200 OK\r\n");
+        }
+        connection.send("Content-Length: 5\r\nConnection: close\r\n\r\nlater");
+    });
+    const struct {
+        const char* path;
+        std::string body;
+    } cases[] = {
+        {"/steady-length", std::string(pieces, 'x')},
+        {"/steady-chunked", std::string(pieces, 'x')},
+        {"/late-head", "later"},
+        {"/slow-head", "later"},
+        {"/after-interim", "later"},
+    };
+    std::vector<json> requests;
+    for (const auto& c : cases) requests.push_back(get(server.url(c.path)));
+    const auto replies = api_requests(requests, 1s);
+    for (std::size_t i = 0; i < replies.size(); ++i) {
+        ASSERT_TRUE(replies[i].ok) << cases[i].path << ": " << failure_text(replies[i]);
+        EXPECT_EQ(replies[i].parsed()["body"], cases[i].body) << cases[i].path;
     }
 }
 

@@ -390,11 +390,12 @@ class KeptReplies : public KeptBodies {
         ASSERT_FALSE(store_->open());
     }
 
-    CommandReply get(const std::string& url) {
+    CommandReply get(const std::string& url, std::chrono::seconds stall = body_stall_limit) {
         const json request{{"method", "GET"}, {"url", url}, {"headers", json::object()}};
         auto pending = test::pending_command("api_request", json{{"request", request}});
-        start_api_request(pending.command,
-                          BodyLimits{.reply = 1024, .kept = 8192, .store = &*store_});
+        start_api_request(
+            pending.command,
+            BodyLimits{.reply = 1024, .kept = 8192, .store = &*store_, .stall = stall});
         if (pending.reply.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
             ADD_FAILURE() << "no answer within 30 s";
             return CommandReply::failure("no answer");
@@ -463,6 +464,30 @@ TEST_F(KeptReplies, BodiesKeptTogetherStayWithinTheirBound) {
     EXPECT_EQ(failure_text(get(server.url("/growing"))), over);
     EXPECT_TRUE(store_->file_of(first["keptBody"]["id"].get<std::string>()).ok());
     EXPECT_EQ(names_in(store_->folder()).size(), 1U);
+}
+
+TEST_F(KeptReplies, ABodyThatStopsArrivingLeavesNoFileAndGivesBackItsRoom) {
+    store_.reset();
+    store_.emplace(folder(), KeptStoreBounds{.total = 8192});
+    ASSERT_FALSE(store_->open());
+    RawHttpServer server([&](const RawRequest& request, test::RawConnection& connection) {
+        if (request.target == "/stalls") {
+            connection.send("HTTP/1.1 200 OK\r\nContent-Length: 6000\r\n\r\n" +
+                            std::string(5999, 's'));
+            connection.wait_closed(std::chrono::seconds(20));  // silent until the client goes
+            return;
+        }
+        connection.send(test::raw_response(200, {}, std::string(5000, 'a')));
+    });
+    EXPECT_EQ(failure_text(get(server.url("/stalls"), std::chrono::seconds(1))),
+              "Failed to read response body: error decoding response body: the server sent "
+              "nothing for 1 s in the middle of the response");
+    EXPECT_TRUE(names_in(store_->folder()).empty());
+    // 5000 more bytes fit only once the stalled body's 5999 are given back.
+    const json next = get(server.url("/next")).parsed();
+    ASSERT_TRUE(next.contains("keptBody")) << next.dump();
+    EXPECT_EQ(read_bytes(store_->file_of(next["keptBody"]["id"].get<std::string>()).value()),
+              std::string(5000, 'a'));
 }
 
 TEST_F(KeptReplies, ABodyOverTheDiskBoundOrCutShortFailsAndLeavesNoFile) {

@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <stdexcept>
+#include <utility>
 
 namespace vintrel::test {
 namespace {
@@ -93,7 +94,35 @@ std::string raw_response(int status, const std::vector<std::pair<std::string, st
     return text + body;
 }
 
-RawHttpServer::RawHttpServer(RawHandler handler) : handler_(std::move(handler)) {
+bool RawConnection::send(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+bool RawConnection::wait_closed(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd ready{fd_, POLLIN, 0};
+        if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
+        char discard[4096];
+        if (::recv(fd_, discard, sizeof discard, 0) <= 0) return true;
+    }
+}
+
+RawHttpServer::RawHttpServer(RawHandler handler)
+    : RawHttpServer(
+          [handler = std::move(handler)](const RawRequest& request, RawConnection& connection) {
+              connection.send(handler(request));
+          }) {}
+
+RawHttpServer::RawHttpServer(RawStreamHandler handler) : handler_(std::move(handler)) {
     listen_fd_ = loopback_socket(&port_);
     ::listen(listen_fd_, 1024);
     if (::pipe2(stop_pipe_, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
@@ -157,13 +186,8 @@ void RawHttpServer::serve(int fd) {
         const std::lock_guard lock(mutex_);
         requests_.push_back(request);
     }
-    const std::string response = handler_(request);
-    std::size_t sent = 0;
-    while (sent < response.size()) {
-        const ssize_t n = ::send(fd, response.data() + sent, response.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) break;
-        sent += static_cast<std::size_t>(n);
-    }
+    RawConnection connection(fd);
+    handler_(request, connection);
     ::shutdown(fd, SHUT_WR);
     ::close(fd);
 }

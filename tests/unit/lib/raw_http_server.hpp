@@ -1,9 +1,11 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -24,6 +26,22 @@ struct RawRequest {
 // The whole response bytes for a request.
 using RawHandler = std::function<std::string(const RawRequest&)>;
 
+// The connection of one request, for a handler that answers piece by piece.
+class RawConnection {
+  public:
+    explicit RawConnection(int fd) : fd_(fd) {}
+    // Sends the bytes; false once the client is gone.
+    bool send(std::string_view bytes);
+    // Waits at most `limit` for the client to close the connection; true when it did.
+    bool wait_closed(std::chrono::milliseconds limit);
+
+  private:
+    int fd_;
+};
+
+// Answers a request on its connection, in as many pieces and pauses as it likes.
+using RawStreamHandler = std::function<void(const RawRequest&, RawConnection&)>;
+
 // "HTTP/1.1 {status} X", the fields, Content-Length and Connection: close, then the body.
 std::string raw_response(int status, const std::vector<std::pair<std::string, std::string>>& fields,
                          const std::string& body);
@@ -33,6 +51,7 @@ std::string raw_response(int status, const std::vector<std::pair<std::string, st
 class RawHttpServer {
   public:
     explicit RawHttpServer(RawHandler handler);
+    explicit RawHttpServer(RawStreamHandler handler);
     ~RawHttpServer();
     RawHttpServer(const RawHttpServer&) = delete;
     RawHttpServer& operator=(const RawHttpServer&) = delete;
@@ -45,7 +64,7 @@ class RawHttpServer {
     void accept_loop();
     void serve(int fd);
 
-    RawHandler handler_;
+    RawStreamHandler handler_;
     int listen_fd_ = -1;
     int stop_pipe_[2] = {-1, -1};
     int port_ = 0;

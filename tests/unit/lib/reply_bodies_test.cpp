@@ -104,6 +104,43 @@ TEST(ReplyBodyStore, ForgetsWhatNobodyFetches) {
     EXPECT_FALSE(store.take(fourth.id, 0, start));
 }
 
+TEST(ReplyBodyStore, KeepsABodyThePageIsReading) {
+    const Clock::time_point start = Clock::now();
+    ReplyBodyStore store(2, 30s, 100);
+    std::vector<Clock::duration> told;
+    store.on_held([&told](Clock::duration lifetime) { told.push_back(lifetime); });
+    const std::string sent = all_bytes();  // three slices
+
+    // More bodies arrive than may wait while one is read: the oldest unread goes instead.
+    const HeldBody read = store.hold(sent, start);
+    ASSERT_EQ(store.take(read.id, 0, start), sent.substr(0, 100));
+    const HeldBody second = store.hold("2", start);
+    const HeldBody third = store.hold("3", start);
+    EXPECT_FALSE(store.take(second.id, 0, start));
+    EXPECT_EQ(store.take(third.id, 0, start), "3");
+    const HeldBody fourth = store.hold("4", start);
+    const HeldBody fifth = store.hold("5", start);
+    EXPECT_FALSE(store.take(fourth.id, 0, start));
+
+    // Its wait runs from its last slice, and the shell is told to look again after it.
+    told.clear();
+    EXPECT_EQ(store.take(read.id, 100, start + 20s), sent.substr(100, 100));
+    EXPECT_EQ(told, std::vector<Clock::duration>{30s});
+    store.expire(start + 40s);
+    EXPECT_FALSE(store.take(fifth.id, 0, start + 40s)) << "unread, held 40 s ago";
+    EXPECT_EQ(store.take(read.id, 200, start + 40s), sent.substr(200));
+    EXPECT_EQ(store.size(), 0U);
+    EXPECT_EQ(told, std::vector<Clock::duration>{30s}) << "nothing to look for after the last";
+
+    // A body whose slices are no longer asked for still goes 30 s after the last.
+    const HeldBody left = store.hold(sent, start);
+    ASSERT_TRUE(store.take(left.id, 0, start + 10s));
+    store.expire(start + 39s);
+    EXPECT_EQ(store.size(), 1U);
+    store.expire(start + 40s);
+    EXPECT_EQ(store.size(), 0U);
+}
+
 TEST(ReplyBodyStore, ManyThreadsHoldAndTakeWithoutLosingABody) {
     ReplyBodyStore store(64, 30s);
     std::set<std::string> ids;
