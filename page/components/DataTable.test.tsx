@@ -268,6 +268,16 @@ describe('DataTable scrolling', () => {
     expect(drawn).toHaveLength(330 / 33 + 30);
   });
 
+  it('takes the height of rows that all wrap, so the rows drawn fill the scroll range', () => {
+    mockLayout();
+    const wrapped = many.map(([name]) => [name, 'line\nline']);
+    const { container } = render(<DataTable columns={['a', 'b']} rows={wrapped} />);
+    expect(drawnRows(container)).toHaveLength(Math.ceil(330 / 200) + 30);
+    const box = screen.getByTestId('data-table-scroll');
+    scrollTo(box, 200 * 1000);
+    expect(drawnRows(container)).toContain(1000);
+  });
+
   it('keeps its place on a re-render with the same rows and goes to the top with a new list', () => {
     mockLayout();
     const onRowDoubleClick = () => undefined;
