@@ -4,6 +4,7 @@ import { COLUMN_WIDTHS_KEY } from './columnWidthStore';
 import { menuPosition } from './ContextMenu';
 import { COPY_NAME, DataTable, type RowRecord } from './DataTable';
 import { installFakeHost } from '../test/fakeHost';
+import { limitLocalStorage } from '../test/quotaStorage';
 
 const storedWidths = () => JSON.parse(localStorage.getItem(COLUMN_WIDTHS_KEY) ?? 'null') as unknown;
 const colWidths = (container: HTMLElement) =>
@@ -139,6 +140,28 @@ describe('DataTable column widths', () => {
     expect(storedWidths()).toEqual({ a: 230, b: 250 });
   });
 
+  // The review's case: a server names a column with millions of characters.
+  it.each([
+    ['a label too long to store', 'c'.repeat(2_000_000), 500],
+    ['a full storage', 'refused', 0],
+  ])('keeps a width for the session on %s, throwing nothing', (_case, label, room) => {
+    localStorage.setItem(COLUMN_WIDTHS_KEY, '{"kept":90}');
+    limitLocalStorage(1_000).leaveRoom(room);
+    const uncaught: unknown[] = [];
+    const onError = (event: ErrorEvent) => uncaught.push(event.error);
+    window.addEventListener('error', onError);
+    const { unmount } = render(<DataTable columns={['kept', label]} rows={[]} />);
+    fireEvent.mouseDown(screen.getAllByRole('separator')[1]!, { clientX: 0 });
+    fireEvent.mouseMove(window, { clientX: 100 });
+    fireEvent.mouseUp(window);
+    window.removeEventListener('error', onError);
+    expect(uncaught).toEqual([]);
+    expect(localStorage.getItem(COLUMN_WIDTHS_KEY)).toBe('{"kept":90}');
+    unmount();
+    const again = render(<DataTable columns={[label]} rows={[]} />);
+    expect(colWidths(again.container)).toEqual(['320px']);
+  });
+
   it('treats a damaged stored map as empty', () => {
     localStorage.setItem(COLUMN_WIDTHS_KEY, '{oops');
     const { container } = render(<DataTable columns={['a']} rows={[]} />);
@@ -243,6 +266,16 @@ describe('DataTable scrolling', () => {
     expect(drawn).toContain(1000);
     expect(drawn).toContain(1009);
     expect(drawn).toHaveLength(330 / 33 + 30);
+  });
+
+  it('takes the height of rows that all wrap, so the rows drawn fill the scroll range', () => {
+    mockLayout();
+    const wrapped = many.map(([name]) => [name, 'line\nline']);
+    const { container } = render(<DataTable columns={['a', 'b']} rows={wrapped} />);
+    expect(drawnRows(container)).toHaveLength(Math.ceil(330 / 200) + 30);
+    const box = screen.getByTestId('data-table-scroll');
+    scrollTo(box, 200 * 1000);
+    expect(drawnRows(container)).toContain(1000);
   });
 
   it('keeps its place on a re-render with the same rows and goes to the top with a new list', () => {

@@ -8,7 +8,8 @@ import { buildDisplayList, toRowRecord, type DataTableItem, type RowRecord } fro
 import { rowCells, truncateCellText, type TableRow } from './tableValues';
 import { useColumnWidths } from './useColumnWidths';
 import { useViewportHeight } from './useViewportHeight';
-import { virtualWindow } from './virtualWindow';
+import { useViewportWidth } from './useViewportWidth';
+import { typicalHeight, virtualWindow } from './virtualWindow';
 
 export type { ContextMenuItem } from './ContextMenu';
 export type { DataTableItem, RowRecord } from './displayList';
@@ -34,6 +35,9 @@ interface OpenMenu {
 }
 
 const NO_GROUPS: ReadonlySet<string> = new Set();
+// The engine draws the bar of a box that scrolls sideways over the box's foot, where it takes the
+// pointer too; room of its height under the last row lets that row be scrolled clear of it.
+const SCROLL_BAR_ROOM = 'h-6';
 const CELL = 'border-b border-gray-100 py-2 pr-3 align-top font-mono text-xs dark:border-gray-800';
 // A run of punctuation such as a deep value's brackets breaks too, not only letters.
 const CELL_TEXT = 'whitespace-pre-wrap break-all [overflow-wrap:anywhere]';
@@ -80,8 +84,9 @@ export function DataTable({
   groupSortColumn,
 }: DataTableProps) {
   const boxRef = useRef<HTMLDivElement>(null);
-  const referenceRowRef = useRef<HTMLTableRowElement>(null);
+  const bodyRef = useRef<HTMLTableSectionElement>(null);
   const viewportHeight = useViewportHeight(boxRef);
+  const viewportWidth = useViewportWidth(boxRef);
   const { widths, getWidth, handleMouseDown } = useColumnWidths();
   const [collapsed, setCollapsed] = useState<ReadonlySet<string>>(NO_GROUPS);
   const [rowHeight, setRowHeight] = useState(DEFAULT_ROW_HEIGHT);
@@ -115,10 +120,12 @@ export function DataTable({
   const itemAt = (index: number): DataTableItem =>
     groupedItems?.[index] ?? { type: 'row', row: rowCells(rows[index]), rowIndex: index };
 
-  // The height comes from a single-line reference row, so one tall row cannot stretch every row's
-  // assumed height and leave the viewport without drawn rows.
+  // The height taken for every row is that of most rows drawn, not of the first: one tall row
+  // cannot stretch every row's height and leave the viewport without drawn rows, and rows that
+  // all wrap keep the scroll range steady, so its foot stays reachable.
   useLayoutEffect(() => {
-    const measured = referenceRowRef.current?.getBoundingClientRect().height ?? 0;
+    const drawn = bodyRef.current?.querySelectorAll(':scope > tr:not([aria-hidden])') ?? [];
+    const measured = typicalHeight([...drawn].map((tr) => tr.getBoundingClientRect().height));
     if (measured !== 0) setRowHeight((h) => (Math.abs(measured - h) > 0.5 ? measured : h));
   }, [groupedItems, rows, columns, widths]);
 
@@ -271,7 +278,7 @@ export function DataTable({
             })}
           </tr>
         </thead>
-        <tbody>
+        <tbody ref={bodyRef}>
           {spacer(view.spaceBefore)}
           {Array.from({ length: view.end - view.start }, (_, offset) =>
             drawItem(itemAt(view.start + offset)),
@@ -279,20 +286,8 @@ export function DataTable({
           {spacer(view.spaceAfter)}
         </tbody>
       </table>
-      {/* A single-line row of the same look, measured for the row height. */}
-      <table
-        aria-hidden="true"
-        className="invisible absolute left-0 top-0 -z-10 border-separate border-spacing-0 text-sm"
-      >
-        <tbody>
-          <tr ref={referenceRowRef}>
-            <td className={`${CELL} pl-3`}>
-              <div className={CELL_TEXT}>0</div>
-            </td>
-          </tr>
-        </tbody>
-      </table>
       {rows.length === 0 && <p className="px-3 py-4 text-sm text-gray-500">No rows returned.</p>}
+      {tableWidth > viewportWidth && <div aria-hidden="true" className={SCROLL_BAR_ROOM} />}
       {menu && (
         <ContextMenu
           x={menu.x}

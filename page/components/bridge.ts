@@ -113,8 +113,11 @@ export function unprotectSecret(sealed: string): Promise<string> {
   return invokeCommand<string>('unprotect_secret', { sealed });
 }
 
-/** The message a caller shows for a failure: an error's message, else the value's text. */
+/**
+ * The message a caller shows for a failure: an error's message, else the value's text. A
+ * DOMException (a refused storage write) is an Error in the web view, though not in every engine.
+ */
 export function failureMessage(failure: unknown): string {
-  if (failure instanceof Error) return failure.message;
+  if (failure instanceof Error || failure instanceof DOMException) return failure.message;
   return String(failure);
 }

@@ -62,7 +62,11 @@ export function useColumnWidths(): ColumnWidths {
         const width = current.current.get(column);
         if (width !== undefined) stored.set(column, width);
       }
-      writeColumnWidths(stored);
+      try {
+        writeColumnWidths(stored);
+      } catch {
+        // A full storage: the widths last for this session, and the next release tries again.
+      }
     }
 
     window.addEventListener('mousemove', onMove);

@@ -19,3 +19,13 @@ export function virtualWindow(
   const end = Math.min(total, start + count);
   return { start, end, spaceBefore: start * itemHeight, spaceAfter: (total - end) * itemHeight };
 }
+
+/**
+ * The height to take for every item from those of the items drawn: the lower median, so that
+ * rows wrapped alike (ids broken over two lines) count at their own height, and a few tall rows
+ * among short ones do not stretch the rest. 0 when nothing is drawn.
+ */
+export function typicalHeight(heights: readonly number[]): number {
+  const sorted = heights.filter((h) => h > 0).sort((a, b) => a - b);
+  return sorted[Math.floor((sorted.length - 1) / 2)] ?? 0;
+}

@@ -20,6 +20,15 @@ const FIRST_GROUP = NAV_GROUPS[0]?.label ?? null;
 const BAND_BUTTON_CLASSES =
   'flex size-8 cursor-pointer items-center justify-center rounded-md text-white/80 transition-colors hover:bg-white/15 hover:text-white focus-visible:outline-2 focus-visible:outline-white';
 
+/** A full storage must not take the frame down: the flag still holds while the page lives. */
+function keepFlag(write: () => void): void {
+  try {
+    write();
+  } catch {
+    // The next start reads the flag stored before.
+  }
+}
+
 export function Sidebar({ active, onSelect, adminMode, onAdminModeChange }: SidebarProps) {
   const [dark, setDark] = useState(readDarkMode);
   const [collapsed, setCollapsed] = useState(readSidebarCollapsed);
@@ -38,11 +47,11 @@ export function Sidebar({ active, onSelect, adminMode, onAdminModeChange }: Side
   // Before the first paint, so a dark start never flashes light.
   useLayoutEffect(() => {
     applyTheme(dark);
-    writeDarkMode(dark);
+    keepFlag(() => writeDarkMode(dark));
   }, [dark]);
 
   useEffect(() => {
-    writeSidebarCollapsed(collapsed);
+    keepFlag(() => writeSidebarCollapsed(collapsed));
   }, [collapsed]);
 
   if (collapsed) {

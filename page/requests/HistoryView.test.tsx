@@ -1,7 +1,8 @@
 import { cleanup, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeHost, type FakeHost } from '../test/fakeHost';
+import { limitLocalStorage, QUOTA_MESSAGE } from '../test/quotaStorage';
 import { CONNECTIONS_KEY } from './connectionStore';
 import { HISTORY_KEY, readHistory, type HistoryEntry } from './historyStore';
 import { RequestHistoryView } from './HistoryView';
@@ -33,6 +34,7 @@ beforeEach(() => {
 afterEach(() => {
   cleanup();
   host.uninstall();
+  vi.restoreAllMocks();
 });
 
 const historyEntry = (id: string, url: string, status: number | null = 200): HistoryEntry => ({
@@ -149,6 +151,37 @@ describe('Request History view', { timeout: 30_000 }, () => {
     ).toBeInTheDocument();
     await user.click(screen.getByRole('button', { name: 'Clear' }));
     expect(screen.getByText('0 requests')).toBeInTheDocument();
+  });
+
+  it('says when the storage has no room for the replay, keeping its response and the list', async () => {
+    const user = userEvent.setup();
+    host.on('api_request', () => ({ status: 200, headers: {}, body: '{"ok":true}' }));
+    storeHistory([historyEntry('a', `${SERVER}/a`)]);
+    render(<RequestHistoryView />);
+    limitLocalStorage(10_000).leaveRoom(0);
+    await user.click(screen.getByRole('button', { name: /Replay/ }));
+    expect(
+      await screen.findByText(`Could not record the request in the history: ${QUOTA_MESSAGE}`),
+    ).toBeInTheDocument();
+    expect(screen.getByTestId('status-pill')).toHaveTextContent('200');
+    expect(screen.getByText('1 request')).toBeInTheDocument();
+    expect(rows()[0]).toHaveAttribute('aria-pressed', 'true');
+  });
+
+  it.each([
+    ['Delete entry', 'Could not delete the entry'],
+    ['Clear', 'Could not clear the history'],
+  ])('says when the storage refuses "%s", leaving the list as it was', async (name, said) => {
+    const user = userEvent.setup();
+    storeHistory([historyEntry('a', `${SERVER}/a`), historyEntry('b', `${SERVER}/b`)]);
+    render(<RequestHistoryView />);
+    vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
+      throw new DOMException('The operation is insecure.', 'SecurityError');
+    });
+    await user.click(screen.getByRole('button', { name }));
+    expect(screen.getByText(`${said}: The operation is insecure.`)).toBeInTheDocument();
+    expect(screen.getByText('2 requests')).toBeInTheDocument();
+    expect(rows()[0]).toHaveAttribute('aria-pressed', 'true');
   });
 
   it('shows what a damaged history holds and can still clear it', async () => {

@@ -85,6 +85,7 @@ export function RequestHistoryView() {
               Clear
             </Button>
           </header>
+          <ErrorLine message={history.historyError} className="px-3 py-2" />
           {count === 0 ? (
             <p className="p-4 text-sm text-gray-500 dark:text-gray-400">
               No requests yet — history fills in as you use the app.

@@ -6,6 +6,7 @@ import { ErrorLine } from '../components/ErrorLine';
 import { FilterPanel } from '../components/FilterPanel';
 import { SelectField } from '../components/SelectField';
 import { TextField } from '../components/TextField';
+import { useReveal } from '../components/useReveal';
 import type { Connection } from './connections';
 import { useSettings } from './useSettings';
 
@@ -60,10 +61,18 @@ function ConnectionEntry({
 export function SettingsView() {
   const settings = useSettings();
   const { edited, isNew, list, activeId } = settings;
+  // Where the list stands above the editor, a new connection's fields, and after a save the note
+  // and the buttons, are brought into view.
+  const editor = useReveal<HTMLElement>();
+  const actionRow = useReveal<HTMLDivElement>();
 
   const submit = (event: FormEvent<HTMLFormElement>) => {
     event.preventDefault();
-    void settings.save();
+    void settings.save().then(actionRow.reveal);
+  };
+  const add = () => {
+    settings.add();
+    editor.reveal();
   };
 
   return (
@@ -90,12 +99,15 @@ export function SettingsView() {
               />
             ))}
           </div>
-          <Button variant="secondary" className="mt-4 self-start" onClick={settings.add}>
+          <Button variant="secondary" className="mt-4 self-start" onClick={add}>
             Add connection
           </Button>
         </FilterPanel>
 
-        <section className={`min-w-0 flex-1 self-stretch @3xl:self-start ${CARD_CLASSES}`}>
+        <section
+          ref={editor.ref}
+          className={`min-w-0 flex-1 scroll-mt-4 self-stretch @3xl:self-start ${CARD_CLASSES}`}
+        >
           {!edited ? (
             <>
               {settings.loaded && (
@@ -156,7 +168,7 @@ export function SettingsView() {
                 </p>
               )}
               <ErrorLine message={settings.error} />
-              <div className="flex flex-wrap items-center gap-3">
+              <div ref={actionRow.ref} className="flex scroll-mb-4 flex-wrap items-center gap-3">
                 <Button type="submit" disabled={settings.busy}>
                   Save Connection
                 </Button>

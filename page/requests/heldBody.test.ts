@@ -58,6 +58,13 @@ describe('fetchHeldBody', () => {
     expect(offsets(held)).toEqual([0]);
   });
 
+  it('says the response was dropped when the host forgot the body before it was read', async () => {
+    // At most eight wait, each for 30 s: an id the host no longer holds answers 404.
+    await expect(fetchHeldBody({ id: 'f'.repeat(32), bytes: 40 })).rejects.toBe(
+      'The response was dropped before it could be shown; send the request again.',
+    );
+  });
+
   it('fails with a clear text when the host has no more of the body', async () => {
     const held = host.holdBody('a'.repeat(20));
     await expect(fetchHeldBody({ ...held, bytes: 40 })).rejects.toBe(

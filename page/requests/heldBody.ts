@@ -10,6 +10,13 @@ export interface HeldBody {
 /** The path under the program's scheme; the page's own origin serves it, a slice per fetch. */
 export const HELD_BODY_PATH = '/reply-body/';
 
+/**
+ * Said when the host no longer holds a body the page has not begun to read: it keeps a few
+ * waiting bodies for a short while only, so the reply itself was fine.
+ */
+export const DROPPED_BODY_MESSAGE =
+  'The response was dropped before it could be shown; send the request again.';
+
 const nextTask = () => new Promise<void>((resume) => setTimeout(resume, 0));
 
 /** Where the slice starting at `from` is fetched. */
@@ -75,6 +82,7 @@ async function fetchHeldSlice(id: string, from: number): Promise<ArrayBuffer> {
   } catch (error) {
     throw heldBodyFailure(error instanceof Error ? error.message : String(error));
   }
+  if (response.status === 404 && from === 0) throw DROPPED_BODY_MESSAGE;
   if (!response.ok) throw heldBodyFailure(`status ${response.status}`);
   return response.arrayBuffer();
 }

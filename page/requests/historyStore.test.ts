@@ -11,6 +11,7 @@ import {
   type HistoryEntry,
   type NewHistoryEntry,
 } from './historyStore';
+import { limitLocalStorage, QUOTA_MESSAGE } from '../test/quotaStorage';
 
 let events = 0;
 const count = () => events++;
@@ -200,6 +201,19 @@ describe('adding', () => {
       'old3',
       'old4',
     ]);
+  });
+
+  it('drops nothing when other records fill the storage, and lets the refusal reach the caller', () => {
+    writeHistory([
+      { ...entry(), id: 'old0' } as HistoryEntry,
+      { ...entry(), id: 'old1' } as HistoryEntry,
+    ]);
+    const before = localStorage.getItem(HISTORY_KEY);
+    limitLocalStorage(20_000).leaveRoom(50);
+    events = 0;
+    expect(() => addHistoryEntry(entry({ url: 'new' }))).toThrow(QUOTA_MESSAGE);
+    expect(localStorage.getItem(HISTORY_KEY)).toBe(before);
+    expect(events).toBe(0);
   });
 
   it('lets a second refusal reach the caller, with the stored list untouched', () => {

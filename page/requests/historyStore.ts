@@ -89,17 +89,35 @@ function isQuotaError(error: unknown): boolean {
   );
 }
 
+/** Characters the whole storage holds, keys and values, as its quota counts them. */
+function storedLength(): number {
+  let length = 0;
+  for (let i = 0; i < localStorage.length; i++) {
+    const key = localStorage.key(i) ?? '';
+    length += key.length + (localStorage.getItem(key)?.length ?? 0);
+  }
+  return length;
+}
+
+/** Whether the history is what fills the storage: its text is at least half of all stored. */
+function historyFillsStorage(): boolean {
+  const own = HISTORY_KEY.length + (localStorage.getItem(HISTORY_KEY)?.length ?? 0);
+  return 2 * own >= storedLength();
+}
+
 /**
- * Puts the entry first and cuts the list to the limit. When the storage is full (large
- * uploads fill it quickly) the older half of the earlier entries goes and the write is
- * tried once more; a second refusal reaches the caller.
+ * Puts the entry first and cuts the list to the limit. When the history itself fills the
+ * storage (large uploads fill it quickly) the older half of the earlier entries goes and the
+ * write is tried once more. When other records fill it, its entries would go for room that is
+ * not the history's: the refusal then reaches the caller with the list untouched, as does a
+ * second refusal.
  */
 export function addHistoryEntry(entry: NewHistoryEntry): void {
   const list = [recordedEntry(entry), ...readHistory()].slice(0, HISTORY_LIMIT);
   try {
     writeHistory(list);
   } catch (error) {
-    if (!isQuotaError(error)) throw error;
+    if (!isQuotaError(error) || !historyFillsStorage()) throw error;
     writeHistory(list.slice(0, 1 + Math.floor((list.length - 1) / 2)));
   }
 }

@@ -235,7 +235,7 @@ describe('sendApiRequest with a body the host held apart', () => {
     await fetch(`/reply-body/${heldBody.id}/0`); // spent: every byte serves once
     host.on('api_request', () => ({ status: 200, headers: {}, body: '', heldBody }));
     await expect(sendApiRequest({ method: 'GET', url: 'http://127.0.0.1/x' })).rejects.toBe(
-      'Failed to read response body: the body could not be fetched from the program (status 404)',
+      'The response was dropped before it could be shown; send the request again.',
     );
   });
 });

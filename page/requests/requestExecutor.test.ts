@@ -203,6 +203,7 @@ describe('performRequest', () => {
       status: 200,
       response: '[]',
       error: null,
+      historyError: 'Could not record the request in the history: full',
     });
   });
 });

@@ -29,6 +29,8 @@ export interface ExecutorState {
   diagnostics: RequestDiagnostics | null;
   /** A body too large to show, kept by the host for saving; `response` is then null. */
   keptBody?: KeptResponse;
+  /** Why the request is missing from the history: the storage refused it. */
+  historyError?: string;
 }
 
 export type RequestOutcome = Omit<ExecutorState, 'loading'>;
@@ -68,12 +70,21 @@ export function readResponseBody(body: string): ReadBody {
   return { response: body, responseLanguage: 'json', responseValue: value };
 }
 
-/** A full storage must not cost the user the response: the entry is then simply not kept. */
-function record(entry: NewHistoryEntry): void {
+/** Said where a request's history entry could not be stored, as a refused connection save is. */
+export function historyRefusal(failure: unknown): string {
+  return `Could not record the request in the history: ${failureMessage(failure)}`;
+}
+
+/**
+ * A full storage must not cost the user the response: the entry is then not kept, and the
+ * outcome says so.
+ */
+function record(entry: NewHistoryEntry): Pick<RequestOutcome, 'historyError'> {
   try {
     addHistoryEntry(entry);
-  } catch {
-    // addHistoryEntry has already made room and retried once.
+    return {};
+  } catch (failure) {
+    return { historyError: historyRefusal(failure) };
   }
 }
 
@@ -101,7 +112,7 @@ export async function performRequest(request: PreparedRequest): Promise<RequestO
   };
 
   if (reply !== undefined) {
-    record({ ...sent, status: reply.status });
+    const recorded = record({ ...sent, status: reply.status });
     if (reply.keptBody)
       return {
         status: reply.status,
@@ -110,12 +121,14 @@ export async function performRequest(request: PreparedRequest): Promise<RequestO
         keptBody: { ...reply.keptBody, contentType: reply.headers['content-type'] ?? '' },
         error: statusErrorLine(reply.status),
         diagnostics: sent,
+        ...recorded,
       };
     return {
       ...readResponseBody(reply.body),
       status: reply.status,
       error: statusErrorLine(reply.status),
       diagnostics: sent,
+      ...recorded,
     };
   }
   const message = failureMessage(failure);
@@ -124,6 +137,13 @@ export async function performRequest(request: PreparedRequest): Promise<RequestO
     errorMessage: message,
     hint: transportErrorHint(message),
   };
-  record({ ...diagnostics, status: null });
-  return { status: null, response: null, responseLanguage: 'text', error: message, diagnostics };
+  const recorded = record({ ...diagnostics, status: null });
+  return {
+    status: null,
+    response: null,
+    responseLanguage: 'text',
+    error: message,
+    diagnostics,
+    ...recorded,
+  };
 }

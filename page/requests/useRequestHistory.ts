@@ -15,6 +15,8 @@ export interface RequestHistoryState {
   replayError: string | null;
   /** How many replays have ended here: each one's outcome is then in view and its entry selected. */
   replays: number;
+  /** Why the list did not change: the storage refused a clear, a deletion or a replay's entry. */
+  historyError: string | null;
   select: (id: string) => void;
   clear: () => void;
   deleteSelected: () => void;
@@ -27,13 +29,28 @@ export function useRequestHistory(): RequestHistoryState {
   const [preparing, setPreparing] = useState(false);
   const [replayError, setReplayError] = useState<string | null>(null);
   const [replays, setReplays] = useState(0);
+  const [writeError, setWriteError] = useState<string | null>(null);
   const executor = useRequestExecutor();
 
   const selected = entries.find((entry) => entry.id === selectedId) ?? null;
 
+  // A refused write leaves the list and the selection as they were, and says so.
+  const change = (refusal: string, write: () => void) => {
+    try {
+      write();
+    } catch (failure) {
+      setWriteError(`${refusal}: ${failureMessage(failure)}`);
+      return;
+    }
+    setWriteError(null);
+    setSelectedId(null);
+    setEntries(readHistory());
+  };
+
   const replay = async () => {
     if (!selected) return;
     setReplayError(null);
+    setWriteError(null);
     setPreparing(true);
     let request: PreparedRequest;
     try {
@@ -65,20 +82,16 @@ export function useRequestHistory(): RequestHistoryState {
     replaying: preparing || executor.loading,
     replayError,
     replays,
+    historyError: writeError ?? executor.historyError ?? null,
     select: (id) => {
       setSelectedId(id);
       setReplayError(null);
     },
-    clear: () => {
-      clearHistory();
-      setSelectedId(null);
-      setEntries(readHistory());
-    },
-    deleteSelected: () => {
-      if (selectedId !== null) deleteHistoryEntry(selectedId);
-      setSelectedId(null);
-      setEntries(readHistory());
-    },
+    clear: () => change('Could not clear the history', clearHistory),
+    deleteSelected: () =>
+      change('Could not delete the entry', () => {
+        if (selectedId !== null) deleteHistoryEntry(selectedId);
+      }),
     replay,
   };
 }

@@ -1,6 +1,7 @@
 import { act, renderHook, waitFor } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeHost, type FakeHost } from '../test/fakeHost';
+import { limitLocalStorage, QUOTA_MESSAGE } from '../test/quotaStorage';
 import { CONNECTIONS_KEY } from './connectionStore';
 import { readHistory } from './historyStore';
 import { OPENEHR_BASE_PATH } from './requestBuilder';
@@ -12,7 +13,10 @@ beforeEach(() => {
   localStorage.clear();
   host = installFakeHost();
 });
-afterEach(() => host.uninstall());
+afterEach(() => {
+  host.uninstall();
+  vi.restoreAllMocks();
+});
 
 function storeActive(connection: Record<string, string>) {
   localStorage.setItem(
@@ -157,6 +161,36 @@ describe('useRequestRunner', () => {
     expect(host.sent).toEqual([]);
     expect(readHistory()).toEqual([]);
   });
+
+  // The storage holds a record of the connection's and a filler; the history's entry has no room.
+  it.each([
+    ['a reply', { status: 200, headers: {}, body: '[1]' }, ''],
+    [
+      'a reply with a failing status',
+      { status: 404, headers: {}, body: '' },
+      'Request failed with status 404. ',
+    ],
+    ['a failure without a reply', 'Request to x failed: boom', 'Request to x failed: boom. '],
+  ])(
+    'says in the error line when the history refuses %s, after its own error',
+    async (_case, answer, own) => {
+      storeActive({ cdrUrl: 'http://127.0.0.1:8080', username: '' });
+      host.on('api_request', () => {
+        if (typeof answer === 'string') throw answer;
+        return answer;
+      });
+      limitLocalStorage(10_000).leaveRoom(0);
+      const { result } = renderHook(() => useRequestRunner());
+      await act(async () => {
+        await result.current.run({ method: 'GET', path: '/ehr' });
+      });
+      expect(result.current.errorLine).toBe(
+        `${own}Could not record the request in the history: ${QUOTA_MESSAGE}`,
+      );
+      if (typeof answer !== 'string') expect(result.current.response).toBe(answer.body);
+      expect(readHistory()).toEqual([]);
+    },
+  );
 
   it('lets the view set and clear its own message', () => {
     const { result } = renderHook(() => useRequestRunner());

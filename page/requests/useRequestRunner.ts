@@ -16,13 +16,23 @@ export interface RequestRunner extends RequestExecutor {
   /** The view's own validation message, or the runner's refusal. */
   formError: string | null;
   setFormError: (message: string | null) => void;
-  /** The one line a form shows: its own message first, else the last request's error. */
+  /**
+   * The one line a form shows: its own message first, else the last request's error and
+   * whether the history could not take it.
+   */
   errorLine: string | null;
   /**
    * False when nothing was sent (no server set, credentials it cannot encode, or a run of this
    * runner still going); true once executed.
    */
   run: (options: RunOptions) => Promise<boolean>;
+}
+
+/** The request's own error first; a history that could not take the request is said after it. */
+function requestErrorLine(error: string | null, historyError: string | undefined): string | null {
+  if (historyError === undefined) return error;
+  if (error === null) return historyError;
+  return `${error}${/[.!?]$/.test(error) ? '' : '.'} ${historyError}`;
 }
 
 export function useRequestRunner(): RequestRunner {
@@ -83,7 +93,7 @@ export function useRequestRunner(): RequestRunner {
       loading: executor.loading || starting,
       formError,
       setFormError,
-      errorLine: formError ?? executor.error,
+      errorLine: formError ?? requestErrorLine(executor.error, executor.historyError),
       run,
     }),
     [executor, starting, formError, run],

@@ -16,7 +16,7 @@ export function LoadCurrentButton({ current }: { current: LoadCurrent }) {
         <Download className="size-4" />
         {runner.loading ? 'Loading...' : 'Load current'}
       </Button>
-      <ErrorLine message={runner.errorLine} />
+      <ErrorLine message={current.errorLine} />
     </div>
   );
 }

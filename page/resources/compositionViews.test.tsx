@@ -178,6 +178,29 @@ describe('UpdateCompositionView', () => {
     expect(field(/^Preceding version uid/)).toHaveValue('kept');
   });
 
+  it('says a version too large to edit is so, leaving the editor and the preceding uid', async () => {
+    const user = userEvent.setup();
+    // Past the reply bound the host keeps the body aside and the reply names it.
+    host.on('api_request', () => ({
+      status: 200,
+      headers: { 'content-type': 'application/json' },
+      body: '',
+      keptBody: { id: 'a'.repeat(32), bytes: 70 * 1024 * 1024 + 1 },
+    }));
+    render(<UpdateCompositionView />);
+    await fill(user, field('EHR Id'), 'e1');
+    await fill(user, field('Composition Uid'), 'c1');
+    await fill(user, field(/^Preceding version uid/), 'kept');
+    await paste(user, 'typed');
+    await user.click(button('Load current'));
+    const line = await screen.findByText(
+      'The composition is too large to load into the editor (71 MB, more than the 64 MB this program shows).',
+    );
+    expect(line.previousElementSibling).toBe(button('Load current'));
+    expect(editor()).toHaveValue('typed');
+    expect(field(/^Preceding version uid/)).toHaveValue('kept');
+  });
+
   it('fills the editor with a loaded text that is no JSON, keeping the preceding uid', async () => {
     const user = userEvent.setup();
     host.reply(200, 'plain words');

@@ -1,5 +1,6 @@
 // What "Load current" takes from the version it fetched.
 import { responseJson, wrappedText } from '../components/jsonValues';
+import { megabytes, REPLY_BOUND_BYTES } from '../components/keptResponse';
 
 /**
  * The composition's own version uid (`uid.value`), which the next update names in `If-Match`;
@@ -9,4 +10,12 @@ import { responseJson, wrappedText } from '../components/jsonValues';
 export function loadedVersionUid(response: string, value?: unknown): string | null {
   const uid = wrappedText(responseJson(response, value), 'uid');
   return uid !== '' ? uid : null;
+}
+
+/** Said for a version past the reply bound: the host kept it aside, and there is no text to edit. */
+export function compositionTooLargeLine(bytes: number): string {
+  return (
+    `The composition is too large to load into the editor (${megabytes(bytes)}, more than the ` +
+    `${megabytes(REPLY_BOUND_BYTES)} this program shows).`
+  );
 }

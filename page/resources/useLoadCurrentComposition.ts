@@ -5,7 +5,7 @@ import { shownResponseText } from '../components/responseText';
 import { useRequestRunner, type RequestRunner } from '../requests/useRequestRunner';
 import { useOnceAtMount } from '../views/useOnceAtMount';
 import { loadCurrentCompositionRequest } from './compositionRequests';
-import { loadedVersionUid } from './loadedComposition';
+import { compositionTooLargeLine, loadedVersionUid } from './loadedComposition';
 
 export interface LoadCurrentOptions {
   ehrId: string;
@@ -21,6 +21,8 @@ export interface LoadCurrent {
   /** Whether both ids are filled in; the button waits for them. */
   ready: boolean;
   load: () => void;
+  /** The line under the button: the runner's, or that the version is too large to edit. */
+  errorLine: string | null;
 }
 
 export function useLoadCurrentComposition({
@@ -40,7 +42,7 @@ export function useLoadCurrentComposition({
 
   // Every request clears the response first, so each load that succeeds is a new result here;
   // any other outcome changes nothing but the error line under the button.
-  const { status, response, responseLanguage, responseValue } = runner;
+  const { status, response, responseLanguage, responseValue, keptBody } = runner;
   const take = useEffectEvent((text: string, value: unknown) =>
     onLoaded(shownResponseText(text, responseLanguage, value), loadedVersionUid(text, value)),
   );
@@ -48,5 +50,12 @@ export function useLoadCurrentComposition({
     if (status === 200 && response) take(response, responseValue);
   }, [status, response, responseValue]);
 
-  return { runner, ready: ehrId.trim() !== '' && compositionUid.trim() !== '', load };
+  // A version past the reply bound comes kept aside, without a text: the editor stays as it was.
+  const tooLarge = status === 200 && keptBody ? compositionTooLargeLine(keptBody.bytes) : null;
+  return {
+    runner,
+    ready: ehrId.trim() !== '' && compositionUid.trim() !== '',
+    load,
+    errorLine: runner.formError ?? tooLarge ?? runner.errorLine,
+  };
 }

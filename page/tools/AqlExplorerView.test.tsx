@@ -151,6 +151,16 @@ describe('editing', () => {
     fireEvent.mouseMove(window, { clientX: 5000 });
     expect(panel.style.width).toBe('640px');
   });
+
+  it('starts a drag from the width the panel shows where its row holds it narrower', () => {
+    render(<AqlExplorerView initialQuery="x = $p" />);
+    const panel = screen.getByTestId('parameter-panel');
+    vi.spyOn(panel, 'getBoundingClientRect').mockReturnValue({ width: 247 } as DOMRect);
+    fireEvent.mouseDown(screen.getByTestId('parameter-panel-handle'), { clientX: 500 });
+    fireEvent.mouseMove(window, { clientX: 510 });
+    expect(panel.style.width).toBe('237px');
+    fireEvent.mouseUp(window);
+  });
 });
 
 describe('the library', () => {

@@ -32,20 +32,22 @@ export function DeleteQueryView({
   initialVersion,
   adminMode,
 }: DeleteQueryViewProps) {
-  // The pair of the last retrieval sent: the one a deletion names.
+  // The pair of the last retrieval: the one a deletion names.
   const [retrieved, setRetrieved] = useState<QueryPair | null>(null);
   const [confirming, setConfirming] = useState(false);
   const form = useViewForm({
     fields: FIELDS,
     initial: { name: initialQueryName, version: initialVersion },
     runAtMount: ['name', 'version'],
-    tabs: { first: QUERY_TAB, afterRun: QUERY_TAB },
+    tabs: { first: QUERY_TAB },
+    // A retrieval names its pair and shows the preview tab as it starts, before any reply.
+    beforeRun: (values) => {
+      setRetrieved(trimmedPair(values));
+      form.setTab(QUERY_TAB);
+    },
     request: (values) => {
       const pair = trimmedPair(values);
       return readStoredQueryRequest(pair.name, pair.version);
-    },
-    onRun: (sent, values) => {
-      if (sent) setRetrieved(trimmedPair(values));
     },
   });
   const { runner, values } = form;

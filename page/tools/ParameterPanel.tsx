@@ -1,7 +1,13 @@
 // The values of a query's parameters, beside the editor, with a border that resizes it.
-import { useEffect, useEffectEvent, useState, type MouseEvent as ReactMouseEvent } from 'react';
+import {
+  useEffect,
+  useEffectEvent,
+  useRef,
+  useState,
+  type MouseEvent as ReactMouseEvent,
+} from 'react';
 import { TextField } from '../components/TextField';
-import { draggedPanelWidth } from './parameterPanelWidth';
+import { draggedPanelWidth, PANEL_ROOM, shownPanelWidth } from './parameterPanelWidth';
 
 export interface ParameterPanelProps {
   names: readonly string[];
@@ -24,6 +30,7 @@ export function ParameterPanel({
   onWidthChange,
 }: ParameterPanelProps) {
   const [drag, setDrag] = useState<Drag | null>(null);
+  const panelRef = useRef<HTMLDivElement>(null);
   const follow = useEffectEvent((d: Drag, x: number) =>
     onWidthChange(draggedPanelWidth(d.startWidth, d.startX, x)),
   );
@@ -41,9 +48,11 @@ export function ParameterPanel({
     };
   }, [drag]);
 
+  // A drag starts from the width the panel shows, which a narrow row may hold below its own.
   const startDrag = (event: ReactMouseEvent) => {
     event.preventDefault();
-    setDrag({ startX: event.clientX, startWidth: width });
+    const shown = panelRef.current?.getBoundingClientRect().width ?? 0;
+    setDrag({ startX: event.clientX, startWidth: shownPanelWidth(width, shown) });
   };
 
   return (
@@ -59,8 +68,10 @@ export function ParameterPanel({
         <div className="w-px bg-gray-200 group-hover:bg-blue-500 dark:bg-gray-700" />
       </div>
       <div
+        ref={panelRef}
         data-testid="parameter-panel"
-        style={{ width }}
+        // Its own width where the row has room for it; never more than leaves the editor half.
+        style={{ width, maxWidth: PANEL_ROOM }}
         className="flex shrink-0 flex-col gap-3 overflow-y-auto pr-1"
       >
         <h3 className="text-sm font-semibold text-gray-900 dark:text-gray-100">Parameters</h3>

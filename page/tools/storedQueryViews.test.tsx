@@ -4,6 +4,7 @@ import { StrictMode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { formatAql } from '../components/formatters';
 import { ADMIN_BASE_PATH } from '../requests/requestBuilder';
+import { NO_CDR_URL_MESSAGE } from '../requests/useRequestRunner';
 import { API, CDR_URL, installViewHost, type ViewTestHost } from '../test/viewTestKit';
 import { DeleteQueryView } from './DeleteQueryView';
 import { GetStoredQueryAtVersionView } from './GetStoredQueryAtVersionView';
@@ -165,6 +166,39 @@ describe('DeleteQueryView', () => {
     await user.click(button('Retrieve'));
     await waitFor(() => expect(deleteButton()).toBeEnabled());
     expect(tab('Query')).toHaveAttribute('aria-selected', 'true');
+  });
+
+  it('shows the Query tab as a retrieval starts, also after a deletion', async () => {
+    const user = userEvent.setup();
+    answer(200, JSON.stringify(STORED));
+    render(<DeleteQueryView initialQueryName="org.x::q" initialVersion="1.0.0" adminMode />);
+    await waitFor(() => expect(deleteButton()).toBeEnabled());
+    await user.click(deleteButton());
+    await user.click(
+      within(screen.getByRole('alertdialog')).getByRole('button', { name: 'Delete' }),
+    );
+    await waitFor(() => expect(tab('Response')).toHaveAttribute('aria-selected', 'true'));
+
+    const release = host.holdReplies();
+    await user.click(button('Retrieve'));
+    expect(tab('Query')).toHaveAttribute('aria-selected', 'true');
+    expect(button('Retrieving...')).toBeDisabled();
+    await act(async () => release(200, JSON.stringify(STORED)));
+    await waitFor(() => expect(deleteButton()).toBeEnabled());
+  });
+
+  it('shows the Query tab for a retrieval refused for want of a CDR URL', async () => {
+    const user = userEvent.setup();
+    host.uninstall();
+    host = installViewHost({ cdrUrl: '' });
+    render(<DeleteQueryView adminMode />);
+    await user.type(screen.getByLabelText('Qualified Query Name'), 'org.x::q');
+    await user.type(screen.getByLabelText('Version'), '1.0.0');
+    await user.click(tab('Response'));
+    await user.click(button('Retrieve'));
+    expect(await screen.findByText(NO_CDR_URL_MESSAGE)).toBeInTheDocument();
+    expect(tab('Query')).toHaveAttribute('aria-selected', 'true');
+    expect(host.requests()).toEqual([]);
   });
 
   it.each([

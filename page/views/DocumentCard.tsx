@@ -15,9 +15,13 @@ export interface DocumentCardProps {
   format: DocumentFormat;
 }
 
+// Under the denser form of a narrow view the card keeps less room around the editor.
+const NARROW_CARD = '@max-2xl:gap-2 @max-2xl:p-4';
+
 export function DocumentCard({ editor, kind, format }: DocumentCardProps) {
   return (
     <ResultCard
+      className={NARROW_CARD}
       title={<FieldCaption label={kind.cardLabel} />}
       actions={<DocumentActions editor={editor} format={format} />}
     >

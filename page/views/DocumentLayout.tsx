@@ -1,4 +1,6 @@
-// A form that sends a document: the editor's tab and "Response" at the right.
+// A form that sends a document: the editor's tab and "Response" at the right. Where the form
+// stands above them it is the denser one, two fields to a row unless the view asks for more, so
+// that the editor's first lines show when the view opens.
 import type { DocumentFormat, DocumentKind } from './documentKinds';
 import { DOCUMENT_TAB } from './documentKinds';
 import { DocumentCard } from './DocumentCard';
@@ -19,10 +21,15 @@ export interface DocumentLayoutProps<F extends FieldDefs> extends Omit<
 export function DocumentLayout<F extends FieldDefs>({
   kind,
   format,
+  stackedColumns = 2,
   ...layout
 }: DocumentLayoutProps<F>) {
   return (
-    <FormTabsLayout {...layout} tabs={tabsWithResponse({ id: DOCUMENT_TAB, label: kind.tabLabel })}>
+    <FormTabsLayout
+      {...layout}
+      stackedColumns={stackedColumns}
+      tabs={tabsWithResponse({ id: DOCUMENT_TAB, label: kind.tabLabel })}
+    >
       <DocumentCard editor={layout.form.editor} kind={kind} format={format} />
     </FormTabsLayout>
   );

@@ -31,7 +31,14 @@ export interface FormLayoutProps<F extends FieldDefs> {
   children?: ReactNode;
   /** Something the view finished besides its request (a loaded document): revealed like a result. */
   revealOn?: unknown;
+  /**
+   * Where the form stands above the result, its fields stand this many to a row in a denser
+   * form, so that an editor under it shows at once; one to a row when absent.
+   */
+  stackedColumns?: StackedColumns;
 }
+
+export type StackedColumns = 2 | 3;
 
 // Two columns where the result still has room beside the form, its column widening with the
 // view; in a narrower view the form stands above the result.
@@ -41,6 +48,23 @@ const FORM_COLUMN = 'w-full max-w-sm @2xl:min-h-0 @2xl:w-72 @2xl:overflow-y-auto
 const RESULT_AREA =
   'flex h-[max(20rem,calc(100vh-12rem))] min-w-0 shrink-0 flex-col ' +
   '@2xl:h-auto @2xl:min-h-0 @2xl:flex-1 @2xl:shrink';
+
+// The denser form above the result, for the narrow view only: the panel as wide as the view, less
+// room around it, the fields in a grid with their boxes in line at the foot of each row, and the
+// action row across the grid under them. The panel's hide button keeps a margin of its own at the
+// right, so no caption runs under it.
+const DENSE_ROW = '@max-2xl:mt-2 @max-2xl:gap-3';
+const DENSE_PANEL = '@max-2xl:max-w-none @max-2xl:p-4 @max-2xl:pr-12';
+const DENSE_GRID: Record<StackedColumns, string> = {
+  2: '@max-2xl:grid-cols-2',
+  3: '@max-2xl:grid-cols-3',
+};
+const DENSE_FORM =
+  '@max-2xl:grid @max-2xl:items-end @max-2xl:gap-3 @max-2xl:[&_label]:gap-1 ' +
+  '@max-2xl:[&_input]:py-1.5 @max-2xl:[&_select]:py-1.5';
+const DENSE_ACTIONS = '@max-2xl:col-span-full';
+
+const classes = (...names: (string | false | undefined)[]) => names.filter(Boolean).join(' ');
 
 export function FormLayout<F extends FieldDefs>({
   form,
@@ -53,20 +77,33 @@ export function FormLayout<F extends FieldDefs>({
   copiedLabel,
   children,
   revealOn,
+  stackedColumns,
 }: FormLayoutProps<F>) {
   const { runner } = form;
   const { result, actions: actionRow } = useResultIntoView<HTMLDivElement, HTMLDivElement>(
     runner.diagnostics,
     revealOn,
   );
+  const dense = stackedColumns !== undefined;
   return (
     <div className="@container flex min-h-0 flex-1 flex-col">
-      <div className="mt-4 flex flex-1 flex-col gap-4 @2xl:min-h-0 @2xl:flex-row @2xl:gap-6">
-        <FilterPanel className={FORM_COLUMN}>
+      <div
+        className={classes(
+          'mt-4 flex flex-1 flex-col gap-4 @2xl:min-h-0 @2xl:flex-row @2xl:gap-6',
+          dense && DENSE_ROW,
+        )}
+      >
+        <FilterPanel className={classes(FORM_COLUMN, dense && DENSE_PANEL)}>
           {intro}
-          <form className="flex flex-col gap-4" onSubmit={form.onSubmit}>
+          <form
+            className={classes(
+              'flex flex-col gap-4',
+              dense && `${DENSE_FORM} ${DENSE_GRID[stackedColumns]}`,
+            )}
+            onSubmit={form.onSubmit}
+          >
             {fields ?? <FormFields form={form} />}
-            <div ref={actionRow} className="flex flex-col gap-4">
+            <div ref={actionRow} className={classes('flex flex-col gap-4', dense && DENSE_ACTIONS)}>
               <Button type="submit" disabled={runner.loading}>
                 {runner.loading ? labels.busy : labels.idle}
               </Button>

@@ -6,6 +6,8 @@ export interface ResultCardProps {
   /** The head line's right end, e.g. small buttons. */
   actions?: ReactNode;
   children?: ReactNode;
+  /** Further classes of the card, e.g. less room inside it in a narrow view. */
+  className?: string;
 }
 
 const CARD =
@@ -13,9 +15,9 @@ const CARD =
   'dark:border-gray-800 dark:bg-gray-950';
 
 /** A card filling the result area under a head line, like the response panel's. */
-export function ResultCard({ title, actions, children }: ResultCardProps) {
+export function ResultCard({ title, actions, children, className }: ResultCardProps) {
   return (
-    <section className={CARD}>
+    <section className={className ? `${CARD} ${className}` : CARD}>
       {(title || actions) && (
         // In a narrow column the buttons move under the title rather than cutting it short.
         <div className="flex flex-wrap items-center justify-between gap-3">

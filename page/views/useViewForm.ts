@@ -49,6 +49,8 @@ export interface ViewFormOptions<F extends FieldDefs> {
   checks?: readonly FormCheck<F>[];
   request: (values: FormValues<F>) => RunOptions;
   tabs?: FormTabs;
+  /** Told when a submission has passed its checks, just before its request is run. */
+  beforeRun?: (values: FormValues<F>) => void;
   /** Told, once the run has ended, whether a submission was sent (true) or refused by the runner (false), and its values. */
   onRun?: (sent: boolean, values: FormValues<F>) => void;
   /** A runner made by the view itself, when something else must share it. */
@@ -81,7 +83,7 @@ function runsAtMount<F extends FieldDefs>(
 }
 
 export function useViewForm<F extends FieldDefs>(options: ViewFormOptions<F>): ViewForm<F> {
-  const { fields, initial, checks, request, tabs, onRun } = options;
+  const { fields, initial, checks, request, tabs, beforeRun, onRun } = options;
   const ownRunner = useRequestRunner();
   const runner = options.runner ?? ownRunner;
   const [values, setValues] = useState(() => initialValues(fields, initial));
@@ -95,6 +97,7 @@ export function useViewForm<F extends FieldDefs>(options: ViewFormOptions<F>): V
       if (refusal.tab !== undefined) setTab(refusal.tab);
       return;
     }
+    beforeRun?.(submitted);
     void runner.run(request(submitted)).then((sent) => {
       if (sent && tabs?.afterRun !== undefined) setTab(tabs.afterRun);
       onRun?.(sent, submitted);

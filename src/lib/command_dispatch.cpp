@@ -5,12 +5,12 @@
 #include <string_view>
 
 #include "api_request.hpp"
+#include "command_lanes.hpp"
 #include "greet.hpp"
 #include "ipc_arguments.hpp"
 #include "save_file.hpp"
 #include "save_kept_body.hpp"
 #include "secret_commands.hpp"
-#include "worker_pool.hpp"
 
 namespace vintrel {
 namespace {
@@ -41,13 +41,6 @@ void run_greet(PageCommand& command) {
     command.answer.resolve(greet(name.value()));
 }
 
-// One thread for the keyring: its calls take turns on the keyring anyway, and a Secret Service
-// that does not answer then holds this thread alone, never the pool's.
-WorkerPool& keyring_lane() {
-    static auto* lane = new WorkerPool(1);  // never destroyed, as the shared pool
-    return *lane;
-}
-
 struct CommandEntry {
     std::string_view name;
     void (*run)(PageCommand&);
@@ -58,8 +51,8 @@ struct CommandEntry {
 // Each handler answers its command: api_request from its own task, the others where they run.
 constexpr std::array commands{
     CommandEntry{"api_request", start_api_request},
-    CommandEntry{"save_file", run_save_file, WorkerPool::shared},
-    CommandEntry{"save_kept_body", run_save_kept_body, WorkerPool::shared},
+    CommandEntry{"save_file", run_save_file, file_lane},
+    CommandEntry{"save_kept_body", run_save_kept_body, file_lane},
     CommandEntry{"greet", run_greet},
     CommandEntry{"protect_secret", run_protect_secret, keyring_lane},
     CommandEntry{"unprotect_secret", run_unprotect_secret, keyring_lane},

@@ -18,6 +18,7 @@
 
 #include "file_descriptor.hpp"
 #include "os_error.hpp"
+#include "save_file.hpp"
 
 namespace vintrel {
 namespace {
@@ -213,9 +214,9 @@ std::optional<std::string> save_kept_body(const KeptBodyStore* store, std::strin
     struct stat existing {};
     const bool replaces = ::stat(landing.value().c_str(), &existing) == 0;
     // A folder, a device or a pipe is never replaced by a file.
-    if (replaces && S_ISDIR(existing.st_mode)) return write_failed(path, EISDIR);
-    if (replaces && !S_ISREG(existing.st_mode))
-        return "Failed to write " + path + ": not a regular file";
+    if (replaces) {
+        if (auto refused = not_a_file_failure(path, existing.st_mode)) return refused;
+    }
     const std::string prefix = part_prefix(name);
     remove_stale_parts(folder, prefix);
     auto created = create_part(folder, prefix, replaces ? 0600 : 0666);

@@ -10,13 +10,13 @@
 namespace vintrel {
 
 // A few threads for work of the commands that must not hold the thread that dispatches
-// (decoding and escaping response bodies, writing files, asking the keyring). Its
-// threads live for the process.
+// (decoding and escaping response bodies; writing files and asking the keyring on lanes of
+// their own, `command_lanes.hpp`). Its threads live for the process.
 class WorkerPool {
   public:
     explicit WorkerPool(unsigned threads);
 
-    // The pool of the commands; started on first use.
+    // The pool that writes the replies of requests; started on first use.
     static WorkerPool& shared();
 
     // A job that throws ends alone: `failure` settles its caller and the thread goes on.

@@ -1,16 +1,20 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <list>
+#include <memory>
 #include <utility>
 
+#include "dispatch.hpp"
 #include "gobject_ptr.hpp"
 #include "gtk.window.hpp"
 #include "identity.hpp"
 #include "kept_bodies.hpp"
+#include "profile_lock.hpp"
 #include "shell_builder.hpp"
 #include "wkg.download.hpp"
 #include "wkg.webview.hpp"
@@ -18,7 +22,7 @@
 namespace vintrel {
 
 struct OpenWindow {
-    GtkWindow* window = nullptr;
+    GtkWindow* window = nullptr;  // null once destroyed
     WebKitWebView* view = nullptr;
     ChannelBinding channel;
 };
@@ -30,6 +34,7 @@ struct Application::Impl {
     CommandRouter router;
     gobject_ptr<WebKitWebContext> web_context;
     std::list<OpenWindow> windows;  // stable addresses: the channels point into it
+    ProfileClaim profile;           // the lock on the data folder, held until the process ends
 
     Impl(AppContext ctx, ShellOptions opts, std::vector<Plugin> plugin_list, CommandHandler handler)
         : context(std::move(ctx)),
@@ -41,7 +46,12 @@ struct Application::Impl {
 
 namespace {
 
-void on_window_destroyed(GtkWidget*, gpointer) {
+// How long a start waits for the program already on its profile to show its window (or,
+// when that one is ending, to let go of the profile).
+constexpr auto profile_patience = std::chrono::seconds(10);
+
+void on_window_destroyed(GtkWidget*, gpointer open) {
+    static_cast<OpenWindow*>(open)->window = nullptr;
     // The default: closing the last window ends the program.
     gtk_main_quit();
 }
@@ -75,10 +85,25 @@ void open_window(Application::Impl& impl, const WindowSettings& settings) {
                                  &impl.context.access_tables, impl.options.automation});
     attach_download_saving(open.view);
     gtk_container_add(GTK_CONTAINER(open.window), GTK_WIDGET(open.view));
-    g_signal_connect(open.window, "destroy", G_CALLBACK(on_window_destroyed), nullptr);
+    g_signal_connect(open.window, "destroy", G_CALLBACK(on_window_destroyed), &open);
     g_signal_connect(open.view, "close", G_CALLBACK(on_view_close), open.window);
     webkit_web_view_load_uri(open.view, page_url(settings).c_str());
     present_window(open.window, settings);
+}
+
+// Answers once the window is shown; a request that comes when no window is left goes
+// unanswered, and the later start waits for this program to end.
+void serve_later_starts(Application::Impl& impl) {
+    if (!impl.profile.listener) return;
+    impl.profile.listener->serve([&impl](std::unique_ptr<PresentRequest> request) {
+        dispatch([&impl, request = std::shared_ptr<PresentRequest>(std::move(request))] {
+            for (const auto& open : impl.windows) {
+                if (open.window == nullptr) continue;
+                bring_to_front(open.window, request->startup_id());
+                return request->answer();
+            }
+        });
+    });
 }
 
 bool has_child_processes() {
@@ -112,7 +137,11 @@ Application& Application::operator=(Application&&) noexcept = default;
 Application::~Application() = default;
 
 void Application::run() {
+    // Another program runs on the profile and has shown its window.
+    if (!impl_) std::exit(0);
     gtk_main();
+    // A start from now on waits until this program has ended, and then runs.
+    impl_->profile.listener.reset();
     let_web_processes_finish(impl_->web_context);
     KeptBodyStore::close_shared();
     std::exit(0);
@@ -121,18 +150,35 @@ void Application::run() {
 Result<Application> ShellBuilder::build(AppContext context) && {
     g_set_prgname(std::string(program_name).c_str());
     g_set_application_name(context.configuration.identity.product_name.c_str());
+    // GTK takes the desktop's startup id out of the environment as it starts.
+    const char* startup_id = std::getenv("DESKTOP_STARTUP_ID");
+    const std::string asked_by = startup_id ? startup_id : "";
     if (!gtk_init_check(nullptr, nullptr)) {
         const char* display = gdk_get_display_arg_name();
         return Failure{std::string("cannot open display: ") + (display ? display : "(none)")};
     }
+    // One program per profile, decided before anything opens the data folder's files.
+    auto profile = claim_profile(web_data_folder(), asked_by, profile_patience);
+    switch (profile.state) {
+        case ProfileState::shown_elsewhere:
+            return Application(nullptr);
+        case ProfileState::unanswered:
+            return Failure{profile.note};
+        case ProfileState::ours:
+        case ProfileState::unguarded:
+            if (!profile.note.empty()) g_warning("%s", profile.note.c_str());
+            break;
+    }
     auto impl = std::make_unique<Application::Impl>(std::move(context), options_,
                                                     std::move(plugins_), std::move(handler_));
+    impl->profile = std::move(profile);
     impl->web_context.reset(create_web_context(*impl->context.asset_source, options_.automation));
     if (options_.automation)
         g_signal_connect(impl->web_context.get(), "automation-started",
                          G_CALLBACK(on_automation_started), impl.get());
     for (const auto& settings : impl->context.configuration.windows)
         if (settings.create) open_window(*impl, settings);
+    serve_later_starts(*impl);
     return Application(std::move(impl));
 }
 

@@ -64,4 +64,12 @@ void present_window(GtkWindow* window, const WindowSettings& settings) {
     if (settings.focus) gtk_window_present(window);
 }
 
+void bring_to_front(GtkWindow* window, const std::string& startup_id) {
+    // The id carries the time of the user's action in that start: the window manager then
+    // lets this window take the focus, and the desktop's launch feedback ends.
+    if (!startup_id.empty()) gtk_window_set_startup_id(window, startup_id.c_str());
+    gtk_window_present(window);
+    if (!startup_id.empty()) gdk_notify_startup_complete_with_id(startup_id.c_str());
+}
+
 }  // namespace vintrel

@@ -23,6 +23,7 @@ ShellOptions read_shell_options(std::span<char* const> args);
 class Application {
   public:
     struct Impl;
+    // Null when another program runs on the profile and has shown its window.
     explicit Application(std::unique_ptr<Impl> impl);
     Application(Application&&) noexcept;
     Application& operator=(Application&&) noexcept;
@@ -30,7 +31,8 @@ class Application {
     Application& operator=(const Application&) = delete;
     ~Application();
 
-    // Runs the event loop; the process ends when it does.
+    // Runs the event loop; the process ends when it does (at once, with status 0, when
+    // another program runs on the profile).
     [[noreturn]] void run();
 
   private:
@@ -48,7 +50,8 @@ class ShellBuilder {
     [[nodiscard]] const std::vector<Plugin>& plugins() const { return plugins_; }
     [[nodiscard]] bool has_command_handler() const { return static_cast<bool>(handler_); }
 
-    // Opens the display and creates the windows; fails with the shell's reason.
+    // Opens the display, takes the profile (or has the program running on it show its
+    // window) and creates the windows; fails with the shell's reason.
     Result<Application> build(AppContext context) &&;
 
   private:

@@ -61,8 +61,10 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
 
 }  // namespace
 
+std::filesystem::path web_data_folder() { return user_folder(g_get_user_data_dir()); }
+
 WebKitWebContext* create_web_context(const AssetSource& assets, bool automation) {
-    const auto data = user_folder(g_get_user_data_dir());
+    const std::string data = web_data_folder();
     const auto cache = user_folder(g_get_user_cache_dir());
     // Local storage holds the request history's addresses and bodies: the user's alone.
     for (const auto& folder : {data, cache}) {

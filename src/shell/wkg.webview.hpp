@@ -2,6 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "app_context.hpp"
@@ -9,6 +10,9 @@
 #include "wkg.channel.hpp"
 
 namespace vintrel {
+
+// The folder of the web view's data ($XDG_DATA_HOME/vintrel): the profile.
+std::filesystem::path web_data_folder();
 
 // The context all web views share: the program's scheme and a data folder that
 // stays the same from run to run, so the page's local storage survives restarts.

@@ -197,6 +197,37 @@ describe('composition views against the local server', () => {
       assert.equal(await editorText(), loaded);
       assert.equal(await errorUnder('Update'), 'Request failed with status 412');
       await shoot('update-load-404');
+
+      // A version past the reply bound is kept aside by the host: nothing to edit, and it says so.
+      await suite.page.type('Composition Uid', createdUid);
+      const preceding = `${createdUid}::${suite.server.store.systemId}::2`;
+      await suite.page.type('Preceding version uid', preceding);
+      suite.server.setBehaviour({
+        largeBodyBytes: 70_000_000,
+        match: { method: 'GET', path: `/composition/${createdUid}` },
+      });
+      try {
+        await suite.page.clickButton('Load current');
+        await suite.page.waitUntil(
+          ERROR_UNDER,
+          [
+            'Load current',
+            'The composition is too large to load into the editor (67 MB, more than the 64 MB this program shows).',
+          ],
+          60_000,
+        );
+      } finally {
+        suite.server.setBehaviour({});
+      }
+      assert.equal(await editorText(), loaded);
+      assert.equal(
+        await suite.session.executeScript<string>(
+          'return document.querySelector(arguments[0]).value',
+          [await suite.page.fieldCss('Preceding version uid')],
+        ),
+        preceding,
+      );
+      await shoot('update-load-too-large');
     },
   );
 

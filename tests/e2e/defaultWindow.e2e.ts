@@ -1,446 +1,289 @@
-// What a user sees at the default window (1000×600, sidebar open, the form above the result):
-// every view opens at its top, a reply shows its status and first lines, a call without a reply
-// shows its failure and hint, a replay shows its outcome, a reply without a body says so.
-// Run: node --import tsx --test tests/e2e/defaultWindow.e2e.ts (after building; VINTREL_BINARY
-// picks the program, VINTREL_SHOTS_DIR, when set, receives screenshots).
+// The program at the window it opens with (1000 x 600, the sidebar open), where each view's form
+// stands above its result: what a new user sees of Settings, of the document editors, of a long
+// table and of the AQL Explorer's parameters. Clicks and drags go through the X server, so nothing
+// is scrolled into view for them. Run: node --import tsx --test tests/e2e/defaultWindow.e2e.ts
+// (after building; VINTREL_SHOTS_DIR, when set, receives screenshots).
 import assert from 'node:assert/strict';
-import { createServer } from 'node:net';
 import { describe, it } from 'node:test';
-import { SEED_EHRS, seedVersionUid } from '../cdr/seed.ts';
-import { connectInSettings, flowSuite } from './flowSuite.ts';
+import { flowSuite } from './flowSuite.ts';
+import { InView } from './inView.ts';
 
-const ALICE = SEED_EHRS.alice;
-const EHR_PATH = `/mostrand/rest/openehr/v1/ehr/${ALICE.ehrId}`;
-const REFUSED_HINT = 'The CDR server refused the connection';
-const NEW_STATUS = JSON.stringify({
-  _type: 'EHR_STATUS',
-  archetype_node_id: 'openEHR-EHR-EHR_STATUS.generic.v1',
-  name: { value: 'EHR Status' },
-  subject: { _type: 'PARTY_SELF' },
-  is_queryable: true,
-  is_modifiable: true,
-});
-
+// A screen larger than the window, so the window can also be made wide.
 const suite = flowSuite({
   name: 'default-window',
-  // Room on the screen for the wide window of the last test.
-  launch: { screen: { width: 1600, height: 1000 } },
-  ready: async (ready) => {
-    await ready.page.resizeWindow(1000, 600);
-    await connectInSettings(ready);
-  },
+  launch: { screen: { width: 1920, height: 1080 } },
 });
-const { shoot, submit } = suite;
+const { shoot } = suite;
+const view = () => new InView(suite.session);
 
-/** The main area's scroll offset. */
-const mainScroll = () =>
-  suite.session.executeScript<number>('return document.querySelector("main").scrollTop');
+/** Marks the first element of the selector whose text is exactly the text; answers a selector. */
+const marked = (selector: string, text: string) => suite.page.locate(selector, text);
 
-/** Get EHR by id with Alice's id, submitted: the page scrolls down to the reply. */
-async function scrolledLookup(): Promise<void> {
-  await suite.page.open('EHR', 'Get EHR by id');
-  await suite.page.type('EHR Id', ALICE.ehrId);
-  assert.equal(await submit('Submit'), '200');
-  await suite.page.waitUntil('return document.querySelector("main").scrollTop > 0');
-}
-
-async function waitForTitle(title: string): Promise<void> {
-  await suite.page.waitUntil(
-    'return document.querySelector("header h1")?.textContent === arguments[0]',
-    [title],
-  );
-}
-
-/** Whether the view shows from its top: the main area is not scrolled, the breadcrumb in view. */
-async function atTop(): Promise<boolean> {
-  return (
-    (await mainScroll()) === 0 && (await suite.page.elementInWindow('button[aria-label="Go back"]'))
-  );
-}
-
-/** Opens the row menu of the Query EHR row holding the text and chooses the entry. */
-async function chooseFromRowMenu(cellText: string, label: string): Promise<void> {
-  await suite.session.waitFor(
-    `const row = [...document.querySelectorAll('tr[data-row-index]')]
-       .find((tr) => [...tr.querySelectorAll('td')].some((td) => td.textContent === arguments[0]));
-     if (!row) return false;
-     const box = row.getBoundingClientRect();
-     row.querySelector('td').dispatchEvent(new MouseEvent('contextmenu', {
-       bubbles: true, cancelable: true, button: 2, clientX: box.left + 20, clientY: box.top + 5 }));
-     return !!document.querySelector('[role=menu]');`,
-    10_000,
-    [cellText],
-  );
-  await suite.page.clickText('[role=menu] [role=menuitem]', label);
-}
-
-/** Adds a connection without a password and makes it the active one. */
-async function activateConnection(name: string, url: string): Promise<void> {
-  await suite.page.open('Main Menu', 'Settings');
-  await suite.page.clickButton('Add connection');
-  await suite.page.type('Name', name);
-  await suite.page.type('CDR URL', url);
-  await suite.page.clickButton('Save Connection');
-  await suite.page.clickButton('Set as Active');
-  await suite.page.waitUntil(
-    'return document.querySelector("footer")?.innerText.includes(arguments[0])',
-    [`Connected CDR : ${name}`],
-  );
-}
-
-/** A loopback port that nothing listens on. */
-function closedPort(): Promise<number> {
-  return new Promise((done) => {
-    const probe = createServer();
-    probe.listen(0, '127.0.0.1', () => {
-      const address = probe.address();
-      probe.close(() => done(typeof address === 'object' && address ? address.port : 0));
-    });
+describe('Settings at the default window', () => {
+  it('opens at 1000 x 600', async () => {
+    assert.deepEqual(
+      await suite.session.executeScript('return [innerWidth, innerHeight]'),
+      [1000, 600],
+    );
   });
-}
 
-/** The selected entry of the Request History list, and whether it shows inside the list. */
-async function selectedEntry(): Promise<{ index: number; status: string; shown: boolean }> {
-  return suite.session.executeScript(
-    `const list = document.querySelector('main ul');
-     const rows = [...list.querySelectorAll('li > button')];
-     const index = rows.findIndex((row) => row.getAttribute('aria-pressed') === 'true');
-     const row = rows[index];
-     if (!row) return { index, status: '', shown: false };
-     const box = row.getBoundingClientRect(), view = list.getBoundingClientRect();
-     return { index, status: row.querySelector('span.font-semibold').textContent,
-       shown: box.top >= view.top && box.bottom <= view.top + list.clientHeight };`,
-  );
-}
-
-const historyCount = () =>
-  suite.session.executeScript<string>(
-    'return document.querySelector("main section header span")?.textContent ?? ""',
-  );
-
-describe('at the default window', () => {
   it(
-    'opens every view at its top, whichever way it is reached from a scrolled one',
-    { timeout: 180_000 },
+    'shows a new connection\'s first fields after "Add connection", and the note and buttons after "Save Connection"',
+    { timeout: 60_000 },
     async () => {
-      const cases: {
-        how: string;
-        from: () => Promise<void>;
-        go: () => Promise<void>;
-        title: string;
-      }[] = [
-        {
-          how: 'the sidebar',
-          from: scrolledLookup,
-          go: () => suite.page.open('Main Menu', 'AQL Explorer'),
-          title: 'AQL Explorer',
-        },
-        {
-          how: 'the back arrow',
-          from: async () => {
-            await suite.page.open('Main Menu', 'AQL Explorer');
-            await scrolledLookup();
-          },
-          go: async () =>
-            suite.session.click(await suite.session.findElement('button[aria-label="Go back"]')),
-          title: 'AQL Explorer',
-        },
-        {
-          how: "a view's button",
-          from: scrolledLookup,
-          go: () => suite.page.clickButton('Get EHR_STATUS'),
-          title: 'Get EHR_STATUS at time',
-        },
-        {
-          how: 'a row menu',
-          from: async () => {
-            // Query EHR lists at once and scrolls down to its table.
-            await suite.page.open('EHR', 'Query EHR');
-            await suite.page.locate('tr[data-row-index] td', ALICE.ehrId);
-            await suite.page.waitUntil('return document.querySelector("main").scrollTop > 0');
-          },
-          go: () => chooseFromRowMenu(ALICE.ehrId, 'Get EHR by id'),
-          title: 'Get EHR by id',
-        },
-      ];
-      const shown: [string, boolean][] = [];
-      for (const { how, from, go, title } of cases) {
-        await from();
-        // A view that asks at once shows its top until its reply comes.
-        suite.server.setBehaviour({ delayMs: 3000, match: { method: 'GET' } });
-        await go();
-        await waitForTitle(title);
-        shown.push([how, await atTop()]);
-        if (how === 'the sidebar') await shoot('aql-explorer-after-scrolled-view');
-        suite.server.setBehaviour({});
+      const { server, page } = suite;
+      await page.open('Main Menu', 'Settings');
+      await view().click(await marked('button', 'Add connection'));
+      await page.waitForText('New connection');
+      for (const label of ['Name', 'CDR URL']) {
+        assert.ok(await view().part(await page.fieldCss(label)), `${label} shows`);
       }
-      assert.deepEqual(
-        shown,
-        cases.map(({ how }) => [how, true]),
+      await shoot('settings-added');
+
+      await page.type('Name', 'Local test CDR');
+      await page.type('CDR URL', server.url);
+      await page.type('Username', server.username);
+      await page.type('Password', server.password);
+      // Scrolled down only until the button shows, as far as a user scrolls to reach it.
+      const save = await marked('button', 'Save Connection');
+      await suite.session.executeScript(
+        'document.querySelector(arguments[0]).scrollIntoView({ block: "end" })',
+        [save],
       );
-      // What the user came for is in view: the AQL Explorer's editor and its button.
-      await suite.page.open('Main Menu', 'AQL Explorer');
-      assert.ok(await suite.page.topInWindow('main textarea', 40), 'the query editor');
-      assert.ok(await suite.page.inWindow('Run Query', true), '"Run Query"');
-    },
-  );
-
-  it(
-    "shows each reply's status and ten lines under a folded diagnostics block",
-    { timeout: 180_000 },
-    async () => {
-      const cases: {
-        view: [string, string];
-        fill: () => Promise<void>;
-        button: string;
-        /** What the user needs next from the reply. */
-        needed: string;
-        /** The form's action that stays in view above the reply. */
-        action: string;
-        shot: string;
-      }[] = [
-        {
-          view: ['EHR', 'Get EHR by id'],
-          fill: () => suite.page.type('EHR Id', ALICE.ehrId),
-          button: 'Submit',
-          needed: ALICE.ehrId,
-          action: 'Get EHR_STATUS',
-          shot: 'get-ehr-by-id',
-        },
-        {
-          view: ['EHR_STATUS', 'Get EHR_STATUS at time'],
-          fill: () => suite.page.type('EHR Id', ALICE.ehrId),
-          button: 'Submit',
-          needed: seedVersionUid(ALICE.statusUid, 2),
-          action: 'Submit',
-          shot: 'get-ehr-status',
-        },
-        {
-          view: ['EHR_STATUS', 'Update EHR_STATUS'],
-          fill: async () => {
-            await suite.page.type('EHR Id', ALICE.ehrId);
-            await suite.page.type('EHR_STATUS Uid', seedVersionUid(ALICE.statusUid, 2));
-            await suite.page.fillEditor(NEW_STATUS);
-          },
-          button: 'Update',
-          needed: seedVersionUid(ALICE.statusUid, 3),
-          action: 'Update',
-          shot: 'update-ehr-status',
-        },
-        {
-          view: ['EHR', 'Create EHR'],
-          fill: async () => undefined,
-          button: 'Create',
-          needed: '"ehr_id"',
-          action: 'Create',
-          shot: 'create-ehr',
-        },
-      ];
-      const seen: Record<string, Record<string, boolean | number>> = {};
-      for (const { view, fill, button, needed, action, shot } of cases) {
-        await suite.page.open(...view);
-        await fill();
-        assert.match(await submit(button), /^20[01]$/, view[1]);
-        await suite.page.pause(300);
-        const line = await suite.page.replyLineOf(needed);
-        seen[view[1]] = {
-          status: await suite.page.topInWindow('[data-testid=status-pill]', 30),
-          tenLines: await suite.page.replyLineInWindow(10),
-          neededOnLine: line,
-          neededShows: line > 0 && (await suite.page.replyLineInWindow(line)),
-          actionShows: await suite.page.inWindow(action, true),
-        };
-        await shoot(shot);
-      }
-      for (const { view, needed } of cases) {
-        const { neededOnLine, ...rest } = seen[view[1]] ?? {};
-        assert.ok(Number(neededOnLine) <= 10, `${view[1]}: ${needed} within the first ten lines`);
-        assert.deepEqual(
-          rest,
-          { status: true, tenLines: true, neededShows: true, actionShows: true },
-          view[1],
+      await view().click(save);
+      await page.waitUntil(
+        'return document.querySelector("footer")?.innerText.includes(arguments[0])',
+        ['Connected CDR : Local test CDR'],
+      );
+      await page.waitForText('Saved');
+      assert.ok(await page.inWindow('Saved', true), 'the note shows');
+      for (const button of ['Save Connection', 'Set as Active', 'Delete']) {
+        const css = await suite.session.executeScript<string | null>(
+          `const b = [...document.querySelectorAll('main button')].find((e) => e.textContent.trim() === arguments[0]);
+           if (!b) return null;
+           b.setAttribute('data-e2e-action', arguments[0]);
+           return '[data-e2e-action="' + arguments[0] + '"]';`,
+          [button],
         );
+        // "Set as Active" is not offered for the active connection.
+        if (css) assert.ok(await view().part(css), `${button} shows`);
       }
-
-      // The folded block opens with one click and shows its record.
-      await suite.page.clickText(
-        '[data-testid=request-diagnostics] button',
-        'Request Diagnostics',
-        false,
-      );
-      await suite.page.waitForText('Requested At');
-      assert.ok(await suite.page.inWindow('Requested At', true), 'the opened block shows its rows');
-      await shoot('diagnostics-opened');
+      await shoot('settings-saved');
     },
   );
+});
 
-  it("shows a query's status and eight rows of its table", { timeout: 90_000 }, async () => {
-    const rows = Array.from({ length: 20 }, (_, i) => [`ehr-${i}`, i]);
-    suite.server.setBehaviour({
-      respond: {
-        status: 200,
-        body: JSON.stringify({
-          q: 'SELECT e/ehr_id/value AS id',
-          columns: [{ name: 'id' }, { name: 'n' }],
-          rows,
-        }),
-        headers: { 'Content-Type': 'application/json' },
+describe('document views at the default window', () => {
+  // Each view's editor (the code editor under its tab row, or the upload's plain text area) and
+  // whether a tab row stands above it.
+  const cases: [group: string, item: string, editor: string, tabs: boolean][] = [
+    ['EHR', 'Create EHR', 'main textarea[placeholder^="Paste an EHR_STATUS"]', true],
+    ['EHR', 'Create EHR with id', 'main textarea[placeholder^="Paste an EHR_STATUS"]', true],
+    [
+      'EHR_STATUS',
+      'Update EHR_STATUS',
+      'main textarea[placeholder^="Paste the new EHR_STATUS"]',
+      true,
+    ],
+    [
+      'COMPOSITION',
+      'Create composition',
+      'main textarea[placeholder^="Paste the composition"]',
+      true,
+    ],
+    ['COMPOSITION', 'Update composition', 'main textarea[placeholder^="Paste the updated"]', true],
+    ['ADL 1.4 TEMPLATE', 'Upload a template', 'main textarea[placeholder^="Paste ADL 1.4"]', false],
+    ['Stored Query', 'Store a query', 'main textarea[placeholder^="Paste the AQL query"]', true],
+    [
+      'Stored Query',
+      'Store a query version',
+      'main textarea[placeholder^="Paste the AQL query"]',
+      true,
+    ],
+  ];
+  for (const [group, item, editor, tabs] of cases) {
+    it(
+      `${item} opens with its editor's first lines in the window`,
+      { timeout: 30_000 },
+      async () => {
+        await suite.page.open(group, item);
+        await suite.session.waitForElement(editor);
+        assert.equal(
+          await suite.session.executeScript('return document.querySelector("main").scrollTop'),
+          0,
+          'the view opens at its top',
+        );
+        if (tabs) assert.ok(await view().part('main [role=tablist]'), 'the tab row shows');
+        assert.ok(await view().firstLines(editor, 3), "the editor's first three lines show");
+        await shoot(`open-${item.toLowerCase().replaceAll(' ', '-')}`);
       },
-      match: { method: 'POST', path: '/query/aql' },
-    });
-    try {
-      await suite.page.open('Main Menu', 'AQL Explorer');
-      await suite.page.fillEditor('SELECT e/ehr_id/value AS id FROM EHR e');
-      assert.equal(await submit('Run Query'), '200');
-      await suite.page.pause(300);
-      assert.deepEqual(
-        {
-          status: await suite.page.topInWindow('[data-testid=status-pill]', 30),
-          eighthRow: await suite.page.elementInWindow('tr[data-row-index="7"] td'),
-        },
-        { status: true, eighthRow: true },
-      );
-      await shoot('aql-rows');
-    } finally {
-      suite.server.setBehaviour({});
-    }
-  });
+    );
+  }
+});
 
-  it('says so when a reply has no body', { timeout: 90_000 }, async () => {
-    // A stored query's PUT is answered 200 without a body.
-    await suite.page.open('Stored Query', 'Store a query');
-    await suite.page.type('Qualified Query Name', 'org.vintrel::no_body');
-    await suite.page.fillEditor('SELECT e/ehr_id/value FROM EHR e');
-    assert.equal(await submit('Store'), '200');
-    assert.ok(await suite.page.inWindow('The reply had no body.', true), 'after 200');
-    assert.ok(
-      !(await suite.page.inWindow('No response yet.')),
-      'no "No response yet." beside a status',
+describe('a long table at the default window', () => {
+  // Where the table's box shows once brought into the window, and how far it is scrolled.
+  const TABLE_BOX = `
+    const box = document.querySelector('[data-testid=data-table-scroll]');
+    box.scrollIntoView({ block: 'nearest' });
+    const { left, top, width, height } = box.getBoundingClientRect();
+    return [left + width / 3, top + height / 2];`;
+  const TABLE_SCROLL = `
+    const box = document.querySelector('[data-testid=data-table-scroll]');
+    return box.scrollTop + ':' + box.scrollHeight;`;
+  // Marks the last row where it is drawn and answers its box.
+  const LAST_ROW = `
+    const last = document.querySelector('[data-testid=data-table-scroll] tr[data-row-index="' + (arguments[0] - 1) + '"]');
+    if (!last) return null;
+    last.setAttribute('data-e2e-last-row', '');
+    const row = last.getBoundingClientRect();
+    return [row.left, row.top, row.bottom];`;
+
+  /** Turns the wheel over the table until it scrolls no further; answers the last row's box. */
+  async function wheelToLastRow(count: number): Promise<[number, number, number]> {
+    const [x, y] = await suite.session.executeScript<[number, number]>(TABLE_BOX);
+    let before = '';
+    for (let turn = 0; turn < 40; turn++) {
+      await view().wheelDown(x, y, 10);
+      await suite.page.pause(150);
+      const now = await suite.session.executeScript<string>(TABLE_SCROLL);
+      if (now === before) break;
+      before = now;
+    }
+    const row = await suite.session.executeScript<[number, number, number] | null>(LAST_ROW, [
+      count,
+    ]);
+    assert.ok(row, 'the last row is drawn');
+    return row;
+  }
+
+  // What the pointer meets along the last row's foot: cells of that row, not the box's scroll bar.
+  const FOOT_OF_LAST_ROW = `
+    const row = document.querySelector('[data-e2e-last-row]');
+    const box = document.querySelector('[data-testid=data-table-scroll]').getBoundingClientRect();
+    const { top, bottom } = row.getBoundingClientRect();
+    // Away from the box's right edge, where its own upright scroll bar is drawn.
+    const xs = [box.left + 40, box.left + (box.width - 40) / 2, box.right - 40];
+    return top >= box.top && bottom <= box.bottom &&
+      xs.every((x) => row.contains(document.elementFromPoint(x, bottom - 1)));`;
+
+  const cases: [group: string, item: string, seed: () => number][] = [
+    [
+      'EHR',
+      'Query EHR',
+      () => {
+        for (let i = 0; i < 40; i++) suite.server.store.createEhr();
+        return suite.server.store.ehrs.size;
+      },
+    ],
+    [
+      'Stored Query',
+      'List stored queries',
+      () => {
+        for (let i = 0; i < 40; i++) {
+          suite.server.store.storeQuery(`org.example::query_${i}`, '1.0.0', 'SELECT 1');
+        }
+        return suite.server.store.storedQueries.length;
+      },
+    ],
+  ];
+  for (const [group, item, seed] of cases) {
+    it(
+      `${item}: the last row clears the scroll bar and opens its menu`,
+      { timeout: 60_000 },
+      async () => {
+        const count = seed();
+        await suite.page.open(group, item);
+        await suite.page.waitUntil(
+          'return document.querySelectorAll("[data-testid=data-table-scroll] tr[data-row-index]").length > 0',
+        );
+        const [left, , bottom] = await wheelToLastRow(count);
+        assert.ok(await suite.session.executeScript(FOOT_OF_LAST_ROW), 'the whole last row shows');
+        await view().clickAt(left + 40, bottom - 3, 3);
+        await suite.session.waitForElement('[role=menu]', 5_000);
+        await shoot(`${item.toLowerCase().replaceAll(' ', '-')}-last-row`);
+        await suite.session.executeScript(
+          'document.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true }))',
+        );
+      },
+    );
+  }
+});
+
+describe('the AQL Explorer at the default window', () => {
+  const EDITOR = 'textarea[placeholder^="Enter an AQL query"]';
+  const HANDLE = '[data-testid=parameter-panel-handle]';
+
+  /** The widths of the editor's row, the editor and the parameter panel as drawn. */
+  const widths = () =>
+    suite.session.executeScript<{
+      row: number;
+      editor: number;
+      panel: number;
+      handle: [number, number];
+    }>(
+      `const panel = document.querySelector('[data-testid=parameter-panel]');
+       const row = panel.parentElement;
+       const width = (e) => e.getBoundingClientRect().width;
+       const handle = document.querySelector(arguments[0]).getBoundingClientRect();
+       return { row: width(row), editor: width(row.firstElementChild), panel: width(panel),
+         handle: [Math.round(handle.left + handle.width / 2), Math.round(handle.top + handle.height / 2)] };`,
+      [HANDLE],
     );
 
-    suite.server.setBehaviour({ respond: { status: 204 }, match: { path: EHR_PATH } });
-    await suite.page.open('EHR', 'Get EHR by id');
-    await suite.page.type('EHR Id', ALICE.ehrId);
-    assert.equal(await submit('Submit'), '204');
-    assert.ok(await suite.page.inWindow('The reply had no body.', true), 'after 204');
-    await shoot('reply-204');
-    suite.server.setBehaviour({});
-  });
+  /** The editor keeps half of its row at least, and the panel has what is left beside it. */
+  async function editorKeepsHalf(): Promise<number> {
+    const { row, editor, panel } = await widths();
+    assert.ok(editor >= row / 2 - 0.5, `the editor (${editor}) keeps half of its row (${row})`);
+    return panel;
+  }
+
+  async function resize(width: number, height: number): Promise<void> {
+    await suite.page.resizeWindow(width, height);
+    await suite.page.pause(200);
+  }
 
   it(
-    'shows a replay’s status and first lines, with its entry selected in the list',
-    { timeout: 120_000 },
+    'keeps half of the row for the editor, and the panel its own width where the row is wide',
+    { timeout: 90_000 },
     async () => {
-      for (let i = 0; i < 4; i++) await scrolledLookup();
-      await suite.page.open('Main Menu', 'Request History');
-      const before = await historyCount();
-      const from = suite.server.requests.length;
-      await suite.page.clickButton('Replay');
-      assert.equal(await suite.statusAfter(from), '200');
-      await suite.page.waitUntil(
-        'return document.querySelector("main section header span")?.textContent !== arguments[0]',
-        [before],
+      await suite.page.open('Main Menu', 'AQL Explorer');
+      // The view as it opens, at its top (the page was scrolled down to a table before).
+      await suite.session.executeScript('document.querySelector("main").scrollTop = 0');
+      await suite.session.executeScript(
+        `const area = document.querySelector(arguments[0]);
+         Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set.call(area, arguments[1]);
+         area.dispatchEvent(new Event('input', { bubbles: true }));`,
+        [EDITOR, 'SELECT e/ehr_id/value FROM EHR e WHERE e/ehr_id/value = $ehrId'],
       );
-      await suite.page.pause(300);
-      assert.deepEqual(
-        {
-          status: await suite.page.topInWindow('[data-testid=status-pill]', 30),
-          firstLines:
-            (await suite.page.replyLineInWindow(1)) && (await suite.page.replyLineInWindow(3)),
-          selected: await selectedEntry(),
-        },
-        { status: true, firstLines: true, selected: { index: 0, status: '200', shown: true } },
-      );
-      await shoot('history-replay');
-    },
-  );
+      await suite.session.waitForElement('[data-testid=parameter-panel]');
+      const narrow = await editorKeepsHalf();
+      assert.ok(narrow < 288, `the panel (${narrow}) yields to the editor`);
+      assert.ok(await view().part('[data-testid=parameter-panel]'), 'the panel shows');
+      await shoot('aql-parameters');
 
-  it(
-    'folds the block only where the card is short: whole at a wide window, folded beside the form',
-    { timeout: 120_000 },
-    async () => {
-      const sidebar = async (label: string) =>
-        suite.session.click(await suite.session.findElement(`button[aria-label="${label}"]`));
-      const lookup = async (beforeSubmit?: () => Promise<void>) => {
-        await suite.page.open('EHR', 'Get EHR by id');
-        await beforeSubmit?.();
-        await suite.page.type('EHR Id', ALICE.ehrId);
-        assert.equal(await submit('Submit'), '200');
-        await suite.page.pause(300);
-      };
-      const folded = () =>
-        suite.session.executeScript<boolean>(
-          'return !!document.querySelector("[data-testid=request-diagnostics] button[aria-expanded=false]")',
-        );
-      await suite.page.resizeWindow(1600, 1000);
       try {
-        await lookup();
-        assert.equal(await folded(), false, 'whole at 1600×1000');
-        assert.ok(await suite.page.inWindow('Requested At', true), 'its rows show');
-        assert.ok(await suite.page.replyLineInWindow(10), 'ten lines under it');
-        await shoot('get-ehr-by-id-wide');
-      } finally {
-        await suite.page.resizeWindow(1000, 600);
-      }
-      try {
-        await lookup(() => sidebar('Collapse sidebar'));
-        assert.equal(await folded(), true, 'folded at 1000×600 with the form beside the result');
-        assert.ok(await suite.page.replyLineInWindow(10), 'ten lines under it');
-        assert.ok(await suite.page.inWindow('Submit', true), 'the form beside it');
-        await shoot('get-ehr-by-id-sidebar-collapsed');
-      } finally {
-        await sidebar('Expand sidebar');
-      }
-    },
-  );
+        await resize(1920, 1080);
+        assert.equal((await widths()).panel, 288, 'its own width comes back in a wide row');
+        await view().drag((await widths()).handle, [0, (await widths()).handle[1]]);
+        assert.equal((await widths()).panel, 640, 'a drag to the left stops at 640');
 
-  it(
-    'shows a failure without a reply with its hint, in the view and after a replay',
-    { timeout: 120_000 },
-    async () => {
-      await activateConnection('Closed port', `http://127.0.0.1:${await closedPort()}`);
-      await suite.page.open('EHR', 'Get EHR by id');
-      await suite.page.type('EHR Id', ALICE.ehrId);
-      await suite.page.clickButton('Submit');
-      await suite.page.waitForText(REFUSED_HINT);
-      await suite.page.pause(300);
-      // The failure text holds its URL whole: it wraps inside the form's card.
-      const overflow = await suite.session.executeScript<number>(
-        `const line = document.querySelector('form p.text-red-600');
-         const range = document.createRange();
-         range.selectNodeContents(line);
-         return range.getBoundingClientRect().right - line.closest('.rounded-xl').getBoundingClientRect().right;`,
-      );
-      const inView = {
-        wrapsInItsCard: overflow <= 0,
-        failure: await suite.page.inWindow('Connection refused'),
-        hint: await suite.page.inWindow(REFUSED_HINT),
-      };
-      await shoot('closed-port-lookup');
+        await resize(1000, 600);
+        const clamped = await editorKeepsHalf();
+        assert.ok(clamped < 640, `the panel (${clamped}) yields to the editor again`);
+        // A drag starts from the width shown, so the border follows the pointer at once.
+        const { handle } = await widths();
+        await view().drag(handle, [handle[0] + 30, handle[1]]);
+        assert.equal((await widths()).panel, clamped - 30, 'the border follows the pointer');
+        await editorKeepsHalf();
 
-      await suite.page.open('Main Menu', 'Request History');
-      await suite.page.clickButton('Replay');
-      await suite.page.waitUntil(
-        'return document.querySelector("main ul li button span.font-semibold")?.textContent === "Error"',
-      );
-      await suite.page.pause(300);
-      const replayed = {
-        selected: await selectedEntry(),
-        failure: await suite.page.inWindow('Connection refused'),
-        hint: await suite.page.inWindow(REFUSED_HINT),
-      };
-      assert.deepEqual(
-        { inView, replayed },
-        {
-          inView: { wrapsInItsCard: true, failure: true, hint: true },
-          replayed: {
-            selected: { index: 0, status: 'Error', shown: true },
-            failure: true,
-            hint: true,
-          },
-        },
-      );
-      await shoot('history-replay-failed');
+        await resize(1920, 1080);
+        assert.equal((await widths()).panel, clamped - 30, 'the width dragged to holds');
+        await view().drag((await widths()).handle, [1900, (await widths()).handle[1]]);
+        assert.equal((await widths()).panel, 200, 'a drag to the right stops at 200');
+      } finally {
+        await resize(1000, 600);
+      }
     },
   );
 });

@@ -114,6 +114,24 @@ function othersInGroup(leader: number): number {
   return count;
 }
 
+/** Waits, at most timeoutMs, until the group has no process but its leader; says whether. */
+async function groupEnded(leader: number, timeoutMs: number): Promise<boolean> {
+  const until = Date.now() + timeoutMs;
+  while (othersInGroup(leader) > 0) {
+    if (Date.now() >= until) return false;
+    await sleep(50);
+  }
+  return true;
+}
+
+function killGroup(leader: number) {
+  try {
+    process.kill(-leader, 'SIGKILL');
+  } catch {
+    /* gone meanwhile */
+  }
+}
+
 function runCapture(
   command: string,
   args: string[],
@@ -154,6 +172,27 @@ export function userFolders(dataDir: string): Record<string, string> {
   return folders;
 }
 
+/** The environment the program runs with on the folders of dataDir and the X display. */
+export function programEnv(
+  dataDir: string,
+  display: string,
+  extra: Record<string, string> = {},
+): NodeJS.ProcessEnv {
+  const env: NodeJS.ProcessEnv = {
+    ...process.env,
+    ...userFolders(dataDir),
+    DISPLAY: display,
+    TZ: 'UTC',
+    LANG: 'C.UTF-8',
+    LC_ALL: 'C.UTF-8',
+    NO_AT_BRIDGE: '1',
+    GTK_A11Y: 'none',
+    ...extra,
+  };
+  delete env.WAYLAND_DISPLAY;
+  return env;
+}
+
 /** A fresh folder for dataDir, kept until the caller removes it. */
 export function makeDataDir(): string {
   return mkdtempSync(join(tmpdir(), 'vintrel-e2e-'));
@@ -176,10 +215,15 @@ export async function launchVintrel(options: LaunchOptions = {}): Promise<Vintre
     if (sessionId) {
       await deleteWebDriverSession(base, sessionId);
       // The program ends by itself once its window is closed; give it time to store its data.
-      const until = Date.now() + 5000;
-      while (driver?.pid && othersInGroup(driver.pid) > 0 && Date.now() < until) await sleep(50);
+      if (driver?.pid) await groupEnded(driver.pid, 5000);
     }
     await stop(driver);
+    // The program holds its data folder until it has ended: a launch on the same folder waits
+    // for nothing once close() is done.
+    if (driver?.pid && !(await groupEnded(driver.pid, 5000))) {
+      killGroup(driver.pid);
+      await groupEnded(driver.pid, 2000);
+    }
     await stop(xvfb);
     if (ownsDataDir) rmSync(dataDir, { recursive: true, force: true });
   };
@@ -188,18 +232,7 @@ export async function launchVintrel(options: LaunchOptions = {}): Promise<Vintre
     const screen = await startXvfb(timeoutMs, options.screen);
     xvfb = screen.process;
     started.display = screen.display;
-    const env: NodeJS.ProcessEnv = {
-      ...process.env,
-      ...userFolders(dataDir),
-      DISPLAY: screen.display,
-      TZ: 'UTC',
-      LANG: 'C.UTF-8',
-      LC_ALL: 'C.UTF-8',
-      NO_AT_BRIDGE: '1',
-      GTK_A11Y: 'none',
-      ...options.env,
-    };
-    delete env.WAYLAND_DISPLAY;
+    const env = programEnv(dataDir, screen.display, options.env);
 
     const port = await freePort();
     base = `http://127.0.0.1:${port}`;

@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <iterator>
 #include <sstream>
+#include <vector>
 
+#include "command_lanes.hpp"
 #include "command_runner.hpp"
+#include "raw_http_server.hpp"
 
 namespace vintrel {
 namespace {
@@ -90,25 +92,86 @@ TEST_F(SaveFile, ArgumentsAreReadInOrderAndNothingIsWrittenOnFailure) {
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
-TEST_F(SaveFile, DispatchReturnsWhileTheTargetKeepsTheWriteWaiting) {
-    // Opening a FIFO for writing waits for a reader, as a write to a stalled disk waits.
-    const auto path = (folder_ / "stalled").string();
-    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+TEST_F(SaveFile, RefusesWhatIsNoFileAtOnceAndLeavesItAsItIs) {
+    // Opening a pipe that nobody reads for writing would wait for a reader forever.
+    const auto pipe = folder_ / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::create_symlink("pipe", folder_ / "to-pipe");
+    std::filesystem::create_directory(folder_ / "folder");
+    const struct {
+        const char* what;
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {"a pipe nobody reads", pipe.string(), "not a regular file"},
+        {"a link to that pipe", (folder_ / "to-pipe").string(), "not a regular file"},
+        {"a folder", (folder_ / "folder").string(), "Is a directory (os error 21)"},
+        {"a device", "/dev/null", "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        auto pending = test::pending_command("save_file", json{{"path", c.path}, {"content", "x"}});
+        ASSERT_TRUE(command_dispatch(pending.command)) << c.what;
+        ASSERT_EQ(pending.reply.wait_for(std::chrono::seconds(5)), std::future_status::ready)
+            << c.what << " kept the save waiting";
+        EXPECT_EQ(failure_text(pending.reply.get()), "Failed to write " + c.path + ": " + c.reason)
+            << c.what;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    EXPECT_TRUE(std::filesystem::is_empty(folder_ / "folder"));
+}
+
+// Jobs that hold every thread of the file lane until the gate opens (or 30 s pass).
+void hold_file_lane(const std::shared_future<void>& gate) {
+    // More than the lane has threads: the ones left over wait their turn behind them.
+    for (int i = 0; i < 8; ++i)
+        file_lane().post([gate] { gate.wait_for(std::chrono::seconds(30)); }, nullptr);
+}
+
+// A body too large to travel inside the reply: written on the reply pool.
+std::string large_body_handler(const test::RawRequest&) {
+    return test::raw_response(200, {{"Content-Type", "text/plain"}}, std::string(100'000, 'b'));
+}
+
+void expect_large_reply_arrives(const std::string& why) {
+    test::RawHttpServer server(large_body_handler);
+    auto pending = test::pending_command(
+        "api_request",
+        json{{"request",
+              {{"method", "GET"}, {"url", server.url("/large")}, {"headers", json::object()}}}});
+    ASSERT_TRUE(command_dispatch(pending.command));
+    ASSERT_EQ(pending.reply.wait_for(std::chrono::seconds(20)), std::future_status::ready) << why;
+    const CommandReply reply = pending.reply.get();
+    ASSERT_TRUE(reply.ok) << reply.json;
+    EXPECT_EQ(reply.parsed()["heldBody"]["bytes"], 100'000) << reply.json;
+}
+
+TEST_F(SaveFile, SavesToPipesNobodyReadsLeaveTheRepliesOfRequestsFree) {
+    std::vector<test::PendingCommand> saves;
+    for (int i = 0; i < 8; ++i) {
+        const auto pipe = folder_ / ("pipe-" + std::to_string(i));
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        saves.push_back(
+            test::pending_command("save_file", json{{"path", pipe.string()}, {"content", "x"}}));
+        ASSERT_TRUE(command_dispatch(saves.back().command));
+    }
+    expect_large_reply_arrives("behind saves to pipes nobody reads");
+}
+
+TEST_F(SaveFile, WaitsOnItsOwnLaneWhileTheDispatcherAndTheRepliesGoOn) {
+    std::promise<void> open_gate;
+    hold_file_lane(open_gate.get_future().share());
+    const auto path = (folder_ / "late.txt").string();
     auto pending = test::pending_command("save_file", json{{"path", path}, {"content", "late"}});
-    // Dispatched from a thread of the test's, so that a dispatch that waits fails the test
-    // rather than hanging it: the reader below ends the wait either way.
-    auto dispatched =
-        std::async(std::launch::async, [&pending] { return command_dispatch(pending.command); });
-    const bool returned = dispatched.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
-    EXPECT_TRUE(returned) << "the dispatching thread waited on the file";
+    // The dispatching thread (the UI's) only hands the save over.
+    ASSERT_TRUE(command_dispatch(pending.command));
     EXPECT_EQ(pending.reply.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
 
-    std::ifstream reader(path, std::ios::binary);
-    const std::string written{std::istreambuf_iterator<char>(reader), {}};
-    EXPECT_EQ(written, "late");
+    expect_large_reply_arrives("while every file thread waits");
+
+    open_gate.set_value();
     ASSERT_EQ(pending.reply.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_EQ(pending.reply.get().json, "null");
-    EXPECT_TRUE(dispatched.get());
+    EXPECT_EQ(read_bytes(path), "late");
 }
 
 TEST(Greet, RepliesWithNameAndClosingText) {
