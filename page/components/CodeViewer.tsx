@@ -32,7 +32,7 @@ import { highlightJsonLineByLine, highlightLines } from './lineHighlighter';
 import { LINE_PIECE_CHARS, lineLength, lineRows, pieceBounds } from './lineRows';
 import type { CodeLanguage } from './types';
 import { useTimedFlag } from './useTimedFlag';
-import { useViewportHeight } from './useViewportHeight';
+import { useViewportSize } from './useViewportSize';
 import { virtualWindow } from './virtualWindow';
 import './highlight.css';
 
@@ -131,7 +131,7 @@ export function CodeViewer({
 }: CodeViewerProps) {
   const scrollRef = useRef<HTMLDivElement>(null);
   const firstLineRef = useRef<HTMLDivElement>(null);
-  const viewportHeight = useViewportHeight(scrollRef);
+  const { height: viewportHeight } = useViewportSize(scrollRef);
   const [lineHeight, setLineHeight] = useState(DEFAULT_LINE_HEIGHT);
   const [scrollOffset, setScrollOffset] = useState(0);
   const [folded, setFolded] = useState<ReadonlySet<number>>(NO_FOLDS);

@@ -7,8 +7,7 @@ import { copySelectionToClipboard } from './copySelection';
 import { buildDisplayList, toRowRecord, type DataTableItem, type RowRecord } from './displayList';
 import { rowCells, truncateCellText, type TableRow } from './tableValues';
 import { useColumnWidths } from './useColumnWidths';
-import { useViewportHeight } from './useViewportHeight';
-import { useViewportWidth } from './useViewportWidth';
+import { useViewportSize } from './useViewportSize';
 import { typicalHeight, virtualWindow } from './virtualWindow';
 
 export type { ContextMenuItem } from './ContextMenu';
@@ -85,8 +84,7 @@ export function DataTable({
 }: DataTableProps) {
   const boxRef = useRef<HTMLDivElement>(null);
   const bodyRef = useRef<HTMLTableSectionElement>(null);
-  const viewportHeight = useViewportHeight(boxRef);
-  const viewportWidth = useViewportWidth(boxRef);
+  const { width: viewportWidth, height: viewportHeight } = useViewportSize(boxRef);
   const { widths, getWidth, handleMouseDown } = useColumnWidths();
   const [collapsed, setCollapsed] = useState<ReadonlySet<string>>(NO_GROUPS);
   const [rowHeight, setRowHeight] = useState(DEFAULT_ROW_HEIGHT);
