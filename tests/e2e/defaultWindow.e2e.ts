@@ -243,13 +243,31 @@ describe('the AQL Explorer at the default window', () => {
     await suite.page.pause(200);
   }
 
+  /** The panel's width once it holds still (read at most 20 times, 100 ms apart). */
+  async function settledPanel(): Promise<number> {
+    let last = (await widths()).panel;
+    for (let read = 0; read < 20; read++) {
+      await suite.page.pause(100);
+      const now = (await widths()).panel;
+      if (now === last) break;
+      last = now;
+    }
+    return last;
+  }
+
+  /** Drags the panel's border, from where it stands once the layout holds still, to `x`. */
+  async function dragBorderTo(x: (handleX: number) => number): Promise<number> {
+    await settledPanel();
+    const { handle } = await widths();
+    await view().drag(handle, [x(handle[0]), handle[1]]);
+    return settledPanel();
+  }
+
   it(
     'keeps half of the row for the editor, and the panel its own width where the row is wide',
     { timeout: 90_000 },
     async () => {
       await suite.page.open('Main Menu', 'AQL Explorer');
-      // The view as it opens, at its top (the page was scrolled down to a table before).
-      await suite.session.executeScript('document.querySelector("main").scrollTop = 0');
       await suite.session.executeScript(
         `const area = document.querySelector(arguments[0]);
          Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set.call(area, arguments[1]);
@@ -264,23 +282,23 @@ describe('the AQL Explorer at the default window', () => {
 
       try {
         await resize(1920, 1080);
-        assert.equal((await widths()).panel, 288, 'its own width comes back in a wide row');
-        await view().drag((await widths()).handle, [0, (await widths()).handle[1]]);
-        assert.equal((await widths()).panel, 640, 'a drag to the left stops at 640');
+        assert.equal(await settledPanel(), 288, 'its own width comes back in a wide row');
+        assert.equal(await dragBorderTo(() => 0), 640, 'a drag to the left stops at 640');
 
         await resize(1000, 600);
         const clamped = await editorKeepsHalf();
         assert.ok(clamped < 640, `the panel (${clamped}) yields to the editor again`);
         // A drag starts from the width shown, so the border follows the pointer at once.
-        const { handle } = await widths();
-        await view().drag(handle, [handle[0] + 30, handle[1]]);
-        assert.equal((await widths()).panel, clamped - 30, 'the border follows the pointer');
+        assert.equal(
+          await dragBorderTo((handleX) => handleX + 30),
+          clamped - 30,
+          'the border follows the pointer',
+        );
         await editorKeepsHalf();
 
         await resize(1920, 1080);
-        assert.equal((await widths()).panel, clamped - 30, 'the width dragged to holds');
-        await view().drag((await widths()).handle, [1900, (await widths()).handle[1]]);
-        assert.equal((await widths()).panel, 200, 'a drag to the right stops at 200');
+        assert.equal(await settledPanel(), clamped - 30, 'the width dragged to holds');
+        assert.equal(await dragBorderTo(() => 1900), 200, 'a drag to the right stops at 200');
       } finally {
         await resize(1000, 600);
       }

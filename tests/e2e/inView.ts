@@ -116,17 +116,30 @@ export class InView {
     ]);
   }
 
-  /** Presses the left button at one point, moves to another and releases it there. */
+  /**
+   * Presses the left button at one point, moves to another in a few steps, as a hand does, and
+   * releases it there.
+   */
   async drag(from: [number, number], to: [number, number]): Promise<void> {
     const window = await this.window();
     const at = ([x, y]: [number, number]) => [
       'mousemove',
       '--window',
       window,
-      String(x),
-      String(y),
+      String(Math.round(x)),
+      String(Math.round(y)),
     ];
-    await this.session.x11('xdotool', [...at(from), 'mousedown', '1']);
-    await this.session.x11('xdotool', [...at(to), 'mouseup', '1']);
+    const STEPS = 4;
+    const steps: string[] = [];
+    for (let step = 1; step <= STEPS; step++) {
+      const part = step / STEPS;
+      steps.push(
+        ...at([from[0] + (to[0] - from[0]) * part, from[1] + (to[1] - from[1]) * part]),
+        'sleep',
+        '0.05',
+      );
+    }
+    await this.session.x11('xdotool', [...at(from), 'mousedown', '1', 'sleep', '0.05']);
+    await this.session.x11('xdotool', [...steps, 'mouseup', '1']);
   }
 }
