@@ -95,6 +95,22 @@ export class FlowsPage {
     await this.session.click(await this.session.findElement(css));
   }
 
+  /** Opens the row menu of the first table row with a cell whose text is exactly `cellText`. */
+  async openRowMenu(cellText: string): Promise<void> {
+    await this.session.waitFor(
+      `const [text] = arguments;
+       const rows = document.querySelectorAll('[data-testid=data-table-scroll] tr[data-row-index]');
+       const row = [...rows].find((tr) => [...tr.querySelectorAll('td')].some((td) => td.textContent === text));
+       if (!row) return false;
+       const box = row.getBoundingClientRect();
+       row.querySelector('td').dispatchEvent(new MouseEvent('contextmenu', {
+         bubbles: true, cancelable: true, button: 2, clientX: box.left + 20, clientY: box.top + 5 }));
+       return !!document.querySelector('[role=menu]');`,
+      10_000,
+      [cellText],
+    );
+  }
+
   async clickButton(text: string): Promise<void> {
     await this.clickText('button', text);
   }

@@ -106,18 +106,7 @@ export function queryListFlows(name: string) {
   async function rowMenu(
     cellText: string,
   ): Promise<{ label: string; disabled: boolean; icon: string }[]> {
-    await suite.session.waitFor(
-      `const [text] = arguments;
-       const rows = document.querySelectorAll('[data-testid=data-table-scroll] tr[data-row-index]');
-       const row = [...rows].find((tr) => [...tr.querySelectorAll('td')].some((td) => td.textContent === text));
-       if (!row) return false;
-       const box = row.getBoundingClientRect();
-       row.querySelector('td').dispatchEvent(new MouseEvent('contextmenu', {
-         bubbles: true, cancelable: true, button: 2, clientX: box.left + 20, clientY: box.top + 5 }));
-       return !!document.querySelector('[role=menu]');`,
-      10_000,
-      [cellText],
-    );
+    await suite.page.openRowMenu(cellText);
     return suite.session.executeScript(
       `return [...document.querySelectorAll('[role=menu] [role=menuitem]')].map((b) => ({
          label: b.textContent.trim(), disabled: b.disabled,

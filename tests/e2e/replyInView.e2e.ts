@@ -60,17 +60,7 @@ async function atTop(): Promise<boolean> {
 
 /** Opens the row menu of the Query EHR row holding the text and chooses the entry. */
 async function chooseFromRowMenu(cellText: string, label: string): Promise<void> {
-  await suite.session.waitFor(
-    `const row = [...document.querySelectorAll('tr[data-row-index]')]
-       .find((tr) => [...tr.querySelectorAll('td')].some((td) => td.textContent === arguments[0]));
-     if (!row) return false;
-     const box = row.getBoundingClientRect();
-     row.querySelector('td').dispatchEvent(new MouseEvent('contextmenu', {
-       bubbles: true, cancelable: true, button: 2, clientX: box.left + 20, clientY: box.top + 5 }));
-     return !!document.querySelector('[role=menu]');`,
-    10_000,
-    [cellText],
-  );
+  await suite.page.openRowMenu(cellText);
   await suite.page.clickText('[role=menu] [role=menuitem]', label);
 }
 
