@@ -48,6 +48,11 @@ const POINTER_TARGET = `
   return hit && el.contains(hit) ? [x, y] : null;
 `;
 
+/** xdotool's words that move the pointer to a point of the window. */
+function moveTo(window: string, [x, y]: [number, number]): string[] {
+  return ['mousemove', '--window', window, String(Math.round(x)), String(Math.round(y))];
+}
+
 export class InView {
   constructor(readonly session: VintrelSession) {}
 
@@ -78,15 +83,7 @@ export class InView {
   /** Clicks at a point of the window with a mouse button (1 left, 3 right). */
   async clickAt(x: number, y: number, button = 1): Promise<void> {
     const window = await this.window();
-    await this.session.x11('xdotool', [
-      'mousemove',
-      '--window',
-      window,
-      String(Math.round(x)),
-      String(Math.round(y)),
-      'click',
-      String(button),
-    ]);
+    await this.session.x11('xdotool', [...moveTo(window, [x, y]), 'click', String(button)]);
   }
 
   /** Clicks the element where it shows, as a user would; it must show, nothing scrolls it there. */
@@ -102,11 +99,7 @@ export class InView {
   async wheelDown(x: number, y: number, notches: number): Promise<void> {
     const window = await this.window();
     await this.session.x11('xdotool', [
-      'mousemove',
-      '--window',
-      window,
-      String(Math.round(x)),
-      String(Math.round(y)),
+      ...moveTo(window, [x, y]),
       'click',
       '--repeat',
       String(notches),
@@ -122,13 +115,7 @@ export class InView {
    */
   async drag(from: [number, number], to: [number, number]): Promise<void> {
     const window = await this.window();
-    const at = ([x, y]: [number, number]) => [
-      'mousemove',
-      '--window',
-      window,
-      String(Math.round(x)),
-      String(Math.round(y)),
-    ];
+    const at = (point: [number, number]) => moveTo(window, point);
     const STEPS = 4;
     const steps: string[] = [];
     for (let step = 1; step <= STEPS; step++) {
