@@ -32,6 +32,13 @@ async function fill(user: User, element: HTMLElement, text: string) {
 
 const paste = (user: User, text: string) => fill(user, editor(), text);
 
+/** The two ids and a preceding version uid, as a user fills them before "Load current". */
+async function fillLoadFields(user: User) {
+  await fill(user, field('EHR Id'), 'e1');
+  await fill(user, field('Composition Uid'), 'c1');
+  await fill(user, field(/^Preceding version uid/), 'kept');
+}
+
 describe('GetCompositionAtTimeView', () => {
   it('opens at FLAT among the four formats and runs at once with both ids', async () => {
     render(<GetCompositionAtTimeView initialEhrId="e1" initialCompositionUid="c 1" />);
@@ -163,51 +170,45 @@ describe('UpdateCompositionView', () => {
     ]);
   });
 
-  it('leaves everything as it was when a load fails, and says so under the button', async () => {
-    const user = userEvent.setup();
-    host.reply(404, '{"message":"not found"}');
-    render(<UpdateCompositionView />);
-    await fill(user, field('EHR Id'), 'e1');
-    await fill(user, field('Composition Uid'), 'c1');
-    await fill(user, field(/^Preceding version uid/), 'kept');
-    await paste(user, 'typed');
-    await user.click(button('Load current'));
-    const line = await screen.findByText('Request failed with status 404');
-    expect(line.previousElementSibling).toBe(button('Load current'));
-    expect(editor()).toHaveValue('typed');
-    expect(field(/^Preceding version uid/)).toHaveValue('kept');
-  });
-
-  it('says a version too large to edit is so, leaving the editor and the preceding uid', async () => {
-    const user = userEvent.setup();
-    // Past the reply bound the host keeps the body aside and the reply names it.
-    host.on('api_request', () => ({
-      status: 200,
-      headers: { 'content-type': 'application/json' },
-      body: '',
-      keptBody: { id: 'a'.repeat(32), bytes: 70 * 1024 * 1024 + 1 },
-    }));
-    render(<UpdateCompositionView />);
-    await fill(user, field('EHR Id'), 'e1');
-    await fill(user, field('Composition Uid'), 'c1');
-    await fill(user, field(/^Preceding version uid/), 'kept');
-    await paste(user, 'typed');
-    await user.click(button('Load current'));
-    const line = await screen.findByText(
-      'The composition is too large to load into the editor (71 MB, more than the 64 MB this program shows).',
-    );
-    expect(line.previousElementSibling).toBe(button('Load current'));
-    expect(editor()).toHaveValue('typed');
-    expect(field(/^Preceding version uid/)).toHaveValue('kept');
-  });
+  it.each([
+    {
+      what: 'a load fails',
+      reply: () => host.reply(404, '{"message":"not found"}'),
+      line: 'Request failed with status 404',
+    },
+    {
+      what: 'the version is too large to edit',
+      // Past the reply bound the host keeps the body aside and the reply names it.
+      reply: () =>
+        host.on('api_request', () => ({
+          status: 200,
+          headers: { 'content-type': 'application/json' },
+          body: '',
+          keptBody: { id: 'a'.repeat(32), bytes: 70 * 1024 * 1024 + 1 },
+        })),
+      line: 'The composition is too large to load into the editor (71 MB, more than the 64 MB this program shows).',
+    },
+  ])(
+    'leaves everything as it was when $what, and says so under the button',
+    async ({ reply, line }) => {
+      const user = userEvent.setup();
+      reply();
+      render(<UpdateCompositionView />);
+      await fillLoadFields(user);
+      await paste(user, 'typed');
+      await user.click(button('Load current'));
+      const said = await screen.findByText(line);
+      expect(said.previousElementSibling).toBe(button('Load current'));
+      expect(editor()).toHaveValue('typed');
+      expect(field(/^Preceding version uid/)).toHaveValue('kept');
+    },
+  );
 
   it('fills the editor with a loaded text that is no JSON, keeping the preceding uid', async () => {
     const user = userEvent.setup();
     host.reply(200, 'plain words');
     render(<UpdateCompositionView />);
-    await fill(user, field('EHR Id'), 'e1');
-    await fill(user, field('Composition Uid'), 'c1');
-    await fill(user, field(/^Preceding version uid/), 'kept');
+    await fillLoadFields(user);
     await user.click(button('Load current'));
     await waitFor(() => expect(editor()).toHaveValue('plain words'));
     expect(field(/^Preceding version uid/)).toHaveValue('kept');
@@ -217,9 +218,7 @@ describe('UpdateCompositionView', () => {
     const user = userEvent.setup();
     host.reply(200, 'plain\rwords\r\nend');
     render(<UpdateCompositionView />);
-    await fill(user, field('EHR Id'), 'e1');
-    await fill(user, field('Composition Uid'), 'c1');
-    await fill(user, field(/^Preceding version uid/), 'kept');
+    await fillLoadFields(user);
     await user.click(button('Load current'));
     await waitFor(() => expect(editor()).toHaveValue('plain\nwords\nend'));
     // The coloured layer draws the lines the text area shows.
