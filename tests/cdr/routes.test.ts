@@ -3,6 +3,7 @@
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { ROUTES } from './router.ts';
 import {
+  NEW_EHR_STATUS,
   SEED_COMPOSITIONS,
   SEED_EHRS,
   SEED_TEMPLATE_ID,
@@ -28,14 +29,6 @@ const C_V3 = seedVersionUid(C, 3);
 const Q = e('org.vintrel::ehr_ids');
 const FLAT = JSON.stringify({
   'vintrel_vital_signs/blood_pressure:0/any_event:0/systolic|magnitude': 101,
-});
-const STATUS = JSON.stringify({
-  _type: 'EHR_STATUS',
-  archetype_node_id: 'openEHR-EHR-EHR_STATUS.generic.v1',
-  name: { value: 'EHR Status' },
-  subject: { _type: 'PARTY_SELF' },
-  is_queryable: true,
-  is_modifiable: true,
 });
 const json = { 'Content-Type': 'application/json' };
 
@@ -98,7 +91,7 @@ const API: Case[] = [
     statuses: [200, 204, 400, 404, 412],
     example: `/ehr/${EHR}/ehr_status`,
     headers: { ...json, 'If-Match': `"${STATUS_V2}"` },
-    body: STATUS,
+    body: NEW_EHR_STATUS,
     ok: 204,
   },
   {

@@ -15,6 +15,16 @@ export const SEED_TEMPLATE_ARCHETYPE = 'openEHR-EHR-COMPOSITION.encounter.v1';
 export const SEED_FLAT_ROOT = 'vintrel_vital_signs';
 export const SEED_TEMPLATE_CREATED = '2024-01-01T07:00:00.000Z';
 
+/** An EHR_STATUS as a client sends it to update one: no uid, the EHR's own subject. */
+export const NEW_EHR_STATUS = JSON.stringify({
+  _type: 'EHR_STATUS',
+  archetype_node_id: 'openEHR-EHR-EHR_STATUS.generic.v1',
+  name: { value: 'EHR Status' },
+  subject: { _type: 'PARTY_SELF' },
+  is_queryable: true,
+  is_modifiable: true,
+});
+
 /** An OPT of our own under another id, for upload tests. */
 export function templateXml(templateId: string, concept = templateId): string {
   return vitalSignsOpt(templateId, concept, '0f6bd3c1-51b6-4cc7-93b2-6a0a3c8e1f11');

@@ -3,20 +3,12 @@
 // the program, VINTREL_SHOTS_DIR, when set, receives screenshots).
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { SEED_EHRS, seedVersionUid } from '../cdr/seed.ts';
+import { NEW_EHR_STATUS, SEED_EHRS, seedVersionUid } from '../cdr/seed.ts';
 import { connectInSettings, flowSuite } from './flowSuite.ts';
 
 const BASE_PATH = '/mostrand/rest/openehr/v1';
 const ALICE = SEED_EHRS.alice;
 const ALICE_STATUS = `${BASE_PATH}/ehr/${ALICE.ehrId}/ehr_status`;
-const NEW_STATUS = JSON.stringify({
-  _type: 'EHR_STATUS',
-  archetype_node_id: 'openEHR-EHR-EHR_STATUS.generic.v1',
-  name: { value: 'EHR Status' },
-  subject: { _type: 'PARTY_SELF' },
-  is_queryable: true,
-  is_modifiable: true,
-});
 
 const suite = flowSuite({
   name: 'ehrstatus',
@@ -125,11 +117,11 @@ describe('EHR_STATUS views against the local server', () => {
       const editor = await suite.session.findElement(
         'textarea[placeholder^="Paste the new EHR_STATUS"]',
       );
-      await suite.session.sendKeys(editor, NEW_STATUS);
+      await suite.session.sendKeys(editor, NEW_EHR_STATUS);
       await shoot('update-editor');
       assert.equal(await submit('Update'), '200');
       const sent = lastRequest();
-      assert.deepEqual([sent.method, sent.path, sent.body], ['PUT', ALICE_STATUS, NEW_STATUS]);
+      assert.deepEqual([sent.method, sent.path, sent.body], ['PUT', ALICE_STATUS, NEW_EHR_STATUS]);
       const names = sent.headers.map(([name]) => name.toLowerCase());
       const order = ['content-type', 'if-match', 'prefer'].map((name) => names.indexOf(name));
       assert.deepEqual(
@@ -245,7 +237,7 @@ describe('EHR_STATUS views against the local server', () => {
     async () => {
       const carol = SEED_EHRS.carol;
       const times = ['2024-05-01T08:00:00.123Z', '2024-05-01T08:00:00.4567Z'];
-      const status = JSON.parse(NEW_STATUS) as Record<string, unknown>;
+      const status = JSON.parse(NEW_EHR_STATUS) as Record<string, unknown>;
       for (const [n, time] of times.entries()) {
         suite.server.store.updateEhrStatus(
           carol.ehrId,

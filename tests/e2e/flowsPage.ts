@@ -1,7 +1,7 @@
 // Page-level steps for the end-to-end flows: find by visible text or label, type, choose,
 // read what the user sees. Every wait is bounded.
 import assert from 'node:assert/strict';
-import type { VintrelSession } from './launch.ts';
+import { programWindows, type VintrelSession } from './launch.ts';
 
 const sleep = (ms: number) => new Promise((done) => setTimeout(done, ms));
 
@@ -337,13 +337,7 @@ export class FlowsPage {
 
   /** Sizes the program's window (there is no window manager under Xvfb) and waits for the page. */
   async resizeWindow(width: number, height: number): Promise<void> {
-    const found = await this.session.x11('xdotool', [
-      'search',
-      '--onlyvisible',
-      '--name',
-      '^Vintrel$',
-    ]);
-    for (const id of found.trim().split('\n').filter(Boolean)) {
+    for (const id of await programWindows(this.session)) {
       await this.session.x11('xdotool', ['windowsize', id, String(width), String(height)]);
     }
     await this.waitUntil('return innerWidth === arguments[0] && innerHeight === arguments[1]', [

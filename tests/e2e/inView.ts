@@ -2,7 +2,7 @@
 // element shows in the main area, and clicks and drags through the X server, which scroll nothing
 // into view and reach only what is drawn on top.
 import assert from 'node:assert/strict';
-import type { VintrelSession } from './launch.ts';
+import { programWindows, type VintrelSession } from './launch.ts';
 
 // Whether the element's part from `from` to `to` pixels below its top (the whole element when
 // `to` is null) shows: inside the window, under the header and above the footer (the main area's
@@ -69,13 +69,7 @@ export class InView {
 
   /** The program's window, for pointer actions relative to it. */
   private async window(): Promise<string> {
-    const found = await this.session.x11('xdotool', [
-      'search',
-      '--onlyvisible',
-      '--name',
-      '^Vintrel$',
-    ]);
-    const id = found.trim().split('\n')[0];
+    const [id] = await programWindows(this.session);
     assert.ok(id, 'the program has a window');
     return id;
   }

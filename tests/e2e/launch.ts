@@ -193,6 +193,16 @@ export function programEnv(
   return env;
 }
 
+/** The program's visible windows (X ids), optionally only those of one process. */
+export async function programWindows(session: VintrelSession, pid?: number): Promise<string[]> {
+  const byPid = pid === undefined ? [] : ['--pid', String(pid)];
+  // xdotool search ends with status 1 when it finds nothing.
+  const found = await session
+    .x11('xdotool', ['search', '--onlyvisible', ...byPid, '--name', '^Vintrel$'])
+    .catch(() => '');
+  return found.split('\n').filter(Boolean);
+}
+
 /** A fresh folder for dataDir, kept until the caller removes it. */
 export function makeDataDir(): string {
   return mkdtempSync(join(tmpdir(), 'vintrel-e2e-'));

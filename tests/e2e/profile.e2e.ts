@@ -6,7 +6,14 @@ import { spawn, type ChildProcess } from 'node:child_process';
 import { after, before, describe, it } from 'node:test';
 
 import { sleep } from '../tools/processes.ts';
-import { launchVintrel, programEnv, stop, VINTREL_BINARY, type VintrelSession } from './launch.ts';
+import {
+  launchVintrel,
+  programEnv,
+  programWindows,
+  stop,
+  VINTREL_BINARY,
+  type VintrelSession,
+} from './launch.ts';
 
 const PAGE_READY =
   'return document.readyState === "complete" && document.getElementById("root").children.length > 0';
@@ -32,16 +39,6 @@ function startDirectly(session: VintrelSession): { child: ChildProcess; ended: P
   return { child, ended };
 }
 
-/** The visible windows named Vintrel, optionally only those of one process. */
-async function vintrelWindows(session: VintrelSession, pid?: number): Promise<string[]> {
-  const byPid = pid === undefined ? [] : ['--pid', String(pid)];
-  // xdotool search ends with status 1 when it finds nothing.
-  const found = await session
-    .x11('xdotool', ['search', '--onlyvisible', ...byPid, '--name', '^Vintrel$'])
-    .catch(() => '');
-  return found.split('\n').filter(Boolean);
-}
-
 describe('a second start on the same profile', () => {
   let app: VintrelSession;
   const started: ChildProcess[] = [];
@@ -55,7 +52,7 @@ describe('a second start on the same profile', () => {
   });
 
   it('brings the running window to the front and ends with status 0, opening none', async () => {
-    const [window] = await vintrelWindows(app);
+    const [window] = await programWindows(app);
     assert.ok(window, 'the first program shows its window');
     // Focus somewhere else first: the root window.
     const root = /Window id: (0x[0-9a-f]+)/.exec(await app.x11('xwininfo', ['-root']))?.[1];
@@ -69,14 +66,14 @@ describe('a second start on the same profile', () => {
     const { code, signal, stderr } = outcome as Ended;
     assert.deepEqual({ code, signal }, { code: 0, signal: null }, stderr);
 
-    assert.deepEqual(await vintrelWindows(app), [window], 'the first window, and no other');
+    assert.deepEqual(await programWindows(app), [window], 'the first window, and no other');
     assert.equal(await app.title(), 'Vintrel', 'the first program goes on');
     const focused = (await app.x11('xdotool', ['getwindowfocus'])).trim();
     assert.equal(Number(focused), Number(window), 'the first window has the focus again');
   });
 
   it('runs on the profile once the program on it was killed', async () => {
-    const [window] = await vintrelWindows(app);
+    const [window] = await programWindows(app);
     assert.ok(window, 'the first program shows its window');
     const firstPid = Number((await app.x11('xdotool', ['getwindowpid', window])).trim());
     process.kill(firstPid, 'SIGKILL');
@@ -87,7 +84,7 @@ describe('a second start on the same profile', () => {
     let shown: string[] = [];
     for (let until = Date.now() + 20_000; shown.length === 0 && Date.now() < until;) {
       assert.equal(next.child.exitCode, null, 'the next program runs');
-      shown = await vintrelWindows(app, pid);
+      shown = await programWindows(app, pid);
       if (shown.length === 0) await sleep(200);
     }
     assert.equal(shown.length, 1, 'the next program shows its own window');

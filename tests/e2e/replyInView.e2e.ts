@@ -6,20 +6,12 @@
 import assert from 'node:assert/strict';
 import { createServer } from 'node:net';
 import { describe, it } from 'node:test';
-import { SEED_EHRS, seedVersionUid } from '../cdr/seed.ts';
+import { NEW_EHR_STATUS, SEED_EHRS, seedVersionUid } from '../cdr/seed.ts';
 import { connectInSettings, flowSuite } from './flowSuite.ts';
 
 const ALICE = SEED_EHRS.alice;
 const EHR_PATH = `/mostrand/rest/openehr/v1/ehr/${ALICE.ehrId}`;
 const REFUSED_HINT = 'The CDR server refused the connection';
-const NEW_STATUS = JSON.stringify({
-  _type: 'EHR_STATUS',
-  archetype_node_id: 'openEHR-EHR-EHR_STATUS.generic.v1',
-  name: { value: 'EHR Status' },
-  subject: { _type: 'PARTY_SELF' },
-  is_queryable: true,
-  is_modifiable: true,
-});
 
 const suite = flowSuite({
   name: 'reply-in-view',
@@ -210,7 +202,7 @@ describe('at the default window', () => {
           fill: async () => {
             await suite.page.type('EHR Id', ALICE.ehrId);
             await suite.page.type('EHR_STATUS Uid', seedVersionUid(ALICE.statusUid, 2));
-            await suite.page.fillEditor(NEW_STATUS);
+            await suite.page.fillEditor(NEW_EHR_STATUS);
           },
           button: 'Update',
           needed: seedVersionUid(ALICE.statusUid, 3),

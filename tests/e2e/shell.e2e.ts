@@ -4,7 +4,7 @@ import { mkdirSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
-import { launchVintrel, makeDataDir, type VintrelSession } from './launch.ts';
+import { launchVintrel, makeDataDir, programWindows, type VintrelSession } from './launch.ts';
 
 const ARTIFACTS = 'tests/e2e/artifacts';
 const PAGE_READY =
@@ -31,9 +31,8 @@ describe('the window and its page', () => {
   });
 
   it('keeps the window at least 1000 wide, any height, with the 32-pixel icon', async () => {
-    const id = (await app.x11('xdotool', ['search', '--onlyvisible', '--name', '^Vintrel$']))
-      .trim()
-      .split('\n')[0]!;
+    const [id] = await programWindows(app);
+    assert.ok(id, 'the program has a window');
     const hints = await app.x11('xprop', ['-id', id, 'WM_NORMAL_HINTS']);
     assert.match(hints, /program specified minimum size: 1000 by 1\b/);
     assert.doesNotMatch(hints, /maximum size/);

@@ -5,6 +5,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { connectInSettings, flowSuite } from './flowSuite.ts';
+import { programWindows } from './launch.ts';
 
 const TEMPLATE_ID = 'viewer-copy';
 const letters = (from: number, count: number) =>
@@ -48,13 +49,7 @@ const SELECT = `
 const suite = flowSuite({ name: 'viewer-copy', ready: connectInSettings });
 
 async function pressCtrlC(): Promise<void> {
-  const found = await suite.session.x11('xdotool', [
-    'search',
-    '--onlyvisible',
-    '--name',
-    '^Vintrel$',
-  ]);
-  const window = found.trim().split('\n')[0];
+  const [window] = await programWindows(suite.session);
   assert.ok(window, 'the program has a window');
   await suite.session.x11('xdotool', ['windowfocus', '--sync', window]);
   await suite.session.x11('xdotool', ['key', '--clearmodifiers', 'ctrl+c']);

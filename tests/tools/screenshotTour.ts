@@ -21,7 +21,12 @@ import {
 import { startCdrServer, type CdrServer } from '../cdr/server.ts';
 import { call } from '../cdr/test_client.ts';
 import { FlowsPage } from '../e2e/flowsPage.ts';
-import { launchVintrel, type ScreenSize, type VintrelSession } from '../e2e/launch.ts';
+import {
+  launchVintrel,
+  programWindows,
+  type ScreenSize,
+  type VintrelSession,
+} from '../e2e/launch.ts';
 
 const SIZES: readonly ScreenSize[] = [
   { width: 1000, height: 600 },
@@ -181,11 +186,6 @@ function stops(): Stop[] {
   return all.sort((a, b) => last(a) - last(b));
 }
 
-async function windowIds(session: VintrelSession): Promise<string[]> {
-  const found = await session.x11('xdotool', ['search', '--onlyvisible', '--name', '^Vintrel$']);
-  return found.trim().split('\n').filter(Boolean);
-}
-
 async function setTheme({ session }: Tour, theme: Theme): Promise<void> {
   const dark = () =>
     session.executeScript<boolean>('return document.documentElement.classList.contains("dark")');
@@ -201,7 +201,7 @@ async function setTheme({ session }: Tour, theme: Theme): Promise<void> {
 async function shoot(tour: Tour, path: string): Promise<void> {
   // Colour transitions take 0.15 s; a resized view lays out and draws its lines anew.
   await tour.page.pause(700);
-  const [id] = await windowIds(tour.session);
+  const [id] = await programWindows(tour.session);
   await tour.session.x11('import', ['-window', id ?? 'root', path]);
 }
 
