@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -90,6 +93,61 @@ TEST_F(SaveFile, ArgumentsAreReadInOrderAndNothingIsWrittenOnFailure) {
     for (const auto& c : cases)
         EXPECT_EQ(failure_text(run_command("save_file", c.payload)), c.text);
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// While it lives, no file of the process may grow past `bytes`: a write past it fails with
+// "File too large" instead of ending the process, as one on a full disk fails.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &old_), 0);
+        old_signal_ = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, old_.rlim_max};
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, old_signal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit old_{};
+    void (*old_signal_)(int) = SIG_DFL;
+};
+
+TEST_F(SaveFile, AWriteThatFailsLeavesTheTargetAsItWas) {
+    const auto path = folder_ / "export.json";
+    const struct {
+        const char* what;
+        std::optional<std::string> before;
+    } cases[] = {
+        {"over an existing file", std::string(60'000, 'o')},
+        {"as a new file", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(path);
+        if (c.before) std::ofstream(path, std::ios::binary) << *c.before;
+        CommandReply reply = CommandReply::failure("not run");
+        {
+            const FileSizeLimit limit(70'000);
+            reply = run_command(
+                "save_file", json{{"path", path.string()}, {"content", std::string(80'000, 'n')}});
+        }
+        EXPECT_EQ(failure_text(reply),
+                  "Failed to write " + path.string() + ": File too large (os error 27)")
+            << c.what;
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left,
+                  c.before ? std::vector<std::string>{"export.json"} : std::vector<std::string>{})
+            << c.what;
+        if (c.before) {
+            EXPECT_TRUE(read_bytes(path) == *c.before) << c.what << ": the old bytes are gone";
+        }
+    }
 }
 
 TEST_F(SaveFile, RefusesWhatIsNoFileAtOnceAndLeavesItAsItIs) {
