@@ -49,9 +49,15 @@ std::string refused_redirect_text(std::string_view request_scheme, const std::st
     return text + ": URL scheme is not allowed";
 }
 
-std::string stalled_body_text(std::chrono::seconds silence) {
+std::string stalled_body_text(std::chrono::seconds silence, bool began) {
     return "error decoding response body: the server sent nothing for " +
-           std::to_string(silence.count()) + " s in the middle of the response";
+           std::to_string(silence.count()) + " s " +
+           (began ? "in the middle of the response" : "after its headers");
+}
+
+std::string cut_head_text(CURL* easy) {
+    return with_url("error sending request", info_text(easy, CURLINFO_EFFECTIVE_URL)) +
+           ": the server's answer ended inside its head";
 }
 
 std::string http_error_text(CURL* easy, CURLcode code, const char* error_buffer, FailurePoint at,

@@ -24,7 +24,11 @@ std::string http_error_text(CURL* easy, CURLcode code, const char* error_buffer,
 // sent to a `request_scheme` URL.
 std::string refused_redirect_text(std::string_view request_scheme, const std::string& target);
 
-// The text for a body that stopped arriving: nothing came for `silence` after its head.
-std::string stalled_body_text(std::chrono::seconds silence);
+// The text for a body that stopped arriving: nothing came for `silence` after its head, or
+// after the part of it that came (`began`).
+std::string stalled_body_text(std::chrono::seconds silence, bool began);
+
+// The text for an answer that ended before the blank line that closes its head.
+std::string cut_head_text(CURL* easy);
 
 }  // namespace vintrel

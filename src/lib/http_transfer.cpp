@@ -130,14 +130,25 @@ Result<bool> HttpTransfer::configure() {
     curl_easy_setopt(easy_, CURLOPT_PREREQDATA, this);
     curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &HttpTransfer::on_body);
     curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy_, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy_, CURLOPT_XFERINFOFUNCTION, &HttpTransfer::on_progress);
+    curl_easy_setopt(easy_, CURLOPT_XFERINFODATA, this);
     return true;
 }
 
 void HttpTransfer::finish(std::unique_ptr<HttpTransfer> self, CURLcode code) {
     // libcurl follows a Location on any 3xx; past a final head, its failure (or the stop
-    // before the next request) belongs to a hop that is not taken.
-    if (self->head_complete_ && (self->stopped_after_final_ || self->curl_follows_))
+    // before the next request) belongs to a hop that is not taken. A body that stalled before
+    // libcurl went on failed on its own.
+    if (self->head_complete_ && !self->stalled_ &&
+        (self->stopped_after_final_ || self->curl_follows_))
         code = CURLE_OK;
+    // libcurl takes an answer that ends before the blank line closing its head as a whole one
+    // without a body.
+    if (code == CURLE_OK && !self->head_complete_) {
+        self->head_cut_ = true;
+        code = CURLE_RECV_ERROR;
+    }
     self->code_ = code;
     if (self->kept_file_) {
         // A failed exchange removes its file with it; a whole body is counted as kept.
@@ -173,7 +184,8 @@ std::string HttpTransfer::error_text() const {
         return too_large_reason(announced_size_, limits_.kept, BodyBound::kept);
     }
     if (!keep_error_.empty()) return "error decoding response body: " + keep_error_;
-    if (stalled_) return stalled_body_text(limits_.stall);
+    if (stalled_) return stalled_body_text(limits_.stall, body_read_ > 0);
+    if (head_cut_) return cut_head_text(easy_);
     return http_error_text(easy_, code_, error_buffer_.data(),
                            {.in_body = head_complete_, .redirecting = redirecting_},
                            url_scheme(url_));
@@ -203,6 +215,17 @@ int HttpTransfer::on_request(void* self, char* /*primary_ip*/, char* /*local_ip*
                                                             : CURL_PREREQFUNC_ABORT;
 }
 
+int HttpTransfer::on_progress(void* self, curl_off_t /*download_total*/, curl_off_t downloaded,
+                              curl_off_t /*upload_total*/, curl_off_t /*uploaded*/) {
+    auto* transfer = static_cast<HttpTransfer*>(self);
+    // Bytes libcurl reads without handing them on keep a body from counting as stalled too.
+    if (downloaded != transfer->body_read_) {
+        transfer->body_read_ = downloaded;
+        transfer->last_heard_ = Clock::now();
+    }
+    return 0;
+}
+
 bool HttpTransfer::next_request() {
     // A final response was read: libcurl would follow a Location that is not a redirect
     // here (a 304's, a 300's), and the reply would mix two responses.
@@ -213,6 +236,7 @@ bool HttpTransfer::next_request() {
     // The next hop of a redirect: its response replaces the last.
     expect_status_line_ = true;
     redirecting_ = false;
+    body_read_ = 0;
     body_.clear();
     kept_file_.reset();
     return true;

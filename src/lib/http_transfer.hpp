@@ -88,6 +88,8 @@ class HttpTransfer {
                           int local_port);
     bool next_request();
     static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self);
+    static int on_progress(void* self, curl_off_t download_total, curl_off_t downloaded,
+                           curl_off_t upload_total, curl_off_t uploaded);
     void header_line(std::string_view line);
     std::size_t take_body_bytes(std::string_view bytes);
     bool start_keeping(std::size_t expected);
@@ -112,7 +114,11 @@ class HttpTransfer {
     bool redirecting_ = false;     // a redirect's head is in; its target not yet asked
     bool stopped_after_final_ = false;
     bool stalled_ = false;
+    bool head_cut_ = false;         // the answer ended before the blank line that closes its head
     Clock::time_point last_heard_;  // when the last head line or body bytes arrived
+    // Body bytes of the current response libcurl read, also those it reads without handing
+    // them on (the body of a 3xx whose Location it goes on to follow).
+    curl_off_t body_read_ = 0;
     std::uint16_t status_ = 0;
     bool too_large_ = false;
     std::size_t announced_size_ = 0;

@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "command_runner.hpp"
@@ -123,6 +124,27 @@ TEST(ApiRequest, AnAnswerThatIsNotHttpOrHasAnOversizedHeadSaysSo) {
         const std::string url = server.url(c.path);
         EXPECT_EQ(failure_text(api_request(get(url))),
                   "Request to " + url + " failed: " + c.reason);
+    }
+}
+
+TEST(ApiRequest, AnAnswerThatEndsInsideItsHeadFails) {
+    // Each closes the connection before the blank line that ends the head.
+    const std::map<std::string, std::string> sent = {
+        {"/fields", "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"},
+        {"/status-line", "HTTP/1.1 201 Created\r\n"},
+        {"/no-content", "HTTP/1.1 204 No Content\r\nX-A: 1\r\n"},
+        {"/after-interim", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n"},
+    };
+    RawHttpServer server([&](const RawRequest& request) { return sent.at(request.target); });
+    for (const auto& [path, bytes] : sent) {
+        for (const char* method : {"GET", "HEAD"}) {
+            const std::string url = server.url(path);
+            EXPECT_EQ(failure_text(api_request(
+                          {{"method", method}, {"url", url}, {"headers", json::object()}})),
+                      "Request to " + url + " failed: error sending request for url (" + url +
+                          "): the server's answer ended inside its head")
+                << method << " " << path;
+        }
     }
 }
 
@@ -287,37 +309,53 @@ std::vector<CommandReply> api_requests(const std::vector<json>& requests,
 TEST(ApiRequest, ABodyThatStopsArrivingFailsAndItsConnectionCloses) {
     const std::string head = "HTTP/1.1 200 OK\r\n";
     const std::string chunked = head + "Transfer-Encoding: chunked\r\n\r\n";
-    // What each server sends before it goes silent, once its final head is in.
-    const std::map<std::string, std::string> sent = {
-        {"/length-partly", head + "Content-Length: 100\r\n\r\nonly ten..."},
-        {"/length-nothing", head + "Content-Length: 100\r\n\r\n"},
-        {"/length-large", head + "Content-Length: 200000\r\n\r\n" + std::string(100'000, 'a')},
-        {"/chunked-partly", chunked + "5\r\nhello\r\n"},
-        {"/chunked-nothing", chunked},
-        {"/chunked-trailer", chunked + "5\r\nhello\r\n0\r\nX-Sum: 5\r\n"},
-        {"/until-close", head + "Connection: close\r\n\r\nsome"},
-        {"/after-interim", "HTTP/1.1 103 Early Hints\r\n\r\n" + head + "Content-Length: 5\r\n\r\n"},
+    // libcurl would follow this Location after the body, which it reads without handing it on.
+    const std::string choices = "HTTP/1.1 300 Multiple Choices\r\nLocation: /elsewhere\r\n";
+    const std::string midway = "in the middle of the response";
+    const std::string at_start = "after its headers";
+    // What each server sends before it goes silent, once its final head is in, and where the
+    // failure says the body stopped.
+    const std::map<std::string, std::pair<std::string, std::string>> sent = {
+        {"/length-partly", {head + "Content-Length: 100\r\n\r\nonly ten...", midway}},
+        {"/length-nothing", {head + "Content-Length: 100\r\n\r\n", at_start}},
+        {"/length-large",
+         {head + "Content-Length: 200000\r\n\r\n" + std::string(100'000, 'a'), midway}},
+        {"/chunked-partly", {chunked + "5\r\nhello\r\n", midway}},
+        {"/chunked-nothing", {chunked, at_start}},
+        {"/chunked-trailer", {chunked + "5\r\nhello\r\n0\r\nX-Sum: 5\r\n", midway}},
+        {"/until-close", {head + "Connection: close\r\n\r\nsome", midway}},
+        {"/after-interim",
+         {"HTTP/1.1 103 Early Hints\r\n\r\n" + head + "Content-Length: 5\r\n\r\n", at_start}},
+        {"/choices-partly", {choices + "Content-Length: 100\r\n\r\nonly ten...", midway}},
+        {"/choices-nothing", {choices + "Content-Length: 100\r\n\r\n", at_start}},
     };
     std::mutex mutex;
     std::map<std::string, bool> closed;
     {
         RawHttpServer server([&](const RawRequest& request, RawConnection& connection) {
-            connection.send(sent.at(request.target));
+            connection.send(sent.at(request.target).first);
             const bool gone = connection.wait_closed(20s);
             const std::lock_guard lock(mutex);
             closed[request.target] = gone;
         });
         std::vector<json> requests;
-        for (const auto& [path, bytes] : sent) requests.push_back(get(server.url(path)));
+        std::vector<std::string> stops;
+        for (const auto& [path, what] : sent) {
+            requests.push_back(get(server.url(path)));
+            stops.push_back(what.second);
+        }
         const auto replies = api_requests(requests, 1s);
         for (std::size_t i = 0; i < replies.size(); ++i) {
             EXPECT_EQ(failure_text(replies[i]),
                       "Failed to read response body: error decoding response body: the server "
-                      "sent nothing for 1 s in the middle of the response")
+                      "sent nothing for 1 s " +
+                          stops[i])
                 << requests[i]["url"];
         }
+        // The 300's Location is never asked for.
+        for (const auto& request : server.requests()) EXPECT_NE(request.target, "/elsewhere");
     }
-    for (const auto& [path, bytes] : sent) EXPECT_TRUE(closed[path]) << path << " left open";
+    for (const auto& [path, what] : sent) EXPECT_TRUE(closed[path]) << path << " left open";
 }
 
 TEST(ApiRequest, ABodyThatKeepsArrivingOrAHeadSlowToComeIsNeverCut) {
@@ -326,9 +364,11 @@ TEST(ApiRequest, ABodyThatKeepsArrivingOrAHeadSlowToComeIsNeverCut) {
     constexpr int pieces = 25;
     RawHttpServer server([&](const RawRequest& request, RawConnection& connection) {
         const std::string head = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
-        if (request.target == "/steady-length" || request.target == "/steady-chunked") {
+        // libcurl reads this body without handing it on, to follow the Location after it.
+        const std::string choices = "HTTP/1.1 300 Multiple Choices\r\nLocation: /elsewhere\r\n";
+        if (request.target.starts_with("/steady-")) {
             const bool chunked = request.target == "/steady-chunked";
-            connection.send(head +
+            connection.send((request.target == "/steady-choices" ? choices : head) +
                             (chunked ? "Transfer-Encoding: chunked\r\n\r\n"
                                      : "Content-Length: " + std::to_string(pieces) + "\r\n\r\n"));
             for (int i = 0; i < pieces; ++i) {
@@ -353,19 +393,22 @@ TEST(ApiRequest, ABodyThatKeepsArrivingOrAHeadSlowToComeIsNeverCut) {
     });
     const struct {
         const char* path;
+        int status;
         std::string body;
     } cases[] = {
-        {"/steady-length", std::string(pieces, 'x')},
-        {"/steady-chunked", std::string(pieces, 'x')},
-        {"/late-head", "later"},
-        {"/slow-head", "later"},
-        {"/after-interim", "later"},
+        {"/steady-length", 200, std::string(pieces, 'x')},
+        {"/steady-chunked", 200, std::string(pieces, 'x')},
+        {"/steady-choices", 300, ""},
+        {"/late-head", 200, "later"},
+        {"/slow-head", 200, "later"},
+        {"/after-interim", 200, "later"},
     };
     std::vector<json> requests;
     for (const auto& c : cases) requests.push_back(get(server.url(c.path)));
     const auto replies = api_requests(requests, 1s);
     for (std::size_t i = 0; i < replies.size(); ++i) {
         ASSERT_TRUE(replies[i].ok) << cases[i].path << ": " << failure_text(replies[i]);
+        EXPECT_EQ(replies[i].parsed()["status"], cases[i].status) << cases[i].path;
         EXPECT_EQ(replies[i].parsed()["body"], cases[i].body) << cases[i].path;
     }
 }
