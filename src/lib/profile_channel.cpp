@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -11,7 +12,9 @@
 #include <cstddef>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <utility>
+#include <vector>
 
 #include "os_error.hpp"
 
@@ -26,30 +29,43 @@ constexpr std::string_view answer_word = "presented";
 constexpr std::size_t longest_line = 512;
 // Desktops make startup ids far shorter; a longer one is not passed on.
 constexpr std::size_t longest_startup_id = 256;
-// How long a connection may take to send its request before the next one is served.
-constexpr auto request_patience = std::chrono::seconds(1);
+// Connections waiting for their request at one time; more wait in the socket's queue.
+constexpr std::size_t most_waiting = 32;
+// After a failed accept (out of descriptors, say): a pause rather than a spin.
+constexpr auto accept_pause = std::chrono::seconds(1);
 
-struct AbstractAddress {
-    sockaddr_un address{};
-    socklen_t length = 0;
+// The address of a socket file. A path too long for an address is reached through its
+// folder's descriptor under /proc/self/fd, which is short; the folder is held open meanwhile.
+class SocketAddress {
+  public:
+    static Result<SocketAddress> of(const std::filesystem::path& file) {
+        SocketAddress out;
+        std::string path = file.string();
+        if (path.size() >= sizeof out.address_.sun_path) {
+            out.folder_.reset(::open(file.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+            if (!out.folder_.valid()) return Failure{os_error_text(errno)};
+            path = "/proc/self/fd/" + std::to_string(out.folder_.get()) + "/" +
+                   file.filename().string();
+            if (path.size() >= sizeof out.address_.sun_path)
+                return Failure{os_error_text(ENAMETOOLONG)};
+        }
+        out.address_.sun_family = AF_UNIX;
+        std::memcpy(out.address_.sun_path, path.c_str(), path.size() + 1);
+        return out;
+    }
+
+    [[nodiscard]] const sockaddr* get() const {
+        return reinterpret_cast<const sockaddr*>(&address_);
+    }
+    [[nodiscard]] static socklen_t length() { return sizeof(sockaddr_un); }
+    [[nodiscard]] const char* path() const { return address_.sun_path; }
+
+  private:
+    sockaddr_un address_{};
+    FileDescriptor folder_;
 };
 
-std::optional<AbstractAddress> abstract_address(const std::string& name) {
-    AbstractAddress out;
-    // The leading NUL puts the name in the abstract namespace.
-    if (name.empty() || name.size() + 1 > sizeof out.address.sun_path) return std::nullopt;
-    out.address.sun_family = AF_UNIX;
-    std::memcpy(&out.address.sun_path[1], name.data(), name.size());
-    out.length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
-    return out;
-}
-
-const sockaddr* as_sockaddr(const AbstractAddress& a) {
-    return reinterpret_cast<const sockaddr*>(&a.address);
-}
-
-// An abstract address has no owner or mode: anyone may listen or connect, so each side checks
-// who is at the other end.
+// The folder keeps other users out; the peer's user is checked all the same.
 bool same_user(int socket) {
     ucred peer{};
     socklen_t size = sizeof peer;
@@ -57,29 +73,39 @@ bool same_user(int socket) {
            peer.uid == ::geteuid();
 }
 
-// Waits until `fd` can be read, true; false when `stop` (when not -1) can be read first or
-// the deadline passes.
-bool wait_readable(int fd, int stop, Clock::time_point deadline) {
-    for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) return false;
-        pollfd fds[] = {{fd, POLLIN, 0}, {stop, POLLIN, 0}};
-        const int ready = ::poll(fds, 2, static_cast<int>(std::min<long long>(left, 60'000)));
-        if (ready < 0 && errno != EINTR) return false;
-        if (ready <= 0) continue;
-        if (fds[1].revents != 0) return false;
-        return true;
-    }
+// Printable ASCII without blanks, as desktops make them.
+bool fit_startup_id(std::string_view id) {
+    return id.size() <= longest_startup_id &&
+           std::all_of(id.begin(), id.end(), [](char c) { return c > ' ' && c < 0x7F; });
+}
+
+// The startup id a request carries (empty for none, or one not fit to pass on); nothing when
+// the line is no request.
+std::optional<std::string> startup_id_of(std::string_view line) {
+    if (line == request_word) return std::string();
+    if (!line.starts_with(request_word) || line.size() == request_word.size() ||
+        line[request_word.size()] != ' ')
+        return std::nullopt;
+    const std::string_view id = line.substr(request_word.size() + 1);
+    return fit_startup_id(id) ? std::string(id) : std::string();
+}
+
+int milliseconds_until(Clock::time_point when) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, 60'000));
 }
 
 // One line from `fd`, without its line end; nothing when the peer ends, sends too much, or
-// `stop` or the deadline comes first.
-std::optional<std::string> read_line(int fd, int stop, Clock::time_point deadline) {
+// the deadline comes first.
+std::optional<std::string> read_line(int fd, Clock::time_point deadline) {
     std::string line;
     char buffer[128];
     while (line.size() <= longest_line) {
-        if (!wait_readable(fd, stop, deadline)) return std::nullopt;
+        if (Clock::now() >= deadline) return std::nullopt;
+        pollfd readable{fd, POLLIN, 0};
+        const int ready = ::poll(&readable, 1, milliseconds_until(deadline));
+        if (ready < 0 && errno != EINTR) return std::nullopt;
+        if (ready <= 0) continue;
         const ssize_t got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (got <= 0) return std::nullopt;
@@ -92,19 +118,79 @@ std::optional<std::string> read_line(int fd, int stop, Clock::time_point deadlin
     return std::nullopt;
 }
 
-// The startup id a request carries (empty for none, or one not fit to pass on); nothing when
-// the line is no request.
-std::optional<std::string> startup_id_of(std::string_view line) {
-    if (line == request_word) return std::string();
-    if (!line.starts_with(request_word) || line.size() == request_word.size() ||
-        line[request_word.size()] != ' ')
-        return std::nullopt;
-    const std::string_view id = line.substr(request_word.size() + 1);
-    // Printable ASCII without blanks, as desktops make them.
-    const bool fit = id.size() <= longest_startup_id &&
-                     std::all_of(id.begin(), id.end(), [](char c) { return c > ' ' && c < 0x7F; });
-    return fit ? std::string(id) : std::string();
-}
+// The connections whose request has not come in full yet, each with its own deadline.
+class Connections {
+  public:
+    [[nodiscard]] bool full() const { return waiting_.size() >= most_waiting; }
+
+    // Adds each connection to `fds`; the earlier of `wake` and the first deadline.
+    Clock::time_point watch(std::vector<pollfd>& fds, Clock::time_point wake) const {
+        for (const auto& w : waiting_) {
+            fds.push_back({w.connection.get(), POLLIN, 0});
+            wake = std::min(wake, w.until);
+        }
+        return wake;
+    }
+
+    // Reads the connections that `ready` (as `watch` added them) says have input, and drops
+    // those done with or out of time.
+    void serve(std::span<const pollfd> ready, const PresentHandler& handler) {
+        const auto now = Clock::now();
+        // From the back, so that dropping one moves none not yet looked at.
+        for (std::size_t i = waiting_.size(); i-- > 0;) {
+            const bool done =
+                ready[i].revents != 0 ? take_input(waiting_[i], handler) : now >= waiting_[i].until;
+            if (done) waiting_.erase(waiting_.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+
+    // Takes the connections queued at `socket`, as many as there is room for. False when
+    // accepting failed for a reason that does not pass at once (out of descriptors, say).
+    bool accept(int socket, std::chrono::milliseconds patience) {
+        while (!full()) {
+            FileDescriptor connection(
+                ::accept4(socket, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+            if (!connection.valid()) {
+                if (errno == EINTR || errno == ECONNABORTED) continue;
+                return errno == EAGAIN;
+            }
+            if (same_user(connection.get()))
+                waiting_.push_back({std::move(connection), {}, Clock::now() + patience});
+        }
+        return true;
+    }
+
+  private:
+    struct Waiting {
+        FileDescriptor connection;
+        std::string line;
+        Clock::time_point until;
+    };
+
+    // Reads what `waiting` has sent so far. True when it is done with: its request handed to
+    // `handler`, or the connection dropped because it ended or sent what is no request.
+    static bool take_input(Waiting& waiting, const PresentHandler& handler) {
+        char buffer[128];
+        for (;;) {
+            const ssize_t got =
+                ::recv(waiting.connection.get(), buffer, sizeof buffer, MSG_DONTWAIT);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0 && errno == EAGAIN) return false;
+            if (got <= 0) return true;
+            waiting.line.append(buffer, static_cast<std::size_t>(got));
+            const std::size_t end = waiting.line.find('\n');
+            if (std::min(end, waiting.line.size()) > longest_line) return true;
+            if (end == std::string::npos) continue;
+            waiting.line.resize(end);
+            if (auto startup_id = startup_id_of(waiting.line))
+                handler(std::make_unique<PresentRequest>(std::move(waiting.connection),
+                                                         std::move(*startup_id)));
+            return true;
+        }
+    }
+
+    std::vector<Waiting> waiting_;
+};
 
 }  // namespace
 
@@ -120,23 +206,26 @@ void PresentRequest::answer() {
 }
 
 ProfileListener::ProfileListener(FileDescriptor socket, FileDescriptor stop_read,
-                                 FileDescriptor stop_write)
+                                 FileDescriptor stop_write, std::chrono::milliseconds patience)
     : socket_(std::move(socket)),
       stop_read_(std::move(stop_read)),
-      stop_write_(std::move(stop_write)) {}
+      stop_write_(std::move(stop_write)),
+      patience_(patience) {}
 
-Result<std::unique_ptr<ProfileListener>> ProfileListener::listen(const std::string& address) {
-    const auto where = abstract_address(address);
-    if (!where) return Failure{os_error_text(ENAMETOOLONG)};
+Result<std::unique_ptr<ProfileListener>> ProfileListener::listen(
+    const std::filesystem::path& path, std::chrono::milliseconds patience) {
+    const auto where = SocketAddress::of(path);
+    if (!where.ok()) return Failure{where.error()};
     FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!socket.valid()) return Failure{os_error_text(errno)};
-    if (::bind(socket.get(), as_sockaddr(*where), where->length) != 0 ||
-        ::listen(socket.get(), 8) != 0)
+    // The file is the user's alone before anyone can connect: connecting waits for listen.
+    if (::bind(socket.get(), where.value().get(), SocketAddress::length()) != 0 ||
+        ::chmod(where.value().path(), 0600) != 0 || ::listen(socket.get(), 8) != 0)
         return Failure{os_error_text(errno)};
     int stop[2] = {-1, -1};
     if (::pipe2(stop, O_CLOEXEC) != 0) return Failure{os_error_text(errno)};
-    return std::unique_ptr<ProfileListener>(
-        new ProfileListener(std::move(socket), FileDescriptor(stop[0]), FileDescriptor(stop[1])));
+    return std::unique_ptr<ProfileListener>(new ProfileListener(
+        std::move(socket), FileDescriptor(stop[0]), FileDescriptor(stop[1]), patience));
 }
 
 ProfileListener::~ProfileListener() {
@@ -150,47 +239,46 @@ void ProfileListener::serve(PresentHandler handler) {
     thread_ = std::thread([this, handler = std::move(handler)] { run(handler); });
 }
 
+// One thread waits on the socket and on every connection at once.
 void ProfileListener::run(const PresentHandler& handler) {
+    Connections connections;
+    Clock::time_point paused_until{};
+    std::vector<pollfd> fds;
     for (;;) {
-        pollfd fds[] = {{socket_.get(), POLLIN, 0}, {stop_read_.get(), POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
+        const bool paused = Clock::now() < paused_until;
+        const bool accepting = !paused && !connections.full();
+        fds.assign({{stop_read_.get(), POLLIN, 0}, {accepting ? socket_.get() : -1, POLLIN, 0}});
+        const auto wake = connections.watch(fds, paused ? paused_until : Clock::time_point::max());
+        const int timeout = wake == Clock::time_point::max() ? -1 : milliseconds_until(wake);
+        if (::poll(fds.data(), fds.size(), timeout) < 0) {
             if (errno == EINTR) continue;
             return;
         }
-        if (fds[1].revents != 0) return;
-        FileDescriptor connection(::accept4(socket_.get(), nullptr, nullptr, SOCK_CLOEXEC));
-        if (!connection.valid()) {
-            // Out of descriptors, say: wait a little rather than spin.
-            if (errno != EAGAIN && errno != EINTR && errno != ECONNABORTED)
-                (void)wait_readable(stop_read_.get(), -1, Clock::now() + std::chrono::seconds(1));
-            continue;
-        }
-        if (!same_user(connection.get())) continue;
-        const auto line =
-            read_line(connection.get(), stop_read_.get(), Clock::now() + request_patience);
-        if (!line) continue;
-        auto startup_id = startup_id_of(*line);
-        if (!startup_id) continue;
-        handler(std::make_unique<PresentRequest>(std::move(connection), std::move(*startup_id)));
+        if (fds[0].revents != 0) return;
+        connections.serve(std::span(fds).subspan(2), handler);
+        if (fds[1].revents != 0 && !connections.accept(socket_.get(), patience_))
+            paused_until = Clock::now() + accept_pause;
     }
 }
 
-PresentOutcome ask_to_present(const std::string& address, std::string_view startup_id,
+PresentOutcome ask_to_present(const std::filesystem::path& path, std::string_view startup_id,
                               std::chrono::steady_clock::time_point deadline) {
-    const auto where = abstract_address(address);
-    if (!where) return PresentOutcome::unanswered;
+    const auto where = SocketAddress::of(path);
+    if (!where.ok()) return PresentOutcome::unanswered;
     const FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     // Not blocking: with nobody listening, or the queue full, the caller asks again later.
-    if (!socket.valid() || ::connect(socket.get(), as_sockaddr(*where), where->length) != 0 ||
+    if (!socket.valid() ||
+        ::connect(socket.get(), where.value().get(), SocketAddress::length()) != 0 ||
         !same_user(socket.get()))
         return PresentOutcome::unanswered;
     std::string request(request_word);
-    if (!startup_id.empty()) request.append(" ").append(startup_id);
+    // An id no desktop makes is left out rather than have the request refused.
+    if (!startup_id.empty() && fit_startup_id(startup_id)) request.append(" ").append(startup_id);
     request += '\n';
     if (::send(socket.get(), request.data(), request.size(), MSG_NOSIGNAL) !=
         static_cast<ssize_t>(request.size()))
         return PresentOutcome::unanswered;
-    const auto answer = read_line(socket.get(), -1, deadline);
+    const auto answer = read_line(socket.get(), deadline);
     return answer == answer_word ? PresentOutcome::presented : PresentOutcome::unanswered;
 }
 

@@ -163,6 +163,7 @@ Result<Application> ShellBuilder::build(AppContext context) && {
         case ProfileState::shown_elsewhere:
             return Application(nullptr);
         case ProfileState::unanswered:
+        case ProfileState::unusable:
             return Failure{profile.note};
         case ProfileState::ours:
         case ProfileState::unguarded:

@@ -18,6 +18,9 @@
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -88,6 +91,26 @@ TEST_F(Profiles, ALaterStartHasTheRunningProgramShowItsWindowAndRunsNot) {
     EXPECT_EQ(windows.shown(), (std::vector<std::string>{"desktop-7_TIME42", ""}));
 }
 
+// The running program listens at a socket file in its folder, which only this user can enter;
+// also when the folder's path is longer than a socket address holds.
+TEST_F(Profiles, TheRunningProgramListensWhereOnlyItsUserCanReach) {
+    const fs::path folders[] = {profile("a"), root_ / std::string(120, 'l') / "vintrel"};
+    for (const auto& folder : folders) {
+        auto first = claim_profile(folder, "", patience);
+        ASSERT_EQ(first.state, ProfileState::ours) << first.note;
+        ASSERT_TRUE(first.listener) << first.note;
+        EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all) << folder;
+        const auto socket = fs::symlink_status(folder / "profile.socket");
+        EXPECT_EQ(socket.type(), fs::file_type::socket) << folder;
+        EXPECT_EQ(socket.permissions(), fs::perms::owner_read | fs::perms::owner_write) << folder;
+        Windows windows;
+        first.listener->serve(windows.handler());
+        EXPECT_EQ(claim_profile(folder, "id-3", patience).state, ProfileState::shown_elsewhere)
+            << folder;
+        EXPECT_EQ(windows.shown(), std::vector<std::string>{"id-3"}) << folder;
+    }
+}
+
 TEST_F(Profiles, ProgramsOnDifferentProfilesBothRun) {
     auto a = claim_profile(profile("a"), "", patience);
     auto b = claim_profile(profile("b"), "", patience);
@@ -123,17 +146,28 @@ TEST_F(Profiles, AStartWhileTheProgramEndsRunsOnceItHasEnded) {
     EXPECT_EQ(second.state, ProfileState::ours) << second.note;
 }
 
-TEST_F(Profiles, ALockLeftByAKilledProgramBlocksNothing) {
+TEST_F(Profiles, ALockAndASocketLeftByAKilledProgramBlockNothing) {
     fs::create_directories(profile("a"));
     const std::string lock_path = (profile("a") / "profile.lock").string();
+    const std::string socket_path = (profile("a") / "profile.socket").string();
+    sockaddr_un socket_address{};
+    socket_address.sun_family = AF_UNIX;
+    ASSERT_LT(socket_path.size(), sizeof socket_address.sun_path);
+    std::memcpy(socket_address.sun_path, socket_path.c_str(), socket_path.size() + 1);
     int ready[2] = {-1, -1};
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t holder = ::fork();
     ASSERT_GE(holder, 0);
     if (holder == 0) {
-        // Only calls that are safe after a fork: take the lock, say so, wait to be killed.
+        // Only calls that are safe after a fork: take the lock, listen, say so, wait to be
+        // killed.
         const int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT, 0600);
-        if (fd >= 0 && ::flock(fd, LOCK_EX) == 0) (void)::write(ready[1], "x", 1);
+        const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd >= 0 && ::flock(fd, LOCK_EX) == 0 &&
+            ::bind(listening, reinterpret_cast<const sockaddr*>(&socket_address),
+                   sizeof socket_address) == 0 &&
+            ::listen(listening, 1) == 0)
+            (void)::write(ready[1], "x", 1);
         ::pause();
         ::_exit(0);
     }
@@ -145,48 +179,134 @@ TEST_F(Profiles, ALockLeftByAKilledProgramBlocksNothing) {
 
     ASSERT_EQ(::kill(holder, SIGKILL), 0);
     ASSERT_EQ(::waitpid(holder, nullptr, 0), holder);
-    const auto next = claim_profile(profile("a"), "", patience);
-    EXPECT_EQ(next.state, ProfileState::ours) << next.note;
-    EXPECT_TRUE(next.listener) << next.note;
+    auto next = claim_profile(profile("a"), "", patience);
+    ASSERT_EQ(next.state, ProfileState::ours) << next.note;
+    ASSERT_TRUE(next.listener) << next.note;
+    Windows windows;
+    next.listener->serve(windows.handler());
+    EXPECT_EQ(claim_profile(profile("a"), "", patience).state, ProfileState::shown_elsewhere);
 }
 
-TEST_F(Profiles, WhereNoLockCanBeHadTheProgramRunsUnguardedAndSaysWhy) {
-    fs::create_directories(profile("a") / "profile.lock");
-    const auto claim = claim_profile(profile("a"), "", patience);
-    EXPECT_EQ(claim.state, ProfileState::unguarded);
-    EXPECT_EQ(claim.note, "no guard against a second program: cannot open " +
-                              (profile("a") / "profile.lock").string() +
-                              ": Is a directory (os error 21)");
+// Runs `claim` as a user without the superuser's right to read any file: as the superuser,
+// with the folder and what it holds handed to "nobody".
+ProfileClaim as_plain_user(const fs::path& folder, const std::function<ProfileClaim()>& claim) {
+    if (::geteuid() != 0) return claim();
+    for (const auto& path : {folder, folder / "profile.lock"})
+        EXPECT_EQ(::lchown(path.c_str(), 65534, 65534), 0) << path;
+    EXPECT_EQ(::seteuid(65534), 0);
+    auto claimed = claim();
+    EXPECT_EQ(::seteuid(0), 0);
+    return claimed;
 }
 
-// What the listener sends back to a client that sends `request`: its answer, or "" when it
-// closes the connection without one.
-std::string exchange(const std::string& address, const std::string& request) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un where{};
-    where.sun_family = AF_UNIX;
-    std::memcpy(&where.sun_path[1], address.data(), address.size());
-    const auto length =
-        static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + address.size());
-    std::string answer;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&where), length) == 0 &&
-        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
-            static_cast<ssize_t>(request.size())) {
-        pollfd readable{fd, POLLIN, 0};
-        char buffer[64];
-        ssize_t got = 0;
-        while (::poll(&readable, 1, 5000) == 1 && (got = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
-            answer.append(buffer, static_cast<std::size_t>(got));
-        // Closed with bytes of ours unread, the connection ends as reset.
-        if (got < 0 && errno == ECONNRESET) got = 0;
-        if (got != 0) answer = "<no end within 5 s>";
+// A lock file that cannot be used as one ends the start and is named; it is left as it was.
+// A file that can be read is lock enough.
+TEST_F(Profiles, ALockFileThatCannotBeOneEndsTheStartAndIsNamed) {
+    const fs::path elsewhere = root_ / "elsewhere";
+    std::ofstream(elsewhere) << "kept";
+    const auto file_with = [](fs::perms perms) {
+        return [perms](const fs::path& file) {
+            std::ofstream{file};
+            fs::permissions(file, perms);
+        };
+    };
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> place;
+        ProfileState state;
+        std::string reason;  // after "cannot use {file} as the profile's lock: "
+        fs::file_type left;
+    } cases[] = {
+        {"a folder", [](const fs::path& file) { fs::create_directory(file); },
+         ProfileState::unusable, "it is a folder", fs::file_type::directory},
+        {"a link to a file", [&](const fs::path& file) { fs::create_symlink(elsewhere, file); },
+         ProfileState::unusable, "it is a symbolic link", fs::file_type::symlink},
+        {"a pipe", [](const fs::path& file) { ::mkfifo(file.c_str(), 0600); },
+         ProfileState::unusable, "it is a pipe", fs::file_type::fifo},
+        {"a file without read permission", file_with(fs::perms::owner_write),
+         ProfileState::unusable, "Permission denied (os error 13)", fs::file_type::regular},
+        {"a file with read permission only", file_with(fs::perms::owner_read), ProfileState::ours,
+         "", fs::file_type::regular},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const auto folder = profile(std::to_string(n++));
+        fs::create_directories(folder);
+        const auto file = folder / "profile.lock";
+        c.place(file);
+        const auto claim = as_plain_user(folder, [&] { return claim_profile(folder, "", 1s); });
+        EXPECT_EQ(claim.state, c.state) << c.what << ": " << claim.note;
+        if (c.state == ProfileState::unusable) {
+            EXPECT_EQ(claim.note,
+                      "cannot use " + file.string() + " as the profile's lock: " + c.reason)
+                << c.what;
+        }
+        EXPECT_EQ(fs::symlink_status(file).type(), c.left) << c.what;
     }
-    ::close(fd);
-    return answer;
+    std::ifstream kept(elsewhere);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
 }
 
-TEST(ProfileChannel, ServesOnlyRequestsOfThisProgramAndPassesOnlyFitStartupIds) {
-    const std::string address = "vintrel-test-channel-" + std::to_string(::getpid());
+// A client of the listener at `path`, connected; not connected when nobody listens there.
+class Client {
+  public:
+    explicit Client(const fs::path& path) : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_un where{};
+        where.sun_family = AF_UNIX;
+        std::memcpy(where.sun_path, path.c_str(), path.string().size() + 1);
+        connected_ = ::connect(fd_, reinterpret_cast<const sockaddr*>(&where), sizeof where) == 0;
+    }
+    ~Client() { ::close(fd_); }
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    // Sends `request`, then reads until the listener closes: its answer, or "" when it closes
+    // without one.
+    std::string exchange(const std::string& request) {
+        if (!connected_ || ::send(fd_, request.data(), request.size(), MSG_NOSIGNAL) !=
+                               static_cast<ssize_t>(request.size()))
+            return "<not sent>";
+        std::string answer;
+        pollfd readable{fd_, POLLIN, 0};
+        char buffer[64];
+        for (;;) {
+            if (::poll(&readable, 1, 5000) != 1) return "<no end within 5 s>";
+            const ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (got > 0) {
+                answer.append(buffer, static_cast<std::size_t>(got));
+                continue;
+            }
+            // Closed with bytes of ours unread, the connection ends as reset.
+            if (got == 0 || errno == ECONNRESET) return answer;
+            return "<" + std::string(std::strerror(errno)) + ">";
+        }
+    }
+
+    // Whether the listener has closed the connection, without waiting.
+    [[nodiscard]] bool closed() const {
+        pollfd readable{fd_, POLLIN, 0};
+        return ::poll(&readable, 1, 0) == 1;
+    }
+
+  private:
+    int fd_;
+    bool connected_ = false;
+};
+
+class ProfileChannel : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() /
+                  ("vintrel-channel-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+    fs::path folder_;
+};
+
+TEST_F(ProfileChannel, ServesOnlyRequestsOfThisProgramAndPassesOnlyFitStartupIds) {
+    const auto address = folder_ / "socket";
     auto listener = ProfileListener::listen(address);
     ASSERT_TRUE(listener.ok()) << listener.error();
     EXPECT_FALSE(ProfileListener::listen(address).ok()) << "one listener per address";
@@ -207,14 +327,38 @@ TEST(ProfileChannel, ServesOnlyRequestsOfThisProgramAndPassesOnlyFitStartupIds) 
         {std::string(600, 'p'), ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(exchange(address, c.request), c.answer) << c.request.substr(0, 40);
+        EXPECT_EQ(Client(address).exchange(c.request), c.answer) << c.request.substr(0, 40);
     }
     EXPECT_EQ(windows.shown(), (std::vector<std::string>{"", "id-1_TIME2", "", ""}));
 
+    // A start sends on only what the listener takes: an id too long is left out, and the
+    // window is shown all the same.
     const auto soon = std::chrono::steady_clock::now() + 10s;
-    EXPECT_EQ(ask_to_present(address, "id-2", soon), PresentOutcome::presented);
-    EXPECT_EQ(windows.shown().back(), "id-2");
-    EXPECT_EQ(ask_to_present(address + "-nobody", "", soon), PresentOutcome::unanswered);
+    for (const auto& id : {std::string("id-2"), std::string(640, 'i')}) {
+        EXPECT_EQ(ask_to_present(address, id, soon), PresentOutcome::presented) << id.size();
+        EXPECT_EQ(windows.shown().back(), id.size() > 256 ? "" : id);
+    }
+    EXPECT_EQ(ask_to_present(folder_ / "nobody", "", soon), PresentOutcome::unanswered);
+}
+
+// Connections that say nothing hold up no other: each waits on its own, and says its request
+// when it will.
+TEST_F(ProfileChannel, ConnectionsThatSayNothingHoldUpNoOther) {
+    const auto address = folder_ / "socket";
+    // Longer than this test waits for anything: no connection is dropped for its silence here.
+    auto listener = ProfileListener::listen(address, std::chrono::minutes(1));
+    ASSERT_TRUE(listener.ok()) << listener.error();
+    Windows windows;
+    listener.value()->serve(windows.handler());
+
+    std::vector<std::unique_ptr<Client>> silent;
+    for (int i = 0; i < 9; ++i) silent.push_back(std::make_unique<Client>(address));
+    EXPECT_EQ(Client(address).exchange("present id-4\n"), "presented\n");
+    for (const auto& client : silent) {
+        EXPECT_FALSE(client->closed()) << "a silent connection waits";
+        EXPECT_EQ(client->exchange("present\n"), "presented\n");
+    }
+    EXPECT_EQ(windows.shown().size(), 10U);
 }
 
 }  // namespace
