@@ -66,4 +66,35 @@ describe('CodeEditor', () => {
     expect(drawn[0]?.style.top).toBe('1440px');
     expect(drawn.length).toBeLessThan(40);
   });
+
+  it('shows a text the program puts in from its start, while typing keeps its scroll', () => {
+    function Formatting() {
+      const [value, setValue] = useState('');
+      return (
+        <>
+          <button type="button" onClick={() => setValue('SELECT e\nFROM EHR e\nWHERE x = 1')}>
+            Format
+          </button>
+          <CodeEditor value={value} onChange={setValue} language="aql" />
+        </>
+      );
+    }
+    render(<Formatting />);
+    const area = screen.getByRole<HTMLTextAreaElement>('textbox');
+    const typed = `SELECT e FROM EHR e WHERE x = ${'1'.repeat(200)}`;
+    fireEvent.change(area, { target: { value: typed.slice(0, -1) } });
+    // The engine scrolls the text area as the caret goes right.
+    area.scrollLeft = 189;
+    area.scrollTop = 4;
+    fireEvent.change(area, { target: { value: typed } });
+    expect([area.scrollLeft, area.scrollTop, area.selectionStart]).toEqual([189, 4, typed.length]);
+
+    fireEvent.click(screen.getByRole('button', { name: 'Format' }));
+    expect(area.value).toBe('SELECT e\nFROM EHR e\nWHERE x = 1');
+    expect([area.scrollLeft, area.scrollTop, area.selectionStart, area.selectionEnd]).toEqual([
+      0, 0, 0, 0,
+    ]);
+    const layer = backLayer().querySelector('[data-line-index]')?.parentElement;
+    expect(layer?.style.transform).toBe('translate(0px, 0px)');
+  });
 });

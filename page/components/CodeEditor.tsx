@@ -86,11 +86,17 @@ export function CodeEditor({ value, onChange, language, placeholder, className }
 
   // The text area is given a text only when it comes from elsewhere (loaded, formatted, cleared):
   // a controlled text area would also have its default text rewritten on every key, which for a
-  // large text costs as much again as the key itself. A new text may also move the scroll position.
+  // large text costs as much again as the key itself. Such a text shows from its start, with the
+  // caret there, wherever typing had scrolled the last one; typing itself scrolls as the caret goes.
   useLayoutEffect(() => {
     const area = areaRef.current;
     if (!area) return;
-    if (area.value !== value) area.value = value;
+    if (area.value !== value) {
+      area.value = value;
+      area.setSelectionRange(0, 0);
+      area.scrollTop = 0;
+      area.scrollLeft = 0;
+    }
     follow(area);
   }, [value]);
 

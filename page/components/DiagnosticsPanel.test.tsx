@@ -1,4 +1,5 @@
-import { render, screen, within } from '@testing-library/react';
+import { fireEvent, render, screen, within } from '@testing-library/react';
+import { useState } from 'react';
 import { describe, expect, it } from 'vitest';
 import { DiagnosticsPanel } from './DiagnosticsPanel';
 import type { RequestDiagnostics } from './types';
@@ -15,6 +16,13 @@ function rowValues(): Array<[string, string]> {
   return [
     ...screen.getByRole('heading', { name: 'Request Diagnostics' }).nextElementSibling!.children,
   ].map((row) => [row.children[0]!.textContent ?? '', row.children[1]!.textContent ?? '']);
+}
+
+function Folding({ diagnostics }: { diagnostics: RequestDiagnostics }) {
+  const [open, setOpen] = useState(false);
+  return (
+    <DiagnosticsPanel diagnostics={diagnostics} fold={{ open, onToggle: () => setOpen(!open) }} />
+  );
 }
 
 describe('DiagnosticsPanel', () => {
@@ -72,5 +80,16 @@ describe('DiagnosticsPanel', () => {
     expect(within(container).getByText('Request to x failed: refused')).toHaveClass('text-red-600');
     const section = container.querySelector('section')!;
     expect(section.lastElementChild!.textContent).toBe('Is the\nserver running?');
+  });
+
+  it('folded, names the method and the whole URL, which is also its tooltip', () => {
+    const url = `${BASE.url}/ehr/7d44b88c-4199-4bad-97dc-d78268e01398?at=(1)`;
+    render(<Folding diagnostics={{ ...BASE, url }} />);
+    const line = screen.getByTitle(url);
+    expect(line).toHaveTextContent(`POST ${url}`);
+    expect(screen.queryByText('Requested At')).toBeNull();
+    fireEvent.click(screen.getByRole('button', { name: /^Request Diagnostics/ }));
+    expect(screen.queryByTitle(url)).toBeNull();
+    expect(rowValues()[1]).toEqual(['URL', url]);
   });
 });

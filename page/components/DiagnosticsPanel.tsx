@@ -74,8 +74,17 @@ function FoldHeading({
         />
         <span className="shrink-0">Request Diagnostics</span>
         {!fold.open && (
-          <span className="ml-2 min-w-0 truncate font-mono font-normal text-gray-600 dark:text-gray-400">
-            {method} {url}
+          <span
+            title={url}
+            className="ml-2 flex min-w-0 gap-[1ch] font-mono font-normal text-gray-600 dark:text-gray-400"
+          >
+            <span className="shrink-0">{method}</span>{' '}
+            {/* What tells requests apart is the URL's end (the resource and its id): a URL too
+                long is cut at its start. The right-to-left box puts the ellipsis there; the URL
+                inside it stays left to right, so its slashes and query keep their places. */}
+            <span className="min-w-0 truncate [direction:rtl]">
+              <bdi dir="ltr">{url}</bdi>
+            </span>
           </span>
         )}
       </button>

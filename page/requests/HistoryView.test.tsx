@@ -4,7 +4,13 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeHost, type FakeHost } from '../test/fakeHost';
 import { limitLocalStorage, QUOTA_MESSAGE } from '../test/quotaStorage';
 import { CONNECTIONS_KEY } from './connectionStore';
-import { HISTORY_KEY, readHistory, type HistoryEntry } from './historyStore';
+import {
+  addHistoryEntry,
+  HISTORY_CHANGED_EVENT,
+  HISTORY_KEY,
+  readHistory,
+  type HistoryEntry,
+} from './historyStore';
 import { RequestHistoryView } from './HistoryView';
 
 const SERVER = 'http://127.0.0.1:8080';
@@ -112,6 +118,39 @@ describe('Request History view', { timeout: 30_000 }, () => {
     await screen.findByText('4 requests');
     expect(sentRequests()[1]?.headers).toEqual({ Accept: 'application/json' });
     expect(readHistory()[0]?.headers).toEqual({ Accept: 'application/json' });
+  });
+
+  it("selects the replay's own entry when another view's request to the same URL ends meanwhile", async () => {
+    const user = userEvent.setup();
+    host.on('api_request', () => ({ status: 200, headers: {}, body: '{}' }));
+    const url = `${SERVER}/mostrand/rest/openehr/v1/ehr/1`;
+    storeHistory([historyEntry('a', url)]);
+    render(<RequestHistoryView />);
+    // A request of a view left earlier ends right after the replay's entry is written.
+    const otherEnds = () => {
+      window.removeEventListener(HISTORY_CHANGED_EVENT, otherEnds);
+      addHistoryEntry({
+        method: 'GET',
+        url,
+        headers: {},
+        requestedAt: '',
+        durationMs: 9,
+        status: 503,
+      });
+    };
+    window.addEventListener(HISTORY_CHANGED_EVENT, otherEnds);
+    await user.click(screen.getByRole('button', { name: /Replay/ }));
+    await screen.findByText('3 requests');
+    expect(
+      rows().map((row) => [
+        within(row).getByText(/^\d{3}$/).textContent,
+        row.getAttribute('aria-pressed'),
+      ]),
+    ).toEqual([
+      ['503', 'false'],
+      ['200', 'true'],
+      ['200', 'false'],
+    ]);
   });
 
   it('records a failed replay as an error entry and shows its record, failure and hint', async () => {

@@ -110,8 +110,14 @@ export function RequestHistoryView() {
 
         <div className="flex min-w-0 flex-1 flex-col gap-4 @3xl:min-h-0 @3xl:overflow-y-auto">
           {!selected ? (
+            // Said of the list where it stands: at the left beside this column, else above it.
             <p className="text-sm text-gray-500 dark:text-gray-400">
-              Select a request in the list to view its details and replay it.
+              <span className="@3xl:hidden">
+                Select a request in the list to view its details and replay it.
+              </span>
+              <span className="hidden @3xl:inline">
+                Select a request on the left to view its details and replay it.
+              </span>
             </p>
           ) : (
             <>

@@ -110,16 +110,18 @@ function historyFillsStorage(): boolean {
  * storage (large uploads fill it quickly) the older half of the earlier entries goes and the
  * write is tried once more. When other records fill it, its entries would go for room that is
  * not the history's: the refusal then reaches the caller with the list untouched, as does a
- * second refusal.
+ * second refusal. Answers the id the entry is stored under.
  */
-export function addHistoryEntry(entry: NewHistoryEntry): void {
-  const list = [recordedEntry(entry), ...readHistory()].slice(0, HISTORY_LIMIT);
+export function addHistoryEntry(entry: NewHistoryEntry): string {
+  const recorded = recordedEntry(entry);
+  const list = [recorded, ...readHistory()].slice(0, HISTORY_LIMIT);
   try {
     writeHistory(list);
   } catch (error) {
     if (!isQuotaError(error) || !historyFillsStorage()) throw error;
     writeHistory(list.slice(0, 1 + Math.floor((list.length - 1) / 2)));
   }
+  return recorded.id;
 }
 
 export function deleteHistoryEntry(id: string): void {

@@ -95,6 +95,7 @@ describe('performRequest', () => {
         keptBody: { ...keptBody, contentType },
         error,
         diagnostics: expect.objectContaining({ method: 'GET', url: request().url }),
+        historyId: readHistory()[0]?.id,
       });
       expect(readHistory()[0]).toMatchObject({ status, url: request().url });
       expect(host.sent.map((m) => m.cmd)).toEqual(['api_request']);

@@ -29,6 +29,8 @@ export interface ExecutorState {
   diagnostics: RequestDiagnostics | null;
   /** A body too large to show, kept by the host for saving; `response` is then null. */
   keptBody?: KeptResponse;
+  /** The id of the request's entry in the history. */
+  historyId?: string;
   /** Why the request is missing from the history: the storage refused it. */
   historyError?: string;
 }
@@ -79,10 +81,9 @@ export function historyRefusal(failure: unknown): string {
  * A full storage must not cost the user the response: the entry is then not kept, and the
  * outcome says so.
  */
-function record(entry: NewHistoryEntry): Pick<RequestOutcome, 'historyError'> {
+function record(entry: NewHistoryEntry): Pick<RequestOutcome, 'historyId' | 'historyError'> {
   try {
-    addHistoryEntry(entry);
-    return {};
+    return { historyId: addHistoryEntry(entry) };
   } catch (failure) {
     return { historyError: historyRefusal(failure) };
   }

@@ -9,8 +9,11 @@ import {
 } from './requestExecutor';
 
 export interface RequestExecutor extends ExecutorState {
-  /** Ends once the outcome is in the history, and in the state unless a newer call started; never fails. */
-  execute: (request: PreparedRequest) => Promise<void>;
+  /**
+   * Ends once the outcome is in the history, and in the state unless a newer call started; never
+   * fails. Answers the id of the call's own history entry, null when the history did not take it.
+   */
+  execute: (request: PreparedRequest) => Promise<string | null>;
 }
 
 /**
@@ -34,6 +37,7 @@ export function useRequestExecutor(): RequestExecutor {
       outcome = { ...IDLE_EXECUTOR_STATE, error: failureMessage(error) };
     }
     if (call === newestCall.current) setState(outcome);
+    return outcome.historyId ?? null;
   }, []);
 
   return useMemo(() => ({ ...state, execute }), [state, execute]);

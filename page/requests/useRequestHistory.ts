@@ -62,16 +62,11 @@ export function useRequestHistory(): RequestHistoryState {
     } finally {
       setPreparing(false);
     }
-    const known = new Set(readHistory().map((entry) => entry.id));
-    await executor.execute(request);
-    const list = readHistory();
-    setEntries(list);
-    // The replay's own entry is the one shown next; none when the history could not keep it.
-    const added = list.find(
-      (entry) =>
-        !known.has(entry.id) && entry.method === request.method && entry.url === request.url,
-    );
-    if (added) setSelectedId(added.id);
+    const added = await executor.execute(request);
+    setEntries(readHistory());
+    // The replay's own entry is the one shown next, not another view's request to the same URL
+    // that ended meanwhile; none when the history could not keep it.
+    if (added !== null) setSelectedId(added);
     setReplays((count) => count + 1);
   };
 

@@ -49,7 +49,7 @@ describe('useRequestExecutor', () => {
   ])('shows the newer call when %s, and records both', async (_case, order) => {
     const release = deferredReplies();
     const { result } = renderHook(() => useRequestExecutor());
-    const calls: Promise<void>[] = [];
+    const calls: Promise<string | null>[] = [];
     act(() => {
       for (const name of ['a', 'b'])
         calls.push(
@@ -75,12 +75,18 @@ describe('useRequestExecutor', () => {
         .map((e) => e.url)
         .sort(),
     ).toEqual(['http://127.0.0.1/a', 'http://127.0.0.1/b']);
+    // Each call answers the id of its own entry, whichever ended first.
+    const idOf = (url: string) => readHistory().find((e) => e.url === url)?.id;
+    expect(await Promise.all(calls)).toEqual([
+      idOf('http://127.0.0.1/a'),
+      idOf('http://127.0.0.1/b'),
+    ]);
   });
 
   it('still records a request whose view has gone', async () => {
     const release = deferredReplies();
     const { result, unmount } = renderHook(() => useRequestExecutor());
-    let pending!: Promise<void>;
+    let pending!: Promise<string | null>;
     act(() => {
       pending = result.current.execute({ method: 'GET', url: 'http://127.0.0.1/a', headers: {} });
     });

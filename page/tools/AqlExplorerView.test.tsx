@@ -207,11 +207,16 @@ describe('the library', () => {
     const user = userEvent.setup();
     render(<AqlExplorerView initialQuery="SELECT 1" />);
     await user.click(button('AQL Library'));
-    await user.click(button('Save current query'));
-    await user.keyboard('{Escape}');
-    await user.click(screen.getByTestId('save-query-backdrop'));
-    expect(screen.queryByRole('dialog')).toBeNull();
-    expect(screen.getByTestId('aql-library')).toBeInTheDocument();
+    // Escape and a click on the backdrop are the dialog's "Cancel"; the library stays open.
+    for (const leave of [
+      () => user.keyboard('{Escape}'),
+      () => user.click(screen.getByTestId('save-query-backdrop')),
+    ]) {
+      await user.click(button('Save current query'));
+      await leave();
+      expect(screen.queryByRole('dialog')).toBeNull();
+      expect(screen.getByTestId('aql-library')).toBeInTheDocument();
+    }
     await user.keyboard('{Escape}');
     expect(screen.queryByTestId('aql-library')).toBeNull();
     await user.click(button('AQL Library'));

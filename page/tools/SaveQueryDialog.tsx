@@ -1,7 +1,8 @@
 // Names a query before it goes into the library.
-import { useId, useState, type FormEvent } from 'react';
+import { useId, useRef, useState, type FormEvent } from 'react';
 import { Button } from '../components/Button';
 import { TextField } from '../components/TextField';
+import { useModalFocus } from '../components/useModalFocus';
 
 export interface SaveQueryDialogProps {
   open: boolean;
@@ -12,13 +13,16 @@ export interface SaveQueryDialogProps {
 export function SaveQueryDialog({ open, onSave, onCancel }: SaveQueryDialogProps) {
   const [name, setName] = useState('');
   const headingId = useId();
-  if (!open) return null;
-
+  const backdrop = useRef<HTMLDivElement>(null);
   // Both ways out empty the field, so it is empty whenever the dialog opens.
   const cancel = () => {
     setName('');
     onCancel();
   };
+  // The keys go to the dialog while it shows: Name takes them first, Escape is "Cancel".
+  useModalFocus(backdrop, open, cancel);
+  if (!open) return null;
+
   const submit = (event: FormEvent<HTMLFormElement>) => {
     event.preventDefault();
     const trimmed = name.trim();
@@ -29,6 +33,7 @@ export function SaveQueryDialog({ open, onSave, onCancel }: SaveQueryDialogProps
 
   return (
     <div
+      ref={backdrop}
       data-testid="save-query-backdrop"
       className="fixed inset-0 z-50 flex items-center justify-center bg-black/40 p-4"
       onClick={(event) => {
