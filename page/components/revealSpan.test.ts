@@ -49,3 +49,28 @@ describe('revealShift', () => {
     expect(revealShift(VIEW, actions, result)).toBe(delta);
   });
 });
+
+describe('revealShift with a row to be kept (a failure said only there)', () => {
+  it.each([
+    [
+      'a row too far above to fit with the result: the row at the top, the result under it',
+      { top: 150, bottom: 250 },
+      { top: 500, bottom: 800 },
+      50,
+    ],
+    [
+      'a result taller than the view: the row at the top',
+      { top: 300, bottom: 380 },
+      { top: 400, bottom: 1000 },
+      200,
+    ],
+    [
+      'a row above the view over a result in view: the row back in',
+      { top: 0, bottom: 80 },
+      { top: 200, bottom: 550 },
+      -100,
+    ],
+  ])('%s', (_case, actions, result, delta) => {
+    expect(revealShift(VIEW, actions, result, true)).toBe(delta);
+  });
+});

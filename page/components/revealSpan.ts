@@ -22,12 +22,19 @@ export function revealDelta(view: Span, span: Span): number {
  * The scroll that reveals a result: from the action row (submit button, the next action, the
  * error line) down to the result's end where the row stands above the result and the two fit
  * the view together; else the result alone, so that as much of the row shows as the result
- * leaves room for.
+ * leaves room for. A row that is to be kept (one telling a failure) stays in view even so: the
+ * result then shows under it as far as the view goes.
  */
-export function revealShift(view: Span, actions: Span | null, result: Span): number {
+export function revealShift(
+  view: Span,
+  actions: Span | null,
+  result: Span,
+  keepActions = false,
+): number {
   if (actions !== null && actions.bottom <= result.top) {
     const both = { top: actions.top, bottom: result.bottom };
-    if (both.bottom - both.top <= view.bottom - view.top) return revealDelta(view, both);
+    const fits = both.bottom - both.top <= view.bottom - view.top;
+    if (fits || keepActions) return revealDelta(view, both);
   }
   return revealDelta(view, result);
 }

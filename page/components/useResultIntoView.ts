@@ -27,13 +27,20 @@ function extentOf(element: HTMLElement): Span {
   return { top, bottom: Math.max(bottom, top + element.scrollHeight) };
 }
 
-/** Scrolls the result's scroll box so that the result, and the action row above it, show. */
-export function revealResult(result: HTMLElement, actions: HTMLElement | null): void {
+/**
+ * Scrolls the result's scroll box so that the result, and the action row above it, show; a row
+ * to be kept stays in view where the two do not fit together.
+ */
+export function revealResult(
+  result: HTMLElement,
+  actions: HTMLElement | null,
+  keepActions = false,
+): void {
   const box = scrollBoxOf(result);
   if (!box) return;
   const rect = box.getBoundingClientRect();
   const view = { top: rect.top + MARGIN_PX, bottom: rect.top + box.clientHeight - MARGIN_PX };
-  const delta = revealShift(view, actions && spanOf(actions), extentOf(result));
+  const delta = revealShift(view, actions && spanOf(actions), extentOf(result), keepActions);
   if (delta !== 0) box.scrollTop += delta;
 }
 
@@ -46,18 +53,27 @@ export function scrollIntoBox(box: HTMLElement, item: HTMLElement): void {
 
 /**
  * Refs for the result area and the form's action row; whenever one of `finished` (the last run's
- * record, a loaded document) changes to a value, the result is revealed.
+ * record, a loaded document) changes to a value, the result is revealed. With `keepActions` (a
+ * failed run, told in the row's error line) the row stays in view.
  */
-export function useResultIntoView<R extends HTMLElement, A extends HTMLElement = HTMLElement>(
-  ...finished: unknown[]
+export function useRevealOnFinish<R extends HTMLElement, A extends HTMLElement = HTMLElement>(
+  finished: readonly unknown[],
+  keepActions = false,
 ) {
   const result = useRef<R>(null);
   const actions = useRef<A>(null);
-  const seen = useRef<unknown[]>(finished);
+  const seen = useRef<readonly unknown[]>(finished);
   useEffect(() => {
     const changed = finished.some((value, i) => value && value !== seen.current[i]);
     seen.current = finished;
-    if (changed && result.current) revealResult(result.current, actions.current);
+    if (changed && result.current) revealResult(result.current, actions.current, keepActions);
   });
   return { result, actions };
+}
+
+/** `useRevealOnFinish` where the result wins over the row. */
+export function useResultIntoView<R extends HTMLElement, A extends HTMLElement = HTMLElement>(
+  ...finished: unknown[]
+) {
+  return useRevealOnFinish<R, A>(finished);
 }

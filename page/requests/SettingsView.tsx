@@ -62,7 +62,8 @@ export function SettingsView() {
   const settings = useSettings();
   const { edited, isNew, list, activeId } = settings;
   // Where the list stands above the editor, a new connection's fields, and after a save the note
-  // and the buttons, are brought into view.
+  // and the buttons, are brought into view. A connection chosen in the list shows its editor's
+  // top, then its buttons: where the two do not fit together, the buttons win over the heading.
   const editor = useReveal<HTMLElement>();
   const actionRow = useReveal<HTMLDivElement>();
 
@@ -73,6 +74,11 @@ export function SettingsView() {
   const add = () => {
     settings.add();
     editor.reveal();
+  };
+  const select = (connection: Connection) => {
+    settings.select(connection);
+    editor.reveal();
+    actionRow.reveal();
   };
 
   return (
@@ -94,7 +100,7 @@ export function SettingsView() {
                 connection={connection}
                 active={connection.id === activeId}
                 selected={!isNew && connection.id === edited?.id}
-                onSelect={() => settings.select(connection)}
+                onSelect={() => select(connection)}
                 onActivate={() => settings.activateFromList(connection)}
               />
             ))}

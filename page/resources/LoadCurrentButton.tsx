@@ -1,13 +1,13 @@
 import { Download } from 'lucide-react';
 import { Button } from '../components/Button';
-import { ErrorLine } from '../components/ErrorLine';
+import { ControlWithError } from '../views/ControlWithError';
 import type { LoadCurrent } from './useLoadCurrentComposition';
 
 /** "Load current" with its own busy label and, under it, its own error line. */
 export function LoadCurrentButton({ current }: { current: LoadCurrent }) {
   const { runner } = current;
   return (
-    <div className="flex flex-col gap-2">
+    <ControlWithError message={current.errorLine}>
       <Button
         variant="secondary"
         disabled={runner.loading || !current.ready}
@@ -16,7 +16,6 @@ export function LoadCurrentButton({ current }: { current: LoadCurrent }) {
         <Download className="size-4" />
         {runner.loading ? 'Loading...' : 'Load current'}
       </Button>
-      <ErrorLine message={current.errorLine} />
-    </div>
+    </ControlWithError>
   );
 }

@@ -58,8 +58,6 @@ export function UpdateCompositionView({
       labels={UPDATE_LABELS}
       placeholder={PLACEHOLDER}
       revealOn={loads}
-      // Seven controls: three to a row keep the editor's first lines in a narrow view.
-      stackedColumns={3}
       fields={
         <>
           <FormFields form={form} names={['ehrId', 'compositionUid']} />

@@ -1,6 +1,6 @@
 // A form that sends a document: the editor's tab and "Response" at the right. Where the form
-// stands above them it is the denser one, two fields to a row unless the view asks for more, so
-// that the editor's first lines show when the view opens.
+// stands above them it is the denser one, two fields to a row, so that the editor's tab row (and
+// its first lines where they still fit) shows when the view opens.
 import type { DocumentFormat, DocumentKind } from './documentKinds';
 import { DOCUMENT_TAB } from './documentKinds';
 import { DocumentCard } from './DocumentCard';
@@ -11,7 +11,7 @@ import type { DocumentForm } from './useDocumentForm';
 
 export interface DocumentLayoutProps<F extends FieldDefs> extends Omit<
   FormTabsLayoutProps<F>,
-  'form' | 'tabs' | 'children'
+  'form' | 'tabs' | 'children' | 'dense'
 > {
   form: DocumentForm<F>;
   kind: DocumentKind;
@@ -21,13 +21,12 @@ export interface DocumentLayoutProps<F extends FieldDefs> extends Omit<
 export function DocumentLayout<F extends FieldDefs>({
   kind,
   format,
-  stackedColumns = 2,
   ...layout
 }: DocumentLayoutProps<F>) {
   return (
     <FormTabsLayout
       {...layout}
-      stackedColumns={stackedColumns}
+      dense
       tabs={tabsWithResponse({ id: DOCUMENT_TAB, label: kind.tabLabel })}
     >
       <DocumentCard editor={layout.form.editor} kind={kind} format={format} />

@@ -15,7 +15,7 @@ import { RESPONSE_TAB } from './resultTabs';
 import type { SubmitLabels } from './submitLabels';
 import type { TabDef } from './TabStrip';
 import type { DocumentForm } from './useDocumentForm';
-import { useResultIntoView } from '../components/useResultIntoView';
+import { useRevealOnFinish } from '../components/useResultIntoView';
 
 export interface EditorCardLayoutProps<F extends FieldDefs> {
   form: DocumentForm<F>;
@@ -54,7 +54,12 @@ export function EditorCardLayout<F extends FieldDefs>({
   children,
 }: EditorCardLayoutProps<F>) {
   const { runner, editor } = form;
-  const { result } = useResultIntoView<HTMLDivElement>(runner.diagnostics);
+  // The card's error line says what went wrong (with no reply, the result shows nothing of it):
+  // a failed run keeps it in view, the result under it as far as the window goes.
+  const { result, actions } = useRevealOnFinish<HTMLDivElement, HTMLParagraphElement>(
+    [runner.diagnostics],
+    !!runner.errorLine,
+  );
   return (
     <div className="flex min-h-0 flex-1 flex-col gap-4">
       <form className={CARD} onSubmit={form.onSubmit}>
@@ -84,7 +89,7 @@ export function EditorCardLayout<F extends FieldDefs>({
           />
           {side}
         </div>
-        <ErrorLine message={runner.errorLine} />
+        <ErrorLine ref={actions} message={runner.errorLine} />
       </form>
       <div ref={result} className="flex min-h-[30rem] flex-1 flex-col">
         <ResultTabs

@@ -1,6 +1,6 @@
 // The common shape of a view with a form: the collapsible form panel at the left (fields, submit
 // button with its busy label, one error line) and the result area at the right.
-import type { ReactNode } from 'react';
+import { useEffect, useRef, type ReactNode } from 'react';
 import { Button } from '../components/Button';
 import { CopyToast } from '../components/CopyToast';
 import { ErrorLine } from '../components/ErrorLine';
@@ -9,7 +9,7 @@ import { ResponseArea, type ResponseOptions } from '../components/ResponseArea';
 import type { FieldDefs } from './fieldKinds';
 import { FormFields } from './FormFields';
 import type { SubmitLabels } from './submitLabels';
-import { useResultIntoView } from '../components/useResultIntoView';
+import { scrollIntoBox, useResultIntoView } from '../components/useResultIntoView';
 import type { ViewForm } from './useViewForm';
 
 export interface FormLayoutProps<F extends FieldDefs> {
@@ -32,13 +32,11 @@ export interface FormLayoutProps<F extends FieldDefs> {
   /** Something the view finished besides its request (a loaded document): revealed like a result. */
   revealOn?: unknown;
   /**
-   * Where the form stands above the result, its fields stand this many to a row in a denser
-   * form, so that an editor under it shows at once; one to a row when absent.
+   * Where the form stands above the result, its fields stand two to a row in a denser form, so
+   * that an editor under it shows at once; one to a row otherwise.
    */
-  stackedColumns?: StackedColumns;
+  dense?: boolean;
 }
-
-export type StackedColumns = 2 | 3;
 
 // Two columns where the result still has room beside the form, its column widening with the
 // view; in a narrower view the form stands above the result.
@@ -50,19 +48,26 @@ const RESULT_AREA =
   '@2xl:h-auto @2xl:min-h-0 @2xl:flex-1 @2xl:shrink';
 
 // The denser form above the result, for the narrow view only: the panel as wide as the view, less
-// room around it, the fields in a grid with their boxes in line at the foot of each row, and the
-// action row across the grid under them. The panel's hide button keeps a margin of its own at the
-// right, so no caption runs under it.
+// room around it, the fields two to a row (no more, so an id keeps room to be read) with their
+// boxes in line at the foot of each row, and the action row across the grid under them. A
+// control's own error line (`ControlWithError`) takes the whole width under the control's row,
+// and the next field fills the place beside the control. The panel's hide button keeps a margin
+// of its own at the right, so no caption runs under it.
 const DENSE_ROW = '@max-2xl:mt-2 @max-2xl:gap-3';
 const DENSE_PANEL = '@max-2xl:max-w-none @max-2xl:p-4 @max-2xl:pr-12';
-const DENSE_GRID: Record<StackedColumns, string> = {
-  2: '@max-2xl:grid-cols-2',
-  3: '@max-2xl:grid-cols-3',
-};
 const DENSE_FORM =
-  '@max-2xl:grid @max-2xl:items-end @max-2xl:gap-3 @max-2xl:[&_label]:gap-1 ' +
-  '@max-2xl:[&_input]:py-1.5 @max-2xl:[&_select]:py-1.5';
+  '@max-2xl:grid @max-2xl:grid-flow-row-dense @max-2xl:grid-cols-2 @max-2xl:items-end ' +
+  '@max-2xl:gap-3 @max-2xl:[&_label]:gap-1 @max-2xl:[&_input]:py-1.5 @max-2xl:[&_select]:py-1.5 ' +
+  '@max-2xl:[&>[data-control-with-error]]:contents';
 const DENSE_ACTIONS = '@max-2xl:col-span-full';
+// Beside the result the form scrolls in its own column; its submit button stays at the column's
+// foot, over the fields scrolled under it, so it shows whatever the window's height. Its ground
+// hides what passes under it down to the panel's lower edge; the error line under it is drawn
+// over that ground, and a failure brings it into the column's view.
+const STICKY_SUBMIT =
+  '@2xl:sticky @2xl:-bottom-6 @2xl:-mb-6 @2xl:-mt-4 @2xl:bg-white @2xl:pt-4 @2xl:pb-6 ' +
+  '@2xl:dark:bg-gray-950';
+const UNDER_SUBMIT = '@2xl:relative';
 
 const classes = (...names: (string | false | undefined)[]) => names.filter(Boolean).join(' ');
 
@@ -77,14 +82,21 @@ export function FormLayout<F extends FieldDefs>({
   copiedLabel,
   children,
   revealOn,
-  stackedColumns,
+  dense,
 }: FormLayoutProps<F>) {
   const { runner } = form;
   const { result, actions: actionRow } = useResultIntoView<HTMLDivElement, HTMLDivElement>(
     runner.diagnostics,
     revealOn,
   );
-  const dense = stackedColumns !== undefined;
+  const errorLine = useRef<HTMLParagraphElement>(null);
+  useEffect(() => {
+    const line = errorLine.current;
+    // Only the form's own column scrolls for it (beside the result); the main area is the
+    // finished request's to scroll.
+    const column = line?.closest('form')?.parentElement;
+    if (line && column) scrollIntoBox(column, line);
+  }, [runner.errorLine]);
   return (
     <div className="@container flex min-h-0 flex-1 flex-col">
       <div
@@ -96,20 +108,25 @@ export function FormLayout<F extends FieldDefs>({
         <FilterPanel className={classes(FORM_COLUMN, dense && DENSE_PANEL)}>
           {intro}
           <form
-            className={classes(
-              'flex flex-col gap-4',
-              dense && `${DENSE_FORM} ${DENSE_GRID[stackedColumns]}`,
-            )}
+            className={classes('flex flex-col gap-4', dense && DENSE_FORM)}
             onSubmit={form.onSubmit}
           >
             {fields ?? <FormFields form={form} />}
-            <div ref={actionRow} className={classes('flex flex-col gap-4', dense && DENSE_ACTIONS)}>
+            {/* The submit button and the view's next action; the error line under them. */}
+            <div
+              ref={actionRow}
+              className={classes('flex flex-col gap-4', STICKY_SUBMIT, dense && DENSE_ACTIONS)}
+            >
               <Button type="submit" disabled={runner.loading}>
                 {runner.loading ? labels.busy : labels.idle}
               </Button>
               {actions}
-              <ErrorLine message={runner.errorLine} />
             </div>
+            <ErrorLine
+              ref={errorLine}
+              message={runner.errorLine}
+              className={classes(UNDER_SUBMIT, dense && DENSE_ACTIONS)}
+            />
           </form>
           {panelFoot && <div className="mt-auto pt-6">{panelFoot}</div>}
         </FilterPanel>

@@ -47,7 +47,8 @@ const ERROR_UNDER = `
   const [button, expected] = arguments;
   const norm = (s) => (s || '').replace(/\\s+/g, ' ').trim();
   const b = [...document.querySelectorAll('main button')].find((e) => norm(e.textContent) === button);
-  const line = b?.nextElementSibling;
+  // The line right under the button: its next sibling, or its row's.
+  const line = b?.nextElementSibling ?? b?.parentElement?.nextElementSibling;
   const text = line && line.matches('p.text-red-600') ? line.textContent : '';
   return expected === undefined ? text : text === expected;
 `;

@@ -1,10 +1,13 @@
 // The program at the window it opens with (1000 x 600, the sidebar open), where each view's form
 // stands above its result: what a new user sees of Settings, of the document editors, of a long
-// table and of the AQL Explorer's parameters. Clicks and drags go through the X server, so nothing
-// is scrolled into view for them. Run: node --import tsx --test tests/e2e/defaultWindow.e2e.ts
-// (after building; VINTREL_SHOTS_DIR, when set, receives screenshots).
+// table, of the AQL Explorer's parameters and of a request that gets no reply. Clicks and drags
+// go through the X server, so nothing is scrolled into view for them.
+// Run: node --import tsx --test tests/e2e/defaultWindow.e2e.ts (after building;
+// VINTREL_SHOTS_DIR, when set, receives screenshots).
 import assert from 'node:assert/strict';
-import { describe, it } from 'node:test';
+import { before, describe, it } from 'node:test';
+import { SEED_COMPOSITIONS } from '../cdr/seed.ts';
+import { freePort } from '../tools/processes.ts';
 import { flowSuite } from './flowSuite.ts';
 import { InView } from './inView.ts';
 
@@ -18,6 +21,39 @@ const view = () => new InView(suite.session);
 
 /** Marks the first element of the selector whose text is exactly the text; answers a selector. */
 const marked = (selector: string, text: string) => suite.page.locate(selector, text);
+
+/** A Settings list entry by the connection's name (its URL follows the name in the entry). */
+const connectionEntry = (name: string) =>
+  suite.page.locate('main button[aria-pressed]', name, false);
+
+/** Adds a connection in Settings, leaving the active one as it is. */
+async function addConnection(name: string, url: string): Promise<void> {
+  await suite.page.open('Main Menu', 'Settings');
+  await suite.page.clickButton('Add connection');
+  await suite.page.type('Name', name);
+  await suite.page.type('CDR URL', url);
+  await suite.page.clickButton('Save Connection');
+  await suite.page.waitForText('Saved');
+}
+
+/** Makes a listed connection the active one. */
+async function activate(name: string): Promise<void> {
+  await suite.page.open('Main Menu', 'Settings');
+  await suite.session.click(await suite.session.findElement(await connectionEntry(name)));
+  await suite.page.clickButton('Set as Active');
+  await suite.page.waitUntil(
+    'return document.querySelector("footer")?.innerText.includes(arguments[0])',
+    [`Connected CDR : ${name}`],
+  );
+}
+
+async function sidebar(label: 'Collapse sidebar' | 'Expand sidebar'): Promise<void> {
+  await suite.session.click(await suite.session.findElement(`button[aria-label="${label}"]`));
+  await suite.page.pause(300);
+}
+
+// A connection whose port nothing listens on: every request to it fails without a reply.
+const CLOSED_PORT = 'Closed port';
 
 describe('Settings at the default window', () => {
   it('opens at 1000 x 600', async () => {
@@ -71,39 +107,117 @@ describe('Settings at the default window', () => {
       await shoot('settings-saved');
     },
   );
+
+  it(
+    'shows a chosen connection\'s first fields and "Set as Active" after a click in the list',
+    { timeout: 60_000 },
+    async () => {
+      const { page } = suite;
+      await addConnection(CLOSED_PORT, `http://127.0.0.1:${await freePort()}`);
+      await addConnection('Spare CDR', 'http://127.0.0.1:9');
+      // Opened anew, at its top: three connections above the editor of the active one.
+      await page.open('Main Menu', 'Dashboard');
+      await page.open('Main Menu', 'Settings');
+      await view().click(await connectionEntry(CLOSED_PORT));
+      await page.waitUntil('return document.querySelector(arguments[0]).value === arguments[1]', [
+        await page.fieldCss('Name'),
+        CLOSED_PORT,
+      ]);
+      await page.pause(300);
+      const shown: Record<string, boolean> = {};
+      for (const label of ['Name', 'CDR URL']) {
+        shown[label] = await view().part(await page.fieldCss(label));
+      }
+      shown['Set as Active'] = await view().part(await marked('main button', 'Set as Active'));
+      assert.deepEqual(shown, { Name: true, 'CDR URL': true, 'Set as Active': true });
+      await shoot('settings-chosen');
+    },
+  );
 });
 
 describe('document views at the default window', () => {
-  // Each view's editor (the code editor under its tab row, or the upload's plain text area) and
-  // whether a tab row stands above it.
-  const cases: [group: string, item: string, editor: string, tabs: boolean][] = [
-    ['EHR', 'Create EHR', 'main textarea[placeholder^="Paste an EHR_STATUS"]', true],
-    ['EHR', 'Create EHR with id', 'main textarea[placeholder^="Paste an EHR_STATUS"]', true],
-    [
-      'EHR_STATUS',
-      'Update EHR_STATUS',
-      'main textarea[placeholder^="Paste the new EHR_STATUS"]',
-      true,
-    ],
-    [
-      'COMPOSITION',
-      'Create composition',
-      'main textarea[placeholder^="Paste the composition"]',
-      true,
-    ],
-    ['COMPOSITION', 'Update composition', 'main textarea[placeholder^="Paste the updated"]', true],
-    ['ADL 1.4 TEMPLATE', 'Upload a template', 'main textarea[placeholder^="Paste ADL 1.4"]', false],
-    ['Stored Query', 'Store a query', 'main textarea[placeholder^="Paste the AQL query"]', true],
-    [
-      'Stored Query',
-      'Store a query version',
-      'main textarea[placeholder^="Paste the AQL query"]',
-      true,
-    ],
+  // Each view's editor (the code editor under its tab row, or the upload's plain text area),
+  // whether a tab row stands above it, how many of its first lines show at open, and its main
+  // button. Update composition's form, two fields to a row, leaves its editor no line: its tab
+  // row shows.
+  const cases: {
+    group: string;
+    item: string;
+    editor: string;
+    tabs: boolean;
+    lines: number;
+    button: string;
+  }[] = [
+    {
+      group: 'EHR',
+      item: 'Create EHR',
+      editor: 'main textarea[placeholder^="Paste an EHR_STATUS"]',
+      tabs: true,
+      lines: 3,
+      button: 'Create',
+    },
+    {
+      group: 'EHR',
+      item: 'Create EHR with id',
+      editor: 'main textarea[placeholder^="Paste an EHR_STATUS"]',
+      tabs: true,
+      lines: 3,
+      button: 'Create',
+    },
+    {
+      group: 'EHR_STATUS',
+      item: 'Update EHR_STATUS',
+      editor: 'main textarea[placeholder^="Paste the new EHR_STATUS"]',
+      tabs: true,
+      lines: 3,
+      button: 'Update',
+    },
+    {
+      group: 'COMPOSITION',
+      item: 'Create composition',
+      editor: 'main textarea[placeholder^="Paste the composition"]',
+      tabs: true,
+      lines: 3,
+      button: 'Create',
+    },
+    {
+      group: 'COMPOSITION',
+      item: 'Update composition',
+      editor: 'main textarea[placeholder^="Paste the updated"]',
+      tabs: true,
+      lines: 0,
+      button: 'Update',
+    },
+    {
+      group: 'ADL 1.4 TEMPLATE',
+      item: 'Upload a template',
+      editor: 'main textarea[placeholder^="Paste ADL 1.4"]',
+      tabs: false,
+      lines: 3,
+      button: 'Upload',
+    },
+    {
+      group: 'Stored Query',
+      item: 'Store a query',
+      editor: 'main textarea[placeholder^="Paste the AQL query"]',
+      tabs: true,
+      lines: 3,
+      button: 'Store',
+    },
+    {
+      group: 'Stored Query',
+      item: 'Store a query version',
+      editor: 'main textarea[placeholder^="Paste the AQL query"]',
+      tabs: true,
+      lines: 3,
+      button: 'Store',
+    },
   ];
-  for (const [group, item, editor, tabs] of cases) {
+  const shotName = (item: string) => item.toLowerCase().replaceAll(' ', '-');
+
+  for (const { group, item, editor, tabs, lines } of cases) {
     it(
-      `${item} opens with its editor's first lines in the window`,
+      `${item} opens with its editor${lines > 0 ? "'s first lines" : "'s tab row"} in the window`,
       { timeout: 30_000 },
       async () => {
         await suite.page.open(group, item);
@@ -114,8 +228,31 @@ describe('document views at the default window', () => {
           'the view opens at its top',
         );
         if (tabs) assert.ok(await view().part('main [role=tablist]'), 'the tab row shows');
-        assert.ok(await view().firstLines(editor, 3), "the editor's first three lines show");
-        await shoot(`open-${item.toLowerCase().replaceAll(' ', '-')}`);
+        if (lines > 0) {
+          assert.ok(await view().firstLines(editor, lines), "the editor's first lines show");
+        }
+        await shoot(`open-${shotName(item)}`);
+      },
+    );
+  }
+
+  for (const { group, item, editor, button } of cases) {
+    it(
+      `${item} opens with "${button}" in the window, the sidebar open or collapsed`,
+      { timeout: 30_000 },
+      async () => {
+        await suite.page.open(group, item);
+        await suite.session.waitForElement(editor);
+        const submit = await marked('main form button[type=submit]', button);
+        const shown = { open: await view().part(submit), collapsed: false };
+        await sidebar('Collapse sidebar');
+        try {
+          shown.collapsed = await view().part(submit);
+          await shoot(`collapsed-${shotName(item)}`);
+        } finally {
+          await sidebar('Expand sidebar');
+        }
+        assert.deepEqual(shown, { open: true, collapsed: true });
       },
     );
   }
@@ -304,4 +441,80 @@ describe('the AQL Explorer at the default window', () => {
       }
     },
   );
+});
+
+describe('a request without a reply at the default window', () => {
+  const ERROR_LINE = 'main form p.text-red-600';
+  before(() => activate(CLOSED_PORT), { timeout: 30_000 });
+
+  it(
+    'Update composition: id fields two to a row, and a failed "Load current" says so under its row, the ids still in view',
+    { timeout: 60_000 },
+    async () => {
+      const { page } = suite;
+      await page.open('COMPOSITION', 'Update composition');
+      // The id fields narrower than two fields to a row of the form leave (none), by width.
+      const narrow = await suite.session.executeScript<Record<string, number>>(
+        `const [labels] = arguments;
+         const form = document.querySelector('main form');
+         const style = getComputedStyle(form);
+         const inner = form.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+         const half = (inner - (parseFloat(style.columnGap) || 0)) / 2;
+         const short = {};
+         for (const label of form.querySelectorAll('label')) {
+           const caption = label.textContent.trim();
+           const name = labels.find((l) => caption.startsWith(l));
+           const width = label.control?.getBoundingClientRect().width ?? 0;
+           if (name && width < half - 1) short[name] = Math.round(width);
+         }
+         return short;`,
+        [['EHR Id', 'Composition Uid', 'Preceding version uid', 'Template Id']],
+      );
+
+      const composition = SEED_COMPOSITIONS.aliceBloodPressure;
+      await page.type('EHR Id', composition.ehrId);
+      await page.type('Composition Uid', composition.uid);
+      await suite.session.executeScript('document.querySelector("main").scrollTop = 0');
+      const load = await marked('main button', 'Load current');
+      await view().click(load);
+      await page.waitUntil('return !!document.querySelector(arguments[0])', [ERROR_LINE]);
+      await page.pause(300);
+      // The failure takes the form's whole width in a line of its own under the button's row.
+      const line = await suite.session.executeScript<{ across: boolean; under: boolean }>(
+        `const [lineCss, loadCss] = arguments;
+         const line = document.querySelector(lineCss).getBoundingClientRect();
+         const form = document.querySelector('main form');
+         const style = getComputedStyle(form);
+         const inner = form.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+         const button = document.querySelector(loadCss).getBoundingClientRect();
+         return { across: line.width >= inner - 1, under: line.top >= button.bottom };`,
+        [ERROR_LINE, load],
+      );
+      const shown = {
+        'EHR Id': await view().part(await page.fieldCss('EHR Id')),
+        'Composition Uid': await view().part(await page.fieldCss('Composition Uid')),
+        'Load current': await view().part(load),
+      };
+      await shoot('update-composition-failed-load');
+      assert.deepEqual(
+        { narrow, line, shown },
+        {
+          narrow: {},
+          line: { across: true, under: true },
+          shown: { 'EHR Id': true, 'Composition Uid': true, 'Load current': true },
+        },
+      );
+    },
+  );
+
+  it('AQL Explorer: a failed run shows its error line', { timeout: 60_000 }, async () => {
+    const { page } = suite;
+    await page.open('Main Menu', 'AQL Explorer');
+    await view().click(await marked('main form button[type=submit]', 'Run Query'));
+    await page.waitUntil('return !!document.querySelector(arguments[0])', [ERROR_LINE]);
+    // The reveal after the run has been drawn.
+    await page.pause(500);
+    assert.ok(await view().part(ERROR_LINE), 'the error line shows');
+    await shoot('aql-failed-run');
+  });
 });
