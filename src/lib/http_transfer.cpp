@@ -168,8 +168,17 @@ void HttpTransfer::finish(std::unique_ptr<HttpTransfer> self, CURLcode code) {
 }
 
 std::optional<HttpTransfer::Clock::time_point> HttpTransfer::stall_deadline() const {
-    if (!head_complete_) return std::nullopt;
-    return last_heard_ + limits_.stall;
+    if (head_complete_ || reading_redirect_body()) return last_heard_ + limits_.stall;
+    return std::nullopt;
+}
+
+bool HttpTransfer::reading_redirect_body() const {
+    // libcurl reads a redirect's body before it follows the Location; once it has followed,
+    // it waits for the next connection, which has no limit.
+    if (!redirecting_) return false;
+    long followed = 0;
+    curl_easy_getinfo(easy_, CURLINFO_REDIRECT_COUNT, &followed);
+    return followed == followed_at_head_;
 }
 
 void HttpTransfer::finish_stalled(std::unique_ptr<HttpTransfer> self) {
@@ -269,6 +278,7 @@ void HttpTransfer::header_line(std::string_view line) {
         head_complete_ = !redirect;
         expect_status_line_ = redirect;
         redirecting_ = redirect;
+        if (redirect) curl_easy_getinfo(easy_, CURLINFO_REDIRECT_COUNT, &followed_at_head_);
         curl_follows_ = location_given_ && status >= 300 && status < 400;
         return;
     }

@@ -24,8 +24,8 @@ namespace vintrel {
 inline constexpr std::chrono::seconds body_stall_limit{120};
 
 // Where a response body goes: into the reply up to `reply` bytes, else aside into `store` up
-// to `kept` bytes. Without a store a body over `reply` is refused. Once the final head is in,
-// the exchange fails when nothing more arrives for `stall`.
+// to `kept` bytes. Without a store a body over `reply` is refused. Once a head is in (the final
+// one or a redirect's), the exchange fails when nothing more arrives for `stall`.
 struct BodyLimits {
     std::size_t reply = max_reply_body;
     std::size_t kept = max_kept_body;
@@ -60,17 +60,19 @@ class HttpTransfer {
     // Called once by the engine when the handle has finished; hands ownership on.
     static void finish(std::unique_ptr<HttpTransfer> self, CURLcode code);
     // When the body counts as stalled unless more arrives: the stall interval after the last
-    // bytes, once the final head is in; none while the head is awaited.
+    // bytes, once the final head or a redirect's is in; none while a head or the connection to
+    // a redirect's target is awaited.
     [[nodiscard]] std::optional<Clock::time_point> stall_deadline() const;
     // Called by the engine instead of finish() for a body past its deadline, its handle taken
     // off: the exchange fails, and its partial body (or kept file) goes with it.
     static void finish_stalled(std::unique_ptr<HttpTransfer> self);
 
     [[nodiscard]] bool succeeded() const { return code_ == CURLE_OK; }
-    // The client's error text for a failed exchange, and whether the head had arrived
-    // (the failure then happened while reading the body).
+    // The client's error text for a failed exchange, and whether a head had arrived
+    // (the failure then happened while reading the body: the final one's, or a redirect's
+    // that stalled).
     [[nodiscard]] std::string error_text() const;
-    [[nodiscard]] bool failed_in_body() const { return head_complete_; }
+    [[nodiscard]] bool failed_in_body() const { return head_complete_ || stalled_; }
 
     [[nodiscard]] std::uint16_t status() const;
     std::map<std::string, std::string> take_headers() { return std::move(headers_); }
@@ -88,6 +90,7 @@ class HttpTransfer {
                           int local_port);
     bool next_request();
     static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self);
+    [[nodiscard]] bool reading_redirect_body() const;
     static int on_progress(void* self, curl_off_t download_total, curl_off_t downloaded,
                            curl_off_t upload_total, curl_off_t uploaded);
     void header_line(std::string_view line);
@@ -112,6 +115,7 @@ class HttpTransfer {
     bool location_given_ = false;  // a Location field with a value, in the current head
     bool curl_follows_ = false;    // the final head is one libcurl goes on to follow
     bool redirecting_ = false;     // a redirect's head is in; its target not yet asked
+    long followed_at_head_ = 0;    // redirects libcurl had followed when that head came
     bool stopped_after_final_ = false;
     bool stalled_ = false;
     bool head_cut_ = false;         // the answer ended before the blank line that closes its head

@@ -1,6 +1,11 @@
 #include "api_request.hpp"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -311,10 +316,13 @@ TEST(ApiRequest, ABodyThatStopsArrivingFailsAndItsConnectionCloses) {
     const std::string chunked = head + "Transfer-Encoding: chunked\r\n\r\n";
     // libcurl would follow this Location after the body, which it reads without handing it on.
     const std::string choices = "HTTP/1.1 300 Multiple Choices\r\nLocation: /elsewhere\r\n";
+    // Redirects libcurl follows only once their body is read.
+    const std::string moved = "HTTP/1.1 301 Moved Permanently\r\nLocation: /elsewhere\r\n";
+    const std::string temporary = "HTTP/1.1 307 Temporary Redirect\r\nLocation: /elsewhere\r\n";
     const std::string midway = "in the middle of the response";
     const std::string at_start = "after its headers";
-    // What each server sends before it goes silent, once its final head is in, and where the
-    // failure says the body stopped.
+    // What each server sends before it goes silent, once a head is in, and where the failure
+    // says the body stopped.
     const std::map<std::string, std::pair<std::string, std::string>> sent = {
         {"/length-partly", {head + "Content-Length: 100\r\n\r\nonly ten...", midway}},
         {"/length-nothing", {head + "Content-Length: 100\r\n\r\n", at_start}},
@@ -328,12 +336,22 @@ TEST(ApiRequest, ABodyThatStopsArrivingFailsAndItsConnectionCloses) {
          {"HTTP/1.1 103 Early Hints\r\n\r\n" + head + "Content-Length: 5\r\n\r\n", at_start}},
         {"/choices-partly", {choices + "Content-Length: 100\r\n\r\nonly ten...", midway}},
         {"/choices-nothing", {choices + "Content-Length: 100\r\n\r\n", at_start}},
+        {"/moved-partly", {moved + "Content-Length: 100\r\n\r\nonly ten...", midway}},
+        {"/temporary-nothing", {temporary + "Content-Length: 100\r\n\r\n", at_start}},
+        {"/temporary-chunked",
+         {temporary + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n", midway}},
+        // A hop that was followed, then one that stalls.
+        {"/found-then-stalled",
+         {"HTTP/1.1 302 Found\r\nLocation: /temporary-nothing\r\nContent-Length: 0\r\n\r\n",
+          at_start}},
     };
     std::mutex mutex;
     std::map<std::string, bool> closed;
     {
         RawHttpServer server([&](const RawRequest& request, RawConnection& connection) {
-            connection.send(sent.at(request.target).first);
+            const auto what = sent.find(request.target);
+            if (what == sent.end()) return;  // a Location that must not be asked for
+            connection.send(what->second.first);
             const bool gone = connection.wait_closed(20s);
             const std::lock_guard lock(mutex);
             closed[request.target] = gone;
@@ -352,7 +370,7 @@ TEST(ApiRequest, ABodyThatStopsArrivingFailsAndItsConnectionCloses) {
                           stops[i])
                 << requests[i]["url"];
         }
-        // The 300's Location is never asked for.
+        // The Location of a response whose body stalled is never asked for.
         for (const auto& request : server.requests()) EXPECT_NE(request.target, "/elsewhere");
     }
     for (const auto& [path, what] : sent) EXPECT_TRUE(closed[path]) << path << " left open";
@@ -364,11 +382,20 @@ TEST(ApiRequest, ABodyThatKeepsArrivingOrAHeadSlowToComeIsNeverCut) {
     constexpr int pieces = 25;
     RawHttpServer server([&](const RawRequest& request, RawConnection& connection) {
         const std::string head = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
-        // libcurl reads this body without handing it on, to follow the Location after it.
+        // libcurl reads these bodies without handing them on, to follow the Location after
+        // them: the 300's is the final response, the 302's leads to the one that is.
         const std::string choices = "HTTP/1.1 300 Multiple Choices\r\nLocation: /elsewhere\r\n";
+        const std::string found = "HTTP/1.1 302 Found\r\nLocation: /moved-here\r\n";
+        if (request.target == "/moved-here") {
+            connection.send(head + "Content-Length: 4\r\n\r\nhere");
+            return;
+        }
         if (request.target.starts_with("/steady-")) {
             const bool chunked = request.target == "/steady-chunked";
-            connection.send((request.target == "/steady-choices" ? choices : head) +
+            const std::string start = request.target == "/steady-choices" ? choices
+                                      : request.target == "/steady-found" ? found
+                                                                          : head;
+            connection.send(start +
                             (chunked ? "Transfer-Encoding: chunked\r\n\r\n"
                                      : "Content-Length: " + std::to_string(pieces) + "\r\n\r\n"));
             for (int i = 0; i < pieces; ++i) {
@@ -399,6 +426,7 @@ TEST(ApiRequest, ABodyThatKeepsArrivingOrAHeadSlowToComeIsNeverCut) {
         {"/steady-length", 200, std::string(pieces, 'x')},
         {"/steady-chunked", 200, std::string(pieces, 'x')},
         {"/steady-choices", 300, ""},
+        {"/steady-found", 200, "here"},
         {"/late-head", 200, "later"},
         {"/slow-head", 200, "later"},
         {"/after-interim", 200, "later"},
@@ -411,6 +439,58 @@ TEST(ApiRequest, ABodyThatKeepsArrivingOrAHeadSlowToComeIsNeverCut) {
         EXPECT_EQ(replies[i].parsed()["status"], cases[i].status) << cases[i].path;
         EXPECT_EQ(replies[i].parsed()["body"], cases[i].body) << cases[i].path;
     }
+}
+
+// A loopback port that takes one connection and says nothing on it for `silence` before it
+// closes it: a TLS handshake there waits that long, then fails.
+class SilentPort {
+  public:
+    explicit SilentPort(std::chrono::milliseconds silence)
+        : listen_fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), length);
+        ::listen(listen_fd_, 1);
+        ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this, silence] {
+            pollfd ready{listen_fd_, POLLIN, 0};
+            if (::poll(&ready, 1, 20'000) <= 0) return;
+            const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+            std::this_thread::sleep_for(silence);
+            if (fd >= 0) ::close(fd);
+        });
+    }
+    ~SilentPort() {
+        thread_.join();
+        ::close(listen_fd_);
+    }
+    SilentPort(const SilentPort&) = delete;
+    SilentPort& operator=(const SilentPort&) = delete;
+
+    [[nodiscard]] int port() const { return port_; }
+
+  private:
+    int listen_fd_;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+TEST(ApiRequest, TheWaitForARedirectsNextConnectionIsNeverCut) {
+    // Once the redirect is read and its Location followed, no body is being read while the next
+    // hop connects: the handshake's own failure ends the call, however long it took.
+    const SilentPort silent(2500ms);
+    const std::string target = "https://127.0.0.1:" + std::to_string(silent.port()) + "/";
+    RawHttpServer server([&](const RawRequest&) {
+        return raw_response(302, {{"Location", target}}, "moved");
+    });
+    const std::string url = server.url("/to-https");
+    const std::string text = failure_text(api_requests({get(url)}, 1s).at(0));
+    EXPECT_TRUE(text.starts_with("Request to " + url + " failed: error sending request for url (" +
+                                 target + "): "))
+        << text;
 }
 
 TEST(ApiRequest, OnlyAStatusLineStartsANewResponse) {
