@@ -22,4 +22,10 @@ struct CommandReply {
     [[nodiscard]] nlohmann::json parsed() const;
 };
 
+// The envelope the page's bridge unwraps, {"ok":true,"value":…} or {"ok":false,"error":…},
+// as JSON text around the reply's own. A reply the page could not read (text that is not
+// UTF-8, or not JSON) becomes a failure naming the command, so no server text can leave the
+// page's call unsettled.
+std::string page_envelope(const CommandReply& reply, std::string_view command);
+
 }  // namespace vintrel

@@ -10,8 +10,13 @@ std::string make_channel_key();
 
 // The script injected into the window's top frame only, before any page script: the
 // page's window.webkit.messageHandlers.vintrel becomes a stand-in whose postMessage sends
-// {cmd, args} with the key. Frames inside the page keep the bare handler and never see the
-// key, so a message without it came from a frame that is not the program's page.
+// {cmd, args} with the key and a ticket, and settles once the answer for that ticket comes.
+// Frames inside the page keep the bare handler and never see the key, so a message without
+// it came from a frame that is not the program's page.
 std::string channel_page_script(std::string_view key);
+
+// The body of the function the host calls in the page to hand over a command's answer; its
+// arguments are the texts `key`, `ticket` and `envelope` ({ok, value} or {ok, error} as JSON).
+std::string channel_answer_script();
 
 }  // namespace vintrel

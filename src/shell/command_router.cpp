@@ -1,5 +1,7 @@
 #include "command_router.hpp"
 
+#include <algorithm>
+
 namespace vintrel {
 
 CommandRouter::CommandRouter(const AppContext& context, std::vector<Plugin> plugins,
@@ -45,6 +47,18 @@ void CommandRouter::route(std::string name, nlohmann::json args, const CommandOr
     if (!plugin->handle(call)) call.answer.reject(not_found_text(name));
 }
 
+namespace {
+
+bool is_ticket(const nlohmann::json& value) {
+    if (!value.is_string()) return false;
+    const auto& text = value.get_ref<const std::string&>();
+    return !text.empty() && text.size() <= 64 && std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.';
+    });
+}
+
+}  // namespace
+
 std::optional<ChannelMessage> read_channel_message(std::string_view json_text) {
     auto message = nlohmann::json::parse(json_text, nullptr, false);
     if (!message.is_object()) return std::nullopt;
@@ -52,12 +66,15 @@ std::optional<ChannelMessage> read_channel_message(std::string_view json_text) {
     if (cmd == message.end() || !cmd->is_string()) return std::nullopt;
     auto args = message.find("args");
     auto key = message.find("key");
+    auto ticket = message.find("ticket");
     // The arguments hold request bodies of any size: moved out of the message, never copied.
-    return ChannelMessage{std::move(cmd->get_ref<std::string&>()),
-                          args == message.end() ? nlohmann::json::object() : std::move(*args),
-                          key != message.end() && key->is_string()
-                              ? std::move(key->get_ref<std::string&>())
-                              : std::string()};
+    return ChannelMessage{
+        std::move(cmd->get_ref<std::string&>()),
+        args == message.end() ? nlohmann::json::object() : std::move(*args),
+        key != message.end() && key->is_string() ? std::move(key->get_ref<std::string&>())
+                                                 : std::string(),
+        ticket != message.end() && is_ticket(*ticket) ? std::move(ticket->get_ref<std::string&>())
+                                                      : std::string()};
 }
 
 }  // namespace vintrel

@@ -45,10 +45,12 @@ class CommandRouter {
 struct ChannelMessage {
     std::string cmd;
     nlohmann::json args;
-    std::string key;  // the channel's key, sent only by the window's own page
+    std::string key;     // the channel's key, sent only by the window's own page
+    std::string ticket;  // what the page waits for the answer by; empty when not a valid one
 };
 
-// Nothing when the message is not an object with a text `cmd`.
+// Nothing when the message is not an object with a text `cmd`. A ticket is up to 64 of the
+// characters a-z, 0-9 and '.', so it travels back into the page as plain text.
 std::optional<ChannelMessage> read_channel_message(std::string_view json_text);
 
 }  // namespace vintrel

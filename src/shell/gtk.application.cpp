@@ -52,6 +52,8 @@ constexpr auto profile_patience = std::chrono::seconds(10);
 
 void on_window_destroyed(GtkWidget*, gpointer open) {
     static_cast<OpenWindow*>(open)->window = nullptr;
+    // Answers still on their way find no page to go to.
+    static_cast<OpenWindow*>(open)->channel.view = nullptr;
     // The default: closing the last window ends the program.
     gtk_main_quit();
 }

@@ -7,48 +7,75 @@
 #include "channel_script.hpp"
 #include "dispatch.hpp"
 #include "wkg.ptr.hpp"
-#include "wkg.reply.hpp"
 
 namespace vintrel {
 
 namespace {
 
-// The page's pending call: answered once, on the UI thread, whichever thread
-// finished the command. A command dropped unanswered still settles the call.
-class PendingReply {
-  public:
-    PendingReply(WebKitScriptMessageReply* reply, JSCContext* js, std::string command)
-        : reply_(webkit_script_message_reply_ref(reply)),
-          js_(JSC_CONTEXT(g_object_ref(js))),
-          command_(std::move(command)) {}
-    PendingReply(const PendingReply&) = delete;
-    PendingReply& operator=(const PendingReply&) = delete;
-    PendingReply(PendingReply&&) = delete;
-    PendingReply& operator=(PendingReply&&) = delete;
+// No script value is kept past the message that made it. The engine makes a message's
+// values in a context it shares and lets go of 10 s after its last use; a value built in
+// that context minutes later, or the context kept alive until then, corrupted the engine's
+// strings and ended the process when the context was finally released. So the message is
+// answered while it is being handled, and a command's answer reaches the page later through
+// a call with plain text arguments.
+void reply_now(WebKitScriptMessageReply* reply, JSCValue* message, const std::string& json) {
+    JSCContext* js = jsc_value_get_context(message);
+    const gobject_ptr<JSCValue> value(jsc_value_new_from_json(js, json.c_str()));
+    webkit_script_message_reply_return_value(reply, value.get());
+}
 
-    ~PendingReply() {
-        if (reply_) send(CommandReply::failure("Command " + command_ + " ended without an answer"));
+void on_answer_delivered(GObject* view, GAsyncResult* result, gpointer) {
+    // Nothing to read: a page that went away meanwhile has nobody waiting for the answer.
+    GError* error = nullptr;
+    const gobject_ptr<JSCValue> value(webkit_web_view_call_async_javascript_function_finish(
+        WEBKIT_WEB_VIEW(view), result, &error));
+    const gerror_ptr owned_error(error);
+}
+
+// Hands a command's answer to the page's stand-in, which settles the call of that ticket.
+void deliver(ChannelBinding& binding, const std::string& ticket, const std::string& envelope) {
+    if (binding.view == nullptr) return;
+    GVariantBuilder arguments;
+    g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
+    g_variant_builder_add(&arguments, "{sv}", "key", g_variant_new_string(binding.key.c_str()));
+    g_variant_builder_add(&arguments, "{sv}", "ticket", g_variant_new_string(ticket.c_str()));
+    g_variant_builder_add(&arguments, "{sv}", "envelope",
+                          g_variant_new_take_string(g_strndup(envelope.data(), envelope.size())));
+    static const std::string body = channel_answer_script();
+    webkit_web_view_call_async_javascript_function(
+        binding.view, body.c_str(), static_cast<gssize>(body.size()),
+        g_variant_builder_end(&arguments), nullptr, nullptr, nullptr, on_answer_delivered, nullptr);
+}
+
+// A command the page waits for: answered once, whichever thread finishes it, by a call into
+// the page on the UI thread. A command dropped unanswered still settles.
+class PendingAnswer {
+  public:
+    PendingAnswer(ChannelBinding* binding, std::string ticket, std::string command)
+        : binding_(binding), ticket_(std::move(ticket)), command_(std::move(command)) {}
+    PendingAnswer(const PendingAnswer&) = delete;
+    PendingAnswer& operator=(const PendingAnswer&) = delete;
+    PendingAnswer(PendingAnswer&&) = delete;
+    PendingAnswer& operator=(PendingAnswer&&) = delete;
+
+    ~PendingAnswer() {
+        if (!sent_) send(CommandReply::failure("Command " + command_ + " ended without an answer"));
     }
 
-    void send(CommandReply answer) {
-        if (!reply_) return;
-        // The UI thread's job must be copyable: the references cross as plain pointers and
-        // are owned again there.
-        dispatch([reply = reply_.release(), js = js_.release(), answer = std::move(answer),
-                  command = command_] {
-            const ReplyHandle owned_reply(reply);
-            const gobject_ptr<JSCContext> owned_js(js);
-            const gobject_ptr<JSCValue> value(reply_value(js, answer, command));
-            webkit_script_message_reply_return_value(reply, value.get());
-        });
+    void send(const CommandReply& answer) {
+        if (std::exchange(sent_, true)) return;
+        // Written here, on whichever thread answered; the UI thread only hands it over.
+        dispatch(
+            [binding = binding_, ticket = ticket_, envelope = page_envelope(answer, command_)] {
+                deliver(*binding, ticket, envelope);
+            });
     }
 
   private:
-    using ReplyHandle = owned_ptr<WebKitScriptMessageReply, webkit_script_message_reply_unref>;
-
-    ReplyHandle reply_;
-    gobject_ptr<JSCContext> js_;
+    ChannelBinding* binding_;
+    std::string ticket_;
     std::string command_;
+    bool sent_ = false;
 };
 
 gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
@@ -57,22 +84,30 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     gchar_ptr json(jsc_value_to_json(value, 0));
     auto message = read_channel_message(json ? json.get() : "");
     std::string name = message ? message->cmd : std::string();
-    auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value), name);
+    const auto invalid = CommandReply::failure("Invalid command message: expected {cmd, args}");
     if (!message) {
-        pending->send(CommandReply::failure("Invalid command message: expected {cmd, args}"));
+        reply_now(reply, value, page_envelope(invalid, name));
         return TRUE;
     }
     // Only the window's top frame knows the key: a frame inside the page gets nothing.
     if (message->key.empty() || message->key != binding->key) {
-        pending->send(CommandReply::failure(refusal_text(name)));
+        reply_now(reply, value, page_envelope(CommandReply::failure(refusal_text(name)), name));
         return TRUE;
     }
+    // The stand-in gives every message a ticket; without one no answer could find its caller.
+    if (message->ticket.empty()) {
+        reply_now(reply, value, page_envelope(invalid, name));
+        return TRUE;
+    }
+    // Taken: the page now waits for the answer by its ticket.
+    reply_now(reply, value, "null");
+    auto pending = std::make_shared<PendingAnswer>(binding, std::move(message->ticket), name);
     // The address of the page that sent the message: the view's current document.
     const char* uri = webkit_web_view_get_uri(binding->view);
     CommandOrigin origin{binding->window_label, uri ? uri : "", binding->window};
     binding->router->route(
         std::move(message->cmd), std::move(message->args), origin,
-        CommandAnswer([pending](CommandReply answer) { pending->send(std::move(answer)); }));
+        CommandAnswer([pending](const CommandReply& answer) { pending->send(answer); }));
     return TRUE;
 }
 

@@ -272,5 +272,32 @@ TEST(CommandReply, FailureIsAJsonString) {
     EXPECT_EQ(reply.parsed(), json("bad \"thing\"\n"));
 }
 
+TEST(PageEnvelope, CarriesTheReplyAndSettlesAnUnreadableOneWithAFailure) {
+    const std::string unreadable =
+        R"({"ok":false,"error":"The reply to command api_request could not be read by the page"})";
+    const struct {
+        CommandReply reply;
+        std::string expected;
+    } cases[] = {
+        {CommandReply::value(json{{"a", 1}}), R"({"ok":true,"value":{"a":1}})"},
+        {CommandReply::value(nullptr), R"({"ok":true,"value":null})"},
+        {CommandReply::failure("Failed to write \"x\""),
+         R"({"ok":false,"error":"Failed to write \"x\""})"},
+        {CommandReply::value_text(R"({"status":200,"headers":{},"body":"é\n"})"),
+         R"({"ok":true,"value":{"status":200,"headers":{},"body":"é\n"}})"},
+        // A field name of raw bytes that are not UTF-8, and a cut reply.
+        {CommandReply::value_text(
+             "{\"status\":200,\"headers\":{\"x-\xFF\xFE\":\"1\"},\"body\":\"\"}"),
+         unreadable},
+        {CommandReply::value_text(R"({"status":200,"body":"cut sh)"), unreadable},
+        {CommandReply::value_text(""), unreadable},
+    };
+    for (const auto& c : cases) {
+        const std::string envelope = page_envelope(c.reply, "api_request");
+        EXPECT_EQ(envelope, c.expected) << c.reply.json;
+        EXPECT_TRUE(json::accept(envelope)) << envelope;
+    }
+}
+
 }  // namespace
 }  // namespace vintrel

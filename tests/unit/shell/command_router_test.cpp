@@ -101,6 +101,29 @@ TEST(ChannelMessage, ReadsCommandAndArguments) {
         EXPECT_FALSE(read_channel_message(bad)) << bad;
 }
 
+TEST(ChannelMessage, TakesOnlyATicketThatGoesBackIntoThePageAsPlainText) {
+    const std::string longest(64, '7');
+    const struct {
+        std::string ticket_json;
+        std::string expected;
+    } cases[] = {
+        {R"("k3x9q.12")", "k3x9q.12"},
+        {'"' + longest + '"', longest},
+        {'"' + longest + "8\"", ""},
+        {R"("")", ""},
+        {R"("a'b")", ""},
+        {R"("a\u2028b")", ""},
+        {R"("A1")", ""},
+        {"12", ""},
+        {"null", ""},
+    };
+    for (const auto& c : cases) {
+        auto message = read_channel_message(R"({"cmd":"greet","ticket":)" + c.ticket_json + "}");
+        ASSERT_TRUE(message) << c.ticket_json;
+        EXPECT_EQ(message->ticket, c.expected) << c.ticket_json;
+    }
+}
+
 TEST(ShellOptions, OnlyTheAutomationSwitchIsRead) {
     char prog[] = "vintrel", automation[] = "--automation", other[] = "--other";
     char* with[] = {prog, other, automation};
