@@ -1,12 +1,13 @@
 // The page frame, Settings and Request History in the real program, against the local CDR.
 // Run: node --import tsx --test tests/e2e/frame.e2e.ts (after building; VINTREL_BINARY picks the program).
 import assert from 'node:assert/strict';
-import { mkdirSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { mkdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { startCdrServer, type CdrServer } from '../cdr/server.ts';
 import { launchVintrel, makeDataDir, type VintrelSession } from './launch.ts';
+import { storedFilesHolding } from './storedFiles.ts';
 
 const SHOTS_DIR = process.env.VINTREL_SHOTS_DIR ?? join(tmpdir(), 'vintrel-frame-shots');
 const CONNECTION_NAME = 'Local CDR';
@@ -73,22 +74,6 @@ async function maximise(s: VintrelSession) {
   await s.waitFor('return window.innerWidth > 1000');
 }
 
-function filesUnder(folder: string): string[] {
-  return readdirSync(folder).flatMap((name) => {
-    const path = join(folder, name);
-    return statSync(path).isDirectory() ? filesUnder(path) : [path];
-  });
-}
-
-/** Every stored web view file that holds `needle`, in UTF-8 or UTF-16 form. */
-function storedFilesHolding(needle: string): string[] {
-  const forms = [Buffer.from(needle, 'utf8'), Buffer.from(needle, 'utf16le')];
-  return filesUnder(join(dataDir, 'data')).filter((path) => {
-    const bytes = readFileSync(path);
-    return forms.some((form) => bytes.includes(form));
-  });
-}
-
 /**
  * Waits until what the page stored so far has reached the disk: the web view writes local
  * storage in batches, in order, and close() ends the program without waiting for them.
@@ -97,7 +82,7 @@ async function waitForStorageOnDisk(s: VintrelSession) {
   const marker = `flush-marker-${Date.now()}`;
   await s.executeScript('localStorage.setItem("e2e-flush-marker", arguments[0])', [marker]);
   const until = Date.now() + 15_000;
-  while (storedFilesHolding(marker).length === 0) {
+  while (storedFilesHolding(dataDir, marker).length === 0) {
     assert.ok(Date.now() < until, 'local storage did not reach the disk within 15 s');
     await new Promise((done) => setTimeout(done, 200));
   }
@@ -200,10 +185,17 @@ test('frame, settings and history in the running program', { timeout: 240_000 },
   }
 
   // Nothing the web view stored holds the password or the encoded credentials in clear.
-  assert.notDeepEqual(storedFilesHolding(CONNECTION_NAME), [], 'the connection was stored');
-  assert.deepEqual(storedFilesHolding(server.password), []);
+  assert.notDeepEqual(
+    storedFilesHolding(dataDir, CONNECTION_NAME),
+    [],
+    'the connection was stored',
+  );
+  assert.deepEqual(storedFilesHolding(dataDir, server.password), []);
   assert.deepEqual(
-    storedFilesHolding(Buffer.from(`${server.username}:${server.password}`).toString('base64')),
+    storedFilesHolding(
+      dataDir,
+      Buffer.from(`${server.username}:${server.password}`).toString('base64'),
+    ),
     [],
   );
 

@@ -4,11 +4,10 @@
 // map back and the records save again. Run: node --import tsx --test tests/e2e/storage.e2e.ts
 // (after building; VINTREL_SHOTS_DIR, when set, receives screenshots).
 import assert from 'node:assert/strict';
-import { readdirSync, readFileSync, statSync } from 'node:fs';
-import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { SEED_EHRS } from '../cdr/seed.ts';
 import { connectInSettings, flowSuite } from './flowSuite.ts';
+import { storedFilesHolding } from './storedFiles.ts';
 
 const WIDTHS_KEY = 'mostrand-gui:query-table-column-widths';
 const LABEL_START = 'column-a-server-named-';
@@ -40,22 +39,10 @@ const FILL_WITH_WIDTHS = `
   return low;
 `;
 
-function filesUnder(folder: string): string[] {
-  return readdirSync(folder).flatMap((name) => {
-    const path = join(folder, name);
-    return statSync(path).isDirectory() ? filesUnder(path) : [path];
-  });
-}
-
 /** Waits until the web view has written the long label to disk (it writes in batches). */
 async function waitForLabelOnDisk() {
   const needle = LABEL_START + 'c'.repeat(64);
-  const forms = [Buffer.from(needle, 'utf8'), Buffer.from(needle, 'utf16le')];
-  const held = () =>
-    filesUnder(join(suite.dataDir, 'data')).some((path) => {
-      const bytes = readFileSync(path);
-      return forms.some((form) => bytes.includes(form));
-    });
+  const held = () => storedFilesHolding(suite.dataDir, needle).length > 0;
   for (let i = 0; i < 150 && !held(); i++) await suite.page.pause(200);
   assert.ok(held(), 'the width map reached the disk within 30 s');
 }
