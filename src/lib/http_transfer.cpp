@@ -168,17 +168,19 @@ void HttpTransfer::finish(std::unique_ptr<HttpTransfer> self, CURLcode code) {
 }
 
 std::optional<HttpTransfer::Clock::time_point> HttpTransfer::stall_deadline() const {
-    if (head_complete_ || reading_redirect_body()) return last_heard_ + limits_.stall;
+    // libcurl reads the body of a head with a Location before it follows it (a redirect's, and
+    // a final 300's or 304's, where it is stopped once connected); once it has gone on, it
+    // waits for the next connection, which has no limit.
+    const bool body_pending = head_complete_ ? !(curl_follows_ && left_for_location())
+                                             : redirecting_ && !left_for_location();
+    if (body_pending) return last_heard_ + limits_.stall;
     return std::nullopt;
 }
 
-bool HttpTransfer::reading_redirect_body() const {
-    // libcurl reads a redirect's body before it follows the Location; once it has followed,
-    // it waits for the next connection, which has no limit.
-    if (!redirecting_) return false;
+bool HttpTransfer::left_for_location() const {
     long followed = 0;
     curl_easy_getinfo(easy_, CURLINFO_REDIRECT_COUNT, &followed);
-    return followed == followed_at_head_;
+    return followed != followed_at_head_;
 }
 
 void HttpTransfer::finish_stalled(std::unique_ptr<HttpTransfer> self) {
@@ -278,8 +280,8 @@ void HttpTransfer::header_line(std::string_view line) {
         head_complete_ = !redirect;
         expect_status_line_ = redirect;
         redirecting_ = redirect;
-        if (redirect) curl_easy_getinfo(easy_, CURLINFO_REDIRECT_COUNT, &followed_at_head_);
         curl_follows_ = location_given_ && status >= 300 && status < 400;
+        if (curl_follows_) curl_easy_getinfo(easy_, CURLINFO_REDIRECT_COUNT, &followed_at_head_);
         return;
     }
     // Trailer fields after the body and obsolete line folding are not kept.

@@ -90,7 +90,8 @@ class HttpTransfer {
                           int local_port);
     bool next_request();
     static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self);
-    [[nodiscard]] bool reading_redirect_body() const;
+    // Whether libcurl went on to the Location of the last head since it came.
+    [[nodiscard]] bool left_for_location() const;
     static int on_progress(void* self, curl_off_t download_total, curl_off_t downloaded,
                            curl_off_t upload_total, curl_off_t uploaded);
     void header_line(std::string_view line);
@@ -115,7 +116,7 @@ class HttpTransfer {
     bool location_given_ = false;  // a Location field with a value, in the current head
     bool curl_follows_ = false;    // the final head is one libcurl goes on to follow
     bool redirecting_ = false;     // a redirect's head is in; its target not yet asked
-    long followed_at_head_ = 0;    // redirects libcurl had followed when that head came
+    long followed_at_head_ = 0;  // redirects libcurl had followed when a head with a Location came
     bool stopped_after_final_ = false;
     bool stalled_ = false;
     bool head_cut_ = false;         // the answer ended before the blank line that closes its head

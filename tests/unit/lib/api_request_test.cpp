@@ -478,19 +478,28 @@ class SilentPort {
     std::thread thread_;
 };
 
-TEST(ApiRequest, TheWaitForARedirectsNextConnectionIsNeverCut) {
-    // Once the redirect is read and its Location followed, no body is being read while the next
-    // hop connects: the handshake's own failure ends the call, however long it took.
-    const SilentPort silent(2500ms);
-    const std::string target = "https://127.0.0.1:" + std::to_string(silent.port()) + "/";
-    RawHttpServer server([&](const RawRequest&) {
-        return raw_response(302, {{"Location", target}}, "moved");
-    });
-    const std::string url = server.url("/to-https");
-    const std::string text = failure_text(api_requests({get(url)}, 1s).at(0));
-    EXPECT_TRUE(text.starts_with("Request to " + url + " failed: error sending request for url (" +
-                                 target + "): "))
-        << text;
+TEST(ApiRequest, TheWaitForTheConnectionToALocationIsNeverCut) {
+    // Once a head with a Location is read and libcurl goes on to it, no body is being read
+    // while it connects: a redirect ends with the handshake's own failure, however long it
+    // took, and a final 300 (libcurl is stopped once connected) is answered as it came.
+    for (const int status : {302, 300}) {
+        const SilentPort silent(2500ms);
+        const std::string target = "https://127.0.0.1:" + std::to_string(silent.port()) + "/";
+        RawHttpServer server([&](const RawRequest&) {
+            return raw_response(status, {{"Location", target}}, "moved");
+        });
+        const std::string url = server.url("/moved");
+        const CommandReply reply = api_requests({get(url)}, 1s).at(0);
+        if (status == 300) {
+            ASSERT_TRUE(reply.ok) << reply.json;
+            EXPECT_EQ(reply.parsed()["status"], 300);
+            continue;
+        }
+        const std::string text = failure_text(reply);
+        EXPECT_TRUE(text.starts_with("Request to " + url +
+                                     " failed: error sending request for url (" + target + "): "))
+            << text;
+    }
 }
 
 TEST(ApiRequest, OnlyAStatusLineStartsANewResponse) {
