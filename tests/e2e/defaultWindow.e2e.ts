@@ -26,25 +26,12 @@ const marked = (selector: string, text: string) => suite.page.locate(selector, t
 const connectionEntry = (name: string) =>
   suite.page.locate('main button[aria-pressed]', name, false);
 
-/** Adds a connection in Settings, leaving the active one as it is. */
-async function addConnection(name: string, url: string): Promise<void> {
-  await suite.page.open('Main Menu', 'Settings');
-  await suite.page.clickButton('Add connection');
-  await suite.page.type('Name', name);
-  await suite.page.type('CDR URL', url);
-  await suite.page.clickButton('Save Connection');
-  await suite.page.waitForText('Saved');
-}
-
 /** Makes a listed connection the active one. */
 async function activate(name: string): Promise<void> {
   await suite.page.open('Main Menu', 'Settings');
   await suite.session.click(await suite.session.findElement(await connectionEntry(name)));
   await suite.page.clickButton('Set as Active');
-  await suite.page.waitUntil(
-    'return document.querySelector("footer")?.innerText.includes(arguments[0])',
-    [`Connected CDR : ${name}`],
-  );
+  await suite.page.waitForActiveConnection(name);
 }
 
 async function sidebar(label: 'Collapse sidebar' | 'Expand sidebar'): Promise<void> {
@@ -113,8 +100,8 @@ describe('Settings at the default window', () => {
     { timeout: 60_000 },
     async () => {
       const { page } = suite;
-      await addConnection(CLOSED_PORT, `http://127.0.0.1:${await freePort()}`);
-      await addConnection('Spare CDR', 'http://127.0.0.1:9');
+      await page.addConnection(CLOSED_PORT, `http://127.0.0.1:${await freePort()}`);
+      await page.addConnection('Spare CDR', 'http://127.0.0.1:9');
       // Opened anew, at its top: three connections above the editor of the active one.
       await page.open('Main Menu', 'Dashboard');
       await page.open('Main Menu', 'Settings');

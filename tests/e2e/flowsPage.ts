@@ -306,19 +306,39 @@ export class FlowsPage {
     assert.ok(await this.scrollViewerTo(versionUid), `${versionUid} shows in the reply`);
   }
 
-  /** Adds a connection in Settings and waits until the footer names it as the active one. */
-  async saveConnection(name: string, cdrUrl: string, username: string, password: string) {
+  /**
+   * Adds a connection in Settings and waits until it is saved; only the first one becomes the
+   * active one by itself.
+   */
+  async addConnection(
+    name: string,
+    cdrUrl: string,
+    login?: { username: string; password: string },
+  ) {
     await this.open('Main Menu', 'Settings');
     await this.clickButton('Add connection');
     await this.type('Name', name);
     await this.type('CDR URL', cdrUrl);
-    await this.type('Username', username);
-    await this.type('Password', password);
+    if (login) {
+      await this.type('Username', login.username);
+      await this.type('Password', login.password);
+    }
     await this.clickButton('Save Connection');
+    await this.waitForText('Saved');
+  }
+
+  /** Waits until the footer names the connection as the active one. */
+  async waitForActiveConnection(name: string) {
     await this.waitUntil(
       'return document.querySelector("footer")?.innerText.includes(arguments[0])',
       [`Connected CDR : ${name}`],
     );
+  }
+
+  /** Adds a connection in Settings and waits until the footer names it as the active one. */
+  async saveConnection(name: string, cdrUrl: string, username: string, password: string) {
+    await this.addConnection(name, cdrUrl, { username, password });
+    await this.waitForActiveConnection(name);
   }
 
   /** Puts the text into the view's code editor at once, as a paste would. */

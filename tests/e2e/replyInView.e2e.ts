@@ -58,16 +58,9 @@ async function chooseFromRowMenu(cellText: string, label: string): Promise<void>
 
 /** Adds a connection without a password and makes it the active one. */
 async function activateConnection(name: string, url: string): Promise<void> {
-  await suite.page.open('Main Menu', 'Settings');
-  await suite.page.clickButton('Add connection');
-  await suite.page.type('Name', name);
-  await suite.page.type('CDR URL', url);
-  await suite.page.clickButton('Save Connection');
+  await suite.page.addConnection(name, url);
   await suite.page.clickButton('Set as Active');
-  await suite.page.waitUntil(
-    'return document.querySelector("footer")?.innerText.includes(arguments[0])',
-    [`Connected CDR : ${name}`],
-  );
+  await suite.page.waitForActiveConnection(name);
 }
 
 /** A loopback port that nothing listens on. */
