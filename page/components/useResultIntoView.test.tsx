@@ -3,7 +3,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { useResultIntoView } from './useResultIntoView';
 
 function Result({ finished, loaded }: { finished: object | null; loaded?: number }) {
-  const { result, actions } = useResultIntoView<HTMLDivElement, HTMLDivElement>(finished, loaded);
+  const { result, actions } = useResultIntoView<HTMLDivElement, HTMLDivElement>([finished, loaded]);
   return (
     <div data-testid="box" style={{ overflowY: 'auto' }}>
       <div ref={actions} data-testid="actions" />

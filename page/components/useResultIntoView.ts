@@ -56,7 +56,7 @@ export function scrollIntoBox(box: HTMLElement, item: HTMLElement): void {
  * record, a loaded document) changes to a value, the result is revealed. With `keepActions` (a
  * failed run, told in the row's error line) the row stays in view.
  */
-export function useRevealOnFinish<R extends HTMLElement, A extends HTMLElement = HTMLElement>(
+export function useResultIntoView<R extends HTMLElement, A extends HTMLElement = HTMLElement>(
   finished: readonly unknown[],
   keepActions = false,
 ) {
@@ -69,11 +69,4 @@ export function useRevealOnFinish<R extends HTMLElement, A extends HTMLElement =
     if (changed && result.current) revealResult(result.current, actions.current, keepActions);
   });
   return { result, actions };
-}
-
-/** `useRevealOnFinish` where the result wins over the row. */
-export function useResultIntoView<R extends HTMLElement, A extends HTMLElement = HTMLElement>(
-  ...finished: unknown[]
-) {
-  return useRevealOnFinish<R, A>(finished);
 }

@@ -65,7 +65,7 @@ export function RequestHistoryView() {
   const count = entries.length;
   // A finished replay shows its outcome under the Replay button, and its entry, now selected,
   // in the list.
-  const { result, actions } = useResultIntoView<HTMLDivElement, HTMLDivElement>(history.replays);
+  const { result, actions } = useResultIntoView<HTMLDivElement, HTMLDivElement>([history.replays]);
   const list = useRef<HTMLUListElement>(null);
   useEffect(() => {
     const row = list.current?.querySelector<HTMLElement>('[aria-pressed="true"]');

@@ -15,7 +15,7 @@ import { RESPONSE_TAB } from './resultTabs';
 import type { SubmitLabels } from './submitLabels';
 import type { TabDef } from './TabStrip';
 import type { DocumentForm } from './useDocumentForm';
-import { useRevealOnFinish } from '../components/useResultIntoView';
+import { useResultIntoView } from '../components/useResultIntoView';
 
 export interface EditorCardLayoutProps<F extends FieldDefs> {
   form: DocumentForm<F>;
@@ -56,7 +56,7 @@ export function EditorCardLayout<F extends FieldDefs>({
   const { runner, editor } = form;
   // The card's error line says what went wrong (with no reply, the result shows nothing of it):
   // a failed run keeps it in view, the result under it as far as the window goes.
-  const { result, actions } = useRevealOnFinish<HTMLDivElement, HTMLParagraphElement>(
+  const { result, actions } = useResultIntoView<HTMLDivElement, HTMLParagraphElement>(
     [runner.diagnostics],
     !!runner.errorLine,
   );

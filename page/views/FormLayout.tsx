@@ -85,10 +85,10 @@ export function FormLayout<F extends FieldDefs>({
   dense,
 }: FormLayoutProps<F>) {
   const { runner } = form;
-  const { result, actions: actionRow } = useResultIntoView<HTMLDivElement, HTMLDivElement>(
+  const { result, actions: actionRow } = useResultIntoView<HTMLDivElement, HTMLDivElement>([
     runner.diagnostics,
     revealOn,
-  );
+  ]);
   const errorLine = useRef<HTMLParagraphElement>(null);
   useEffect(() => {
     const line = errorLine.current;

@@ -95,24 +95,44 @@ int milliseconds_until(Clock::time_point when) {
     return static_cast<int>(std::clamp<long long>(left, 0, 60'000));
 }
 
+// What a look at a connection gave: its whole line, nothing yet, or the end of it (the peer
+// ended or failed, or sent more than a line may hold).
+enum class Received { line, more, ended };
+
+// Adds what `fd` has ready to `line` without waiting; once the line end came, `line` holds the
+// line without it.
+Received receive_line(int fd, std::string& line) {
+    char buffer[128];
+    for (;;) {
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && errno == EAGAIN) return Received::more;
+        if (got <= 0) return Received::ended;
+        line.append(buffer, static_cast<std::size_t>(got));
+        const std::size_t end = line.find('\n');
+        if (std::min(end, line.size()) > longest_line) return Received::ended;
+        if (end == std::string::npos) continue;
+        line.resize(end);
+        return Received::line;
+    }
+}
+
 // One line from `fd`, without its line end; nothing when the peer ends, sends too much, or
 // the deadline comes first.
 std::optional<std::string> read_line(int fd, Clock::time_point deadline) {
     std::string line;
-    char buffer[128];
-    while (line.size() <= longest_line) {
-        if (Clock::now() >= deadline) return std::nullopt;
+    while (Clock::now() < deadline) {
         pollfd readable{fd, POLLIN, 0};
         const int ready = ::poll(&readable, 1, milliseconds_until(deadline));
         if (ready < 0 && errno != EINTR) return std::nullopt;
         if (ready <= 0) continue;
-        const ssize_t got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
-        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (got <= 0) return std::nullopt;
-        line.append(buffer, static_cast<std::size_t>(got));
-        if (const std::size_t end = line.find('\n'); end != std::string::npos) {
-            line.resize(end);
-            return line;
+        switch (receive_line(fd, line)) {
+            case Received::line:
+                return line;
+            case Received::ended:
+                return std::nullopt;
+            case Received::more:
+                break;
         }
     }
     return std::nullopt;
@@ -170,23 +190,14 @@ class Connections {
     // Reads what `waiting` has sent so far. True when it is done with: its request handed to
     // `handler`, or the connection dropped because it ended or sent what is no request.
     static bool take_input(Waiting& waiting, const PresentHandler& handler) {
-        char buffer[128];
-        for (;;) {
-            const ssize_t got =
-                ::recv(waiting.connection.get(), buffer, sizeof buffer, MSG_DONTWAIT);
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0 && errno == EAGAIN) return false;
-            if (got <= 0) return true;
-            waiting.line.append(buffer, static_cast<std::size_t>(got));
-            const std::size_t end = waiting.line.find('\n');
-            if (std::min(end, waiting.line.size()) > longest_line) return true;
-            if (end == std::string::npos) continue;
-            waiting.line.resize(end);
+        const Received received = receive_line(waiting.connection.get(), waiting.line);
+        if (received == Received::more) return false;
+        if (received == Received::line) {
             if (auto startup_id = startup_id_of(waiting.line))
                 handler(std::make_unique<PresentRequest>(std::move(waiting.connection),
                                                          std::move(*startup_id)));
-            return true;
         }
+        return true;
     }
 
     std::vector<Waiting> waiting_;

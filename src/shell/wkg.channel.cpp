@@ -78,27 +78,23 @@ class PendingAnswer {
     bool sent_ = false;
 };
 
+constexpr std::string_view invalid_message = "Invalid command message: expected {cmd, args}";
+
 gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                     gpointer data) {
     auto* binding = static_cast<ChannelBinding*>(data);
     gchar_ptr json(jsc_value_to_json(value, 0));
     auto message = read_channel_message(json ? json.get() : "");
     std::string name = message ? message->cmd : std::string();
-    const auto invalid = CommandReply::failure("Invalid command message: expected {cmd, args}");
-    if (!message) {
-        reply_now(reply, value, page_envelope(invalid, name));
+    const auto refuse = [&](std::string_view text) {
+        reply_now(reply, value, page_envelope(CommandReply::failure(text), name));
         return TRUE;
-    }
+    };
+    if (!message) return refuse(invalid_message);
     // Only the window's top frame knows the key: a frame inside the page gets nothing.
-    if (message->key.empty() || message->key != binding->key) {
-        reply_now(reply, value, page_envelope(CommandReply::failure(refusal_text(name)), name));
-        return TRUE;
-    }
+    if (message->key.empty() || message->key != binding->key) return refuse(refusal_text(name));
     // The stand-in gives every message a ticket; without one no answer could find its caller.
-    if (message->ticket.empty()) {
-        reply_now(reply, value, page_envelope(invalid, name));
-        return TRUE;
-    }
+    if (message->ticket.empty()) return refuse(invalid_message);
     // Taken: the page now waits for the answer by its ticket.
     reply_now(reply, value, "null");
     auto pending = std::make_shared<PendingAnswer>(binding, std::move(message->ticket), name);

@@ -150,3 +150,15 @@ export async function connectInSettings(suite: FlowSuite, url = suite.server.url
   const { server, page } = suite;
   await page.saveConnection('Local test CDR', url, server.username, server.password);
 }
+
+/**
+ * A suite's options for the window's default size (1000×600), connected to the test server, on
+ * a screen with room for a wider window where a test widens it.
+ */
+export const CONNECTED_AT_DEFAULT_SIZE: Pick<FlowSuiteOptions, 'launch' | 'ready'> = {
+  launch: { screen: { width: 1600, height: 1000 } },
+  ready: async (ready) => {
+    await ready.page.resizeWindow(1000, 600);
+    await connectInSettings(ready);
+  },
+};

@@ -7,18 +7,10 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { SEED_EHRS } from '../cdr/seed.ts';
-import { connectInSettings, flowSuite } from './flowSuite.ts';
+import { CONNECTED_AT_DEFAULT_SIZE, flowSuite } from './flowSuite.ts';
 import { InView } from './inView.ts';
 
-const suite = flowSuite({
-  name: 'keyboard-and-text',
-  // Room on the screen for the wide window of the History case.
-  launch: { screen: { width: 1600, height: 1000 } },
-  ready: async (ready) => {
-    await ready.page.resizeWindow(1000, 600);
-    await connectInSettings(ready);
-  },
-});
+const suite = flowSuite({ name: 'keyboard-and-text', ...CONNECTED_AT_DEFAULT_SIZE });
 const { shoot } = suite;
 const view = () => new InView(suite.session);
 const key = (name: string) => suite.session.x11('xdotool', ['key', name]);

@@ -3,10 +3,9 @@
 // Run: node --import tsx --test tests/e2e/lateAnswers.e2e.ts (VINTREL_LATE_ROUNDS sets the rounds).
 import assert from 'node:assert/strict';
 import { createServer, type Server } from 'node:http';
-import { readFileSync, readdirSync } from 'node:fs';
 import { after, before, describe, it } from 'node:test';
 
-import { launchVintrel, type VintrelSession } from './launch.ts';
+import { launchVintrel, programRuns, type VintrelSession } from './launch.ts';
 import { sleep } from '../tools/processes.ts';
 
 const PAGE_READY =
@@ -37,21 +36,6 @@ function lateServer(): Promise<{ url: string; server: Server }> {
       done({ url: `http://127.0.0.1:${port}`, server });
     }),
   );
-}
-
-/** Whether the program WebKitWebDriver started is still running. */
-function programRuns(driverPid: number): boolean {
-  for (const name of readdirSync('/proc')) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      if (Number(fields[1]) === driverPid && fields[0] !== 'Z') return true;
-    } catch {
-      /* gone meanwhile */
-    }
-  }
-  return false;
 }
 
 /** Starts one api_request per url through the page's channel; outcomes land in window[slot]. */
@@ -116,7 +100,7 @@ describe('commands answered long after their message', () => {
       )
         .then(() => settled(app, slot, LATE_MS + 500))
         .catch((error: unknown) => {
-          assert.ok(programRuns(app.driverPid), `the program ended in round ${round + 1}`);
+          assert.ok(programRuns(app), `the program ended in round ${round + 1}`);
           throw error;
         });
       assert.deepEqual(
@@ -124,7 +108,7 @@ describe('commands answered long after their message', () => {
         numbers.map((n) => ({ n })),
         `round ${round + 1}`,
       );
-      assert.ok(programRuns(app.driverPid), `the program runs after round ${round + 1}`);
+      assert.ok(programRuns(app), `the program runs after round ${round + 1}`);
     }
     const greeting = await app.invoke('greet', { name: 'Ann' });
     assert.match(String(greeting.value), /^Hello, Ann!/);

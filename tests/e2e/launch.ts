@@ -98,20 +98,31 @@ process.once('exit', () => {
   for (const child of running) signalGroup(child, 'SIGKILL');
 });
 
-/** Processes of a process group other than its leader (the driver's program and its helpers). */
-function othersInGroup(leader: number): number {
-  let count = 0;
+/** The processes that run (not ended and unreaped), with their parent and process group. */
+function runningProcesses(): { pid: number; parent: number; group: number }[] {
+  const found = [];
   for (const name of readdirSync('/proc')) {
-    if (!/^\d+$/.test(name) || Number(name) === leader) continue;
+    if (!/^\d+$/.test(name)) continue;
     try {
       const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
       const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      if (Number(fields[2]) === leader && fields[0] !== 'Z') count++;
+      if (fields[0] === 'Z') continue;
+      found.push({ pid: Number(name), parent: Number(fields[1]), group: Number(fields[2]) });
     } catch {
       /* gone meanwhile */
     }
   }
-  return count;
+  return found;
+}
+
+/** Processes of a process group other than its leader (the driver's program and its helpers). */
+function othersInGroup(leader: number): number {
+  return runningProcesses().filter(({ pid, group }) => group === leader && pid !== leader).length;
+}
+
+/** Whether the program a session's WebKitWebDriver started still runs. */
+export function programRuns(session: Pick<VintrelSession, 'driverPid'>): boolean {
+  return runningProcesses().some(({ parent }) => parent === session.driverPid);
 }
 
 /** Waits, at most timeoutMs, until the group has no process but its leader; says whether. */

@@ -7,21 +7,13 @@ import assert from 'node:assert/strict';
 import { createServer } from 'node:net';
 import { describe, it } from 'node:test';
 import { NEW_EHR_STATUS, SEED_EHRS, seedVersionUid } from '../cdr/seed.ts';
-import { connectInSettings, flowSuite } from './flowSuite.ts';
+import { CONNECTED_AT_DEFAULT_SIZE, flowSuite } from './flowSuite.ts';
 
 const ALICE = SEED_EHRS.alice;
 const EHR_PATH = `/mostrand/rest/openehr/v1/ehr/${ALICE.ehrId}`;
 const REFUSED_HINT = 'The CDR server refused the connection';
 
-const suite = flowSuite({
-  name: 'reply-in-view',
-  // Room on the screen for the wide window of the last test.
-  launch: { screen: { width: 1600, height: 1000 } },
-  ready: async (ready) => {
-    await ready.page.resizeWindow(1000, 600);
-    await connectInSettings(ready);
-  },
-});
+const suite = flowSuite({ name: 'reply-in-view', ...CONNECTED_AT_DEFAULT_SIZE });
 const { shoot, submit } = suite;
 
 /** The main area's scroll offset. */

@@ -26,6 +26,8 @@
 #include <thread>
 #include <vector>
 
+#include "temp_folder.hpp"
+
 namespace vintrel {
 namespace {
 
@@ -293,17 +295,7 @@ class Client {
     bool connected_ = false;
 };
 
-class ProfileChannel : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("vintrel-channel-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-    fs::path folder_;
-};
+using ProfileChannel = test::TempFolder;
 
 TEST_F(ProfileChannel, ServesOnlyRequestsOfThisProgramAndPassesOnlyFitStartupIds) {
     const auto address = folder_ / "socket";

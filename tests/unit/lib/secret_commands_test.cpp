@@ -7,13 +7,13 @@
 #include <optional>
 
 #include "command_runner.hpp"
-#include "secret_temp_folder.hpp"
+#include "temp_folder.hpp"
 
 namespace vintrel {
 namespace {
 
 using nlohmann::json;
-using SecretCommands = test::SecretTempFolder;
+using SecretCommands = test::TempFolder;
 
 using Answerer = void (*)(PageCommand&, SecretKeyring&);
 

@@ -7,13 +7,13 @@
 #include <fstream>
 
 #include "secret_keyring.hpp"
-#include "secret_temp_folder.hpp"
+#include "temp_folder.hpp"
 
 namespace vintrel {
 namespace {
 
-using KeyFile = test::SecretTempFolder;
-using Keyring = test::SecretTempFolder;
+using KeyFile = test::TempFolder;
+using Keyring = test::TempFolder;
 
 SecretKey key_of(std::uint8_t fill) {
     SecretKey key{};

@@ -9,11 +9,11 @@
 namespace vintrel::test {
 
 // A fresh folder per test, removed afterwards.
-class SecretTempFolder : public ::testing::Test {
+class TempFolder : public ::testing::Test {
   protected:
     void SetUp() override {
         folder_ = std::filesystem::temp_directory_path() /
-                  ("vintrel-secret-" + std::to_string(::getpid()) + "-" +
+                  ("vintrel-test-" + std::to_string(::getpid()) + "-" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
