@@ -31,9 +31,10 @@ std::string kind_of(mode_t mode) {
 }
 
 // The lock file, the user's alone. A link in its place is not followed, and a pipe does not
-// hold the start up; a lock needs no more than reading.
+// hold the start up. It is opened for writing, which an exclusive lock over NFS needs; a file
+// the user may only read still locks on a local file system, as it did before.
 Result<FileDescriptor> open_lock_file(const std::filesystem::path& folder) {
-    constexpr int flags = O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    constexpr int flags = O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     const std::string path = (folder / lock_name).string();
     const auto unusable = [&path](const std::string& reason) {
         return Failure{"cannot use " + path + " as the profile's lock: " + reason};
@@ -43,12 +44,15 @@ Result<FileDescriptor> open_lock_file(const std::filesystem::path& folder) {
     auto opened = open_private_folder(folder);
     const int at = opened.ok() ? opened.value().get() : AT_FDCWD;
     const char* name = opened.ok() ? lock_name : path.c_str();
-    FileDescriptor fd(::openat(at, name, flags, 0600));
+    FileDescriptor fd(::openat(at, name, O_WRONLY | flags, 0600));
+    if (!fd.valid() && errno == EACCES) fd.reset(::openat(at, name, O_RDONLY | flags, 0600));
     struct stat info {};
     if (!fd.valid()) {
         const int code = errno;
         if (::fstatat(at, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(info.st_mode))
             return unusable(kind_of(info.st_mode));
+        // Without its folder there is no lock file: the folder's own failure is the cause.
+        if (!opened.ok()) return Failure{opened.error()};
         return unusable(os_error_text(code));
     }
     if (::fstat(fd.get(), &info) != 0) return unusable(os_error_text(errno));

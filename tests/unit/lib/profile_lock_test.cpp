@@ -225,8 +225,10 @@ TEST_F(Profiles, ALockFileThatCannotBeOneEndsTheStartAndIsNamed) {
          ProfileState::unusable, "it is a symbolic link", fs::file_type::symlink},
         {"a pipe", [](const fs::path& file) { ::mkfifo(file.c_str(), 0600); },
          ProfileState::unusable, "it is a pipe", fs::file_type::fifo},
-        {"a file without read permission", file_with(fs::perms::owner_write),
-         ProfileState::unusable, "Permission denied (os error 13)", fs::file_type::regular},
+        {"a file without any permission", file_with(fs::perms::none), ProfileState::unusable,
+         "Permission denied (os error 13)", fs::file_type::regular},
+        {"a file with write permission only", file_with(fs::perms::owner_write), ProfileState::ours,
+         "", fs::file_type::regular},
         {"a file with read permission only", file_with(fs::perms::owner_read), ProfileState::ours,
          "", fs::file_type::regular},
     };
@@ -247,6 +249,32 @@ TEST_F(Profiles, ALockFileThatCannotBeOneEndsTheStartAndIsNamed) {
     }
     std::ifstream kept(elsewhere);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
+}
+
+// An exclusive lock over NFS needs a file opened for writing: the lock is held through one
+// wherever the user may write the file.
+TEST_F(Profiles, TheLockIsHeldThroughAFileOpenForWriting) {
+    const auto claim = claim_profile(profile("a"), "", patience);
+    ASSERT_EQ(claim.state, ProfileState::ours) << claim.note;
+    const int flags = ::fcntl(claim.lock.get(), F_GETFL);
+    ASSERT_GE(flags, 0);
+    EXPECT_NE(flags & O_ACCMODE, O_RDONLY);
+}
+
+// A data folder that cannot be made ends the start with the folder and the real cause named.
+TEST_F(Profiles, AFolderThatCannotBeMadeIsNamedWithItsCause) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs to act as a user without the superuser's rights";
+    const fs::path read_only = root_ / "read-only";
+    fs::create_directory(read_only);
+    ASSERT_EQ(::chown(read_only.c_str(), 65534, 65534), 0);
+    fs::permissions(read_only, fs::perms::owner_read | fs::perms::owner_exec);
+    const fs::path folder = read_only / "vintrel";
+    ASSERT_EQ(::seteuid(65534), 0);
+    const auto claim = claim_profile(folder, "", 1s);
+    ASSERT_EQ(::seteuid(0), 0);
+    EXPECT_EQ(claim.state, ProfileState::unusable) << claim.note;
+    EXPECT_EQ(claim.note,
+              "cannot create the folder " + folder.string() + ": Permission denied (os error 13)");
 }
 
 // A client of the listener at `path`, connected; not connected when nobody listens there.
