@@ -6,17 +6,26 @@
 
 namespace vintrel {
 
-// Writes the whole content of a new file into the descriptor it is given; returns the errno of
-// a failure, or 0.
+// Writes the whole content into the descriptor it is given (an empty file, at its start);
+// returns the errno of a failure, or 0.
 using FileFill = std::function<int(int fd)>;
 
-// Creates or replaces the file at `path` with what `fill` writes, through a hidden part beside
-// it (".NAME.NNNNNNNNNN.part", locked while written) that takes the target's name only once it
-// is whole and closed: a failed save leaves what was at `path` as it was, and no part behind.
-// A symbolic link at `path` is written through to its target; a file replaced keeps its mode
-// (and owners, where the user may give them); a folder, a device or a pipe there is refused at
-// once, never replaced or waited on. Parts of the same target that no save holds (a save that
-// was killed) are removed first. Returns "Failed to write {path}: {reason}", or nothing.
+// Creates or replaces the file at `path` with what `fill` writes, as the desktop's own save
+// (GLib's g_file_replace) does.
+// - The file there is opened for writing first: one the user may not write (write-protected,
+//   another user's) is refused ("Permission denied") and left as it is. A symbolic link is
+//   written through to its target and stays a link.
+// - It is replaced by a new file (FilePart) that takes its name only once whole and closed,
+//   so that a failed save (a full disk) leaves it whole, when it has no second name, the new
+//   file can have its owners and mode, and the folder takes the new file.
+// - Otherwise (a hard link, owners the user cannot give, a folder the user cannot write) it is
+//   emptied and written in place, which keeps its owners, group and names; a write that fails
+//   there (a full disk) leaves it emptied or cut short, as any plain write does.
+// - Where nothing is, the new file takes the name once whole and only while it is free: a
+//   failed save leaves nothing behind.
+// A folder, a device or a pipe there is refused at once, never opened, replaced or waited on.
+// No other file of the folder is ever removed or changed. Returns "Failed to write {path}:
+// {reason}", or nothing.
 std::optional<std::string> replace_file(const std::string& path, const FileFill& fill);
 
 }  // namespace vintrel

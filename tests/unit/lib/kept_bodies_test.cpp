@@ -312,7 +312,7 @@ TEST_F(KeptBodies, SavingOverAFileKeepsItsModeAndWritesThroughALinkAsSaveFileDoe
     }
 }
 
-TEST_F(KeptBodies, TheLongestFileNameSavesAndPartsLeftByAKilledSaveAreCleared) {
+TEST_F(KeptBodies, TheLongestFileNameSavesAndFilesNamedLikePartsAreLeftAlone) {
     KeptBodyStore store(folder());
     ASSERT_FALSE(store.open());
     const std::string id = store.keep_bytes("kept").value().id;
@@ -322,7 +322,8 @@ TEST_F(KeptBodies, TheLongestFileNameSavesAndPartsLeftByAKilledSaveAreCleared) {
         for (int i = 0; i < times; ++i) out += piece;
         return out;
     };
-    // 255 bytes each; the part's name is cut short, never inside a character.
+    // 255 bytes each, saved over a file there and beside a file named as a part of it would be
+    // (the hidden name is cut short, never inside a character).
     const struct {
         std::string name;
         std::string part_prefix;
@@ -332,22 +333,26 @@ TEST_F(KeptBodies, TheLongestFileNameSavesAndPartsLeftByAKilledSaveAreCleared) {
     };
     for (const auto& c : long_names) {
         const fs::path target = root_ / "saves" / c.name;
-        write_bytes(root_ / "saves" / (c.part_prefix + "5.part"), "left by a killed save");
+        const std::string part = c.part_prefix + "5.part";
+        write_bytes(target, "old");
+        write_bytes(root_ / "saves" / part, "not this program's");
         EXPECT_EQ(save_kept_body(&store, id, target.string()), std::nullopt) << c.name.size();
         EXPECT_EQ(read_bytes(target), "kept");
-        EXPECT_EQ(names_in(root_ / "saves"), std::vector<std::string>{c.name});
+        std::vector<std::string> expected{c.name, part};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names_in(root_ / "saves"), expected);
+        EXPECT_EQ(read_bytes(root_ / "saves" / part), "not this program's");
         fs::remove(target);
+        fs::remove(root_ / "saves" / part);
     }
 
-    // Left by killed saves of this target (the digits of an earlier version were not padded).
-    const std::vector<std::string> stale = {".report.json.123.part",
-                                            ".report.json.0000000042.part"};
-    // Not parts of this target, or a part a save is writing now.
-    const std::vector<std::string> others = {".report.json.abc.part", ".other.json.1.part",
-                                             "report.json.1.part", ".report.json.12345678901.part",
-                                             ".report.json.7.part"};
-    for (const auto& name : stale) write_bytes(root_ / "saves" / name, "part");
-    for (const auto& name : others) write_bytes(root_ / "saves" / name, "other");
+    // Whatever their names and whoever holds them, the files beside the target were not made
+    // by this save: none of them is removed or changed.
+    const std::vector<std::string> others = {
+        ".report.json.123.part", ".report.json.0000000042.part", ".report.json.abc.part",
+        ".other.json.1.part",    "report.json.1.part",           ".report.json.12345678901.part",
+        ".report.json.7.part"};
+    for (const auto& name : others) write_bytes(root_ / "saves" / name, name);
     const int writing = ::open((root_ / "saves" / ".report.json.7.part").c_str(), O_RDONLY);
     ASSERT_GE(writing, 0);
     ASSERT_EQ(::flock(writing, LOCK_EX), 0);
@@ -357,6 +362,7 @@ TEST_F(KeptBodies, TheLongestFileNameSavesAndPartsLeftByAKilledSaveAreCleared) {
     expected.emplace_back("report.json");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names_in(root_ / "saves"), expected);
+    for (const auto& name : others) EXPECT_EQ(read_bytes(root_ / "saves" / name), name);
 }
 
 TEST(SaveKeptBodyCommand, RefusesBadArgumentsWithClearTexts) {

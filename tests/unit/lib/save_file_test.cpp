@@ -1,0 +1,419 @@
+#include "save_file.hpp"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <span>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "file_descriptor.hpp"
+#include "replace_file.hpp"
+#include "temp_folder.hpp"
+
+namespace vintrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The ordinary user the saves run as ("nobody"), a team they belong to besides their own
+// group, and another user.
+constexpr uid_t user = 65534;
+constexpr gid_t user_group = 65534;
+constexpr gid_t team = 4242;
+constexpr uid_t other = 4243;
+
+std::string read_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Made by the superuser, with the owners and mode given.
+void make_folder(const fs::path& path, uid_t uid, gid_t gid, mode_t mode) {
+    fs::create_directory(path);
+    EXPECT_EQ(::chown(path.c_str(), uid, gid), 0) << path;
+    EXPECT_EQ(::chmod(path.c_str(), mode), 0) << path;
+}
+
+void make_file(const fs::path& path, const std::string& bytes, uid_t uid, gid_t gid, mode_t mode) {
+    std::ofstream(path, std::ios::binary) << bytes;
+    EXPECT_EQ(::chown(path.c_str(), uid, gid), 0) << path;
+    EXPECT_EQ(::chmod(path.c_str(), mode), 0) << path;
+}
+
+// Runs `act` in a child process, so that what it changes of the process (its user, its
+// limits, its filter of system calls) ends with it, and hands back what it answered.
+std::optional<std::string> in_child(const std::function<std::optional<std::string>()>& act) {
+    int ends[2] = {-1, -1};
+    if (::pipe(ends) != 0) return "<no pipe>";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        const auto failure = act();
+        const std::string said = failure ? "!" + *failure : "=";
+        (void)write_all(ends[1], std::as_bytes(std::span(said)));
+        ::_exit(0);
+    }
+    ::close(ends[1]);
+    std::string said;
+    char buffer[4096];
+    // Until the child ends (its end of the pipe closes), or it is silent for 30 s.
+    for (int reads = 0; reads < 1000; ++reads) {
+        pollfd ready{ends[0], POLLIN, 0};
+        if (::poll(&ready, 1, 30'000) != 1) break;
+        const ssize_t got = ::read(ends[0], buffer, sizeof buffer);
+        if (got <= 0) break;
+        said.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(ends[0]);
+    if (child > 0) ::waitpid(child, nullptr, 0);
+    if (said == "=") return std::nullopt;
+    if (said.empty()) return "<no answer from the child>";
+    return said.substr(1);
+}
+
+// Runs `save` as the ordinary user (a member of `team` too), in a child process.
+std::optional<std::string> as_user(const std::function<std::optional<std::string>()>& save) {
+    return in_child([&save]() -> std::optional<std::string> {
+        const gid_t groups[] = {team};
+        if (::setgroups(1, groups) != 0 || ::setgid(user_group) != 0 || ::setuid(user) != 0)
+            return "<could not become the user>";
+        ::umask(022);
+        return save();
+    });
+}
+
+// From here on no file of the process may grow past `bytes`: a write past it fails with
+// "File too large", as one on a full disk fails.
+void limit_file_size(rlim_t bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, bytes};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+// From here on the process opens no unnamed files (O_TMPFILE), as on a file system that has
+// none: open() answers "Operation not supported". The filter reads x86-64 system calls.
+#if defined(__x86_64__)
+constexpr bool refusing_unnamed_files = true;
+bool refuse_unnamed_files() {
+    constexpr std::uint32_t unnamed = O_TMPFILE & ~O_DIRECTORY;
+    constexpr std::uint32_t args = offsetof(seccomp_data, args);
+    sock_filter filter[] = {
+        /* 0 */ BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        /* 1 */ BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 0, 8),
+        /* 2 */ BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        /* 3 */ BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat, 3, 0),
+        /* 4 */ BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_open, 0, 5),
+        // The flags: the low half of open's second argument, of openat's third.
+        /* 5 */ BPF_STMT(BPF_LD | BPF_W | BPF_ABS, args + 8),
+        /* 6 */ BPF_STMT(BPF_JMP | BPF_JA, 1),
+        /* 7 */ BPF_STMT(BPF_LD | BPF_W | BPF_ABS, args + 16),
+        /* 8 */ BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, unnamed, 0, 1),
+        /* 9 */ BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+        /* 10 */ BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+#else
+constexpr bool refusing_unnamed_files = false;
+bool refuse_unnamed_files() { return false; }
+#endif
+
+// What a file of the folder holds after the save: its bytes (read through a link), owners
+// and mode, and whether the name is a symbolic link.
+struct Held {
+    std::string name;
+    std::string bytes;
+    uid_t uid;
+    gid_t gid;
+    unsigned mode;
+    bool link = false;
+};
+
+void expect_held(const fs::path& folder, const Held& held, const std::string& what) {
+    const fs::path file = folder / held.name;
+    const std::string label = what + ": " + held.name;
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) {
+        ADD_FAILURE() << label << " is gone";
+        return;
+    }
+    EXPECT_EQ(read_bytes(file), held.bytes) << label;
+    EXPECT_EQ(info.st_uid, held.uid) << label << ", its owner";
+    EXPECT_EQ(info.st_gid, held.gid) << label << ", its group";
+    EXPECT_EQ(info.st_mode & 07777U, held.mode) << label << ", its mode";
+    EXPECT_EQ(fs::is_symlink(file), held.link) << label << ", a link or not";
+}
+
+struct SaveCase {
+    const char* what;
+    // Makes the folder and what it holds.
+    std::function<void(const fs::path& folder)> arrange;
+    // The reason of the failure, or nothing when "data.json" is saved.
+    std::optional<std::string> reason;
+    std::vector<Held> after;
+};
+
+class SaveAsUser : public test::TempFolder {
+  protected:
+    void SetUp() override {
+        if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser to become another user";
+        TempFolder::SetUp();
+        ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
+    }
+};
+
+TEST_F(SaveAsUser, TreatsTheFilesThatWereThereAsTheDesktopsOwnSaveDoes) {
+    const std::string refused = "Permission denied (os error 13)";
+    const SaveCase cases[] = {
+        {"a write-protected file of the user's",
+         [](const fs::path& f) {
+             make_folder(f, user, user_group, 0755);
+             make_file(f / "data.json", "old", user, user_group, 0444);
+         },
+         refused,
+         {{"data.json", "old", user, user_group, 0444}}},
+        {"the superuser's file in the user's folder",
+         [](const fs::path& f) {
+             make_folder(f, user, user_group, 0755);
+             make_file(f / "data.json", "old", 0, 0, 0644);
+         },
+         refused,
+         {{"data.json", "old", 0, 0, 0644}}},
+        {"the user's file in a folder they may not write",
+         [](const fs::path& f) {
+             make_folder(f, 0, 0, 0755);
+             make_file(f / "data.json", "old", user, user_group, 0644);
+         },
+         std::nullopt,
+         {{"data.json", "new", user, user_group, 0644}}},
+        {"another user's open file in a sticky folder",
+         [](const fs::path& f) {
+             make_folder(f, 0, 0, 01777);
+             make_file(f / "data.json", "old", other, other, 0666);
+         },
+         std::nullopt,
+         {{"data.json", "new", other, other, 0666}}},
+        {"a file the user's team shares, in the user's folder",
+         [](const fs::path& f) {
+             make_folder(f, user, user_group, 0755);
+             make_file(f / "data.json", "old", 0, team, 0664);
+         },
+         std::nullopt,
+         {{"data.json", "new", 0, team, 0664}}},
+        {"a file with a second name",
+         [](const fs::path& f) {
+             make_folder(f, user, user_group, 0755);
+             make_file(f / "data.json", "old", user, user_group, 0644);
+             fs::create_hard_link(f / "data.json", f / "copy.json");
+         },
+         std::nullopt,
+         {{"data.json", "new", user, user_group, 0644},
+          {"copy.json", "new", user, user_group, 0644}}},
+        {"a symbolic link",
+         [](const fs::path& f) {
+             make_folder(f, user, user_group, 0755);
+             make_file(f / "real.json", "old", user, user_group, 0640);
+             fs::create_symlink("real.json", f / "data.json");
+         },
+         std::nullopt,
+         {{"data.json", "new", user, user_group, 0640, true},
+          {"real.json", "new", user, user_group, 0640}}},
+        {"the user's own files named like parts, beside the file",
+         [](const fs::path& f) {
+             make_folder(f, user, user_group, 0755);
+             make_file(f / "data.json", "old", user, user_group, 0600);
+             make_file(f / ".data.json.2024.part", "mine", user, user_group, 0644);
+             make_file(f / ".data.json.1.part", "mine too", user, user_group, 0444);
+         },
+         std::nullopt,
+         {{"data.json", "new", user, user_group, 0600},
+          {".data.json.2024.part", "mine", user, user_group, 0644},
+          {".data.json.1.part", "mine too", user, user_group, 0444}}},
+        // What worked before keeps working.
+        {"the user's own file in their folder",
+         [](const fs::path& f) {
+             make_folder(f, user, user_group, 0755);
+             make_file(f / "data.json", "old", user, user_group, 0640);
+         },
+         std::nullopt,
+         {{"data.json", "new", user, user_group, 0640}}},
+        {"a new file in the user's folder",
+         [](const fs::path& f) { make_folder(f, user, user_group, 0755); },
+         std::nullopt,
+         {{"data.json", "new", user, user_group, 0644}}},
+        {"a new file in a folder the user may not write",
+         [](const fs::path& f) { make_folder(f, 0, 0, 0755); },
+         refused,
+         {}},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        const fs::path folder = folder_ / std::to_string(++number);
+        c.arrange(folder);
+        const std::string path = (folder / "data.json").string();
+        std::vector<std::string> names = names_in(folder);
+        if (!c.reason && !fs::exists(folder / "data.json")) names.emplace_back("data.json");
+        std::sort(names.begin(), names.end());
+
+        const auto answer = as_user([&path] { return save_file(path, "new"); });
+        EXPECT_EQ(answer.value_or("<saved>"),
+                  c.reason ? "Failed to write " + path + ": " + *c.reason : "<saved>")
+            << c.what;
+        EXPECT_EQ(names_in(folder), names) << c.what << ": names came or went";
+        for (const auto& held : c.after) expect_held(folder, held, c.what);
+    }
+}
+
+class ReplaceFile : public test::TempFolder {};
+
+// A save that is killed leaves only what it had named: nothing may have a name in the
+// folder while the content is still being written.
+TEST_F(ReplaceFile, NamesNothingNewWhileItWrites) {
+    const fs::path target = folder_ / "data.json";
+    const struct {
+        const char* what;
+        std::optional<std::string> before;
+    } cases[] = {
+        {"a new file", std::nullopt},
+        {"a file replaced", "old"},
+    };
+    for (const auto& c : cases) {
+        fs::remove(target);
+        if (c.before) std::ofstream(target, std::ios::binary) << *c.before;
+        const std::vector<std::string> before = names_in(folder_);
+        std::vector<std::string> while_writing;
+        const auto failure = replace_file(target.string(), [&](int fd) {
+            while_writing = names_in(folder_);
+            return write_all(fd, std::as_bytes(std::span(std::string_view("new"))));
+        });
+        EXPECT_EQ(failure, std::nullopt) << c.what;
+        EXPECT_EQ(while_writing, before) << c.what;
+        EXPECT_EQ(names_in(folder_), std::vector<std::string>{"data.json"}) << c.what;
+        EXPECT_EQ(read_bytes(target), "new") << c.what;
+    }
+}
+
+TEST_F(SaveAsUser, AFullDiskLeavesTheUsersOwnFileWholeAndNoNewFile) {
+    const struct {
+        const char* what;
+        bool before;
+        bool through_link;
+    } cases[] = {
+        {"the user's file", true, false},
+        {"a link to the user's file", true, true},
+        {"a new file", false, false},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        const fs::path folder = folder_ / std::to_string(++number);
+        make_folder(folder, user, user_group, 0755);
+        const fs::path real = folder / (c.through_link ? "real.json" : "data.json");
+        if (c.before) make_file(real, std::string(60'000, 'o'), user, user_group, 0644);
+        if (c.through_link) fs::create_symlink("real.json", folder / "data.json");
+        const std::vector<std::string> names = names_in(folder);
+        const std::string path = (folder / "data.json").string();
+
+        const auto answer = as_user([&path] {
+            limit_file_size(70'000);
+            return save_file(path, std::string(80'000, 'n'));
+        });
+        EXPECT_EQ(answer.value_or("<saved>"),
+                  "Failed to write " + path + ": File too large (os error 27)")
+            << c.what;
+        EXPECT_EQ(names_in(folder), names) << c.what;
+        if (c.before) {
+            EXPECT_TRUE(read_bytes(real) == std::string(60'000, 'o')) << c.what << ": cut short";
+        }
+    }
+}
+
+// Where the file system has no unnamed files, a hidden part stands in for them: the same whole
+// file or nothing, and a name another took meanwhile is not taken from them.
+TEST_F(ReplaceFile, KeepsAFileWholeOrMakesNoneWithAndWithoutUnnamedFiles) {
+    const fs::path target = folder_ / "data.json";
+    const std::string too_large = "File too large (os error 27)";
+    const struct {
+        const char* what;
+        std::optional<std::string> before;
+        bool full_disk;
+        bool taken_meanwhile;
+        std::optional<std::string> reason;
+        std::optional<std::string> after;
+    } cases[] = {
+        {"a new file", std::nullopt, false, false, std::nullopt, "new"},
+        {"a file replaced", "old", false, false, std::nullopt, "new"},
+        {"a new file on a full disk", std::nullopt, true, false, too_large, std::nullopt},
+        {"a file replaced on a full disk", "old", true, false, too_large, "old"},
+        {"a name another takes while the new file is written", std::nullopt, false, true,
+         "File exists (os error 17)", "someone else's"},
+    };
+    for (const bool unnamed : {true, !refusing_unnamed_files}) {
+        for (const auto& c : cases) {
+            const std::string label =
+                std::string(unnamed ? "" : "without unnamed files, ") + c.what;
+            fs::remove(target);
+            if (c.before) std::ofstream(target, std::ios::binary) << *c.before;
+            const auto answer = in_child([&]() -> std::optional<std::string> {
+                if (!unnamed) {
+                    if (!refuse_unnamed_files()) return "<no filter of system calls>";
+                    if (::open(folder_.c_str(), O_TMPFILE | O_WRONLY, 0600) >= 0 ||
+                        errno != EOPNOTSUPP)
+                        return "<unnamed files are still made>";
+                }
+                if (c.full_disk) limit_file_size(50'000);
+                const std::string content = c.full_disk ? std::string(60'000, 'n') : "new";
+                return replace_file(target.string(), [&](int fd) {
+                    if (c.taken_meanwhile) std::ofstream(target) << "someone else's";
+                    return write_all(fd, std::as_bytes(std::span(content)));
+                });
+            });
+            EXPECT_EQ(
+                answer.value_or("<saved>"),
+                c.reason ? "Failed to write " + target.string() + ": " + *c.reason : "<saved>")
+                << label;
+            EXPECT_EQ(names_in(folder_),
+                      c.after ? std::vector<std::string>{"data.json"} : std::vector<std::string>{})
+                << label;
+            if (c.after) {
+                EXPECT_EQ(read_bytes(target), *c.after) << label;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vintrel
