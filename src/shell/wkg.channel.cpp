@@ -24,16 +24,22 @@ void reply_now(WebKitScriptMessageReply* reply, JSCValue* message, const std::st
     webkit_script_message_reply_return_value(reply, value.get());
 }
 
-void on_answer_delivered(GObject* view, GAsyncResult* result, gpointer) {
-    // Nothing to read: a page that went away meanwhile has nobody waiting for the answer.
+void on_answer_delivered(GObject* view, GAsyncResult* result, gpointer data) {
+    const std::unique_ptr<std::string> command(static_cast<std::string*>(data));
     GError* error = nullptr;
     const gobject_ptr<JSCValue> value(webkit_web_view_call_async_javascript_function_finish(
         WEBKIT_WEB_VIEW(view), result, &error));
     const gerror_ptr owned_error(error);
+    // The page went away, or its engine could not take the call. The answer function throws
+    // nothing, so the engine's text quotes no argument: neither the key nor the answer is logged.
+    if (error != nullptr)
+        g_warning("The answer to command %s did not reach the page: %s", command->c_str(),
+                  error->message);
 }
 
 // Hands a command's answer to the page's stand-in, which settles the call of that ticket.
-void deliver(ChannelBinding& binding, const std::string& ticket, const std::string& envelope) {
+void deliver(ChannelBinding& binding, const std::string& command, const std::string& ticket,
+             const std::string& envelope) {
     if (binding.view == nullptr) return;
     GVariantBuilder arguments;
     g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
@@ -44,7 +50,8 @@ void deliver(ChannelBinding& binding, const std::string& ticket, const std::stri
     static const std::string body = channel_answer_script();
     webkit_web_view_call_async_javascript_function(
         binding.view, body.c_str(), static_cast<gssize>(body.size()),
-        g_variant_builder_end(&arguments), nullptr, nullptr, nullptr, on_answer_delivered, nullptr);
+        g_variant_builder_end(&arguments), nullptr, nullptr, nullptr, on_answer_delivered,
+        new std::string(command));
 }
 
 // A command the page waits for: answered once, whichever thread finishes it, by a call into
@@ -65,10 +72,10 @@ class PendingAnswer {
     void send(const CommandReply& answer) {
         if (std::exchange(sent_, true)) return;
         // Written here, on whichever thread answered; the UI thread only hands it over.
-        dispatch(
-            [binding = binding_, ticket = ticket_, envelope = page_envelope(answer, command_)] {
-                deliver(*binding, ticket, envelope);
-            });
+        dispatch([binding = binding_, command = command_, ticket = ticket_,
+                  envelope = page_envelope(answer, command_)] {
+            deliver(*binding, command, ticket, envelope);
+        });
     }
 
   private:
@@ -83,7 +90,9 @@ constexpr std::string_view invalid_message = "Invalid command message: expected 
 gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                     gpointer data) {
     auto* binding = static_cast<ChannelBinding*>(data);
-    gchar_ptr json(jsc_value_to_json(value, 0));
+    // The stand-in sends its message as JSON text; a frame's bare handler sends any value.
+    gchar_ptr json(jsc_value_is_string(value) ? jsc_value_to_string(value)
+                                              : jsc_value_to_json(value, 0));
     auto message = read_channel_message(json ? json.get() : "");
     std::string name = message ? message->cmd : std::string();
     const auto refuse = [&](std::string_view text) {

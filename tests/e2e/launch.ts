@@ -50,6 +50,8 @@ export interface VintrelSession extends WebDriverSession {
   screenshot(path: string): Promise<void>;
   /** Runs an X client (xdotool, xclip ...) on the program's display. */
   x11(command: string, args: string[]): Promise<string>;
+  /** What WebKitWebDriver and the program it started have written to stdout and stderr so far. */
+  output(): string;
   close(): Promise<void>;
 }
 
@@ -99,7 +101,7 @@ process.once('exit', () => {
 });
 
 /** The processes that run (not ended and unreaped), with their parent and process group. */
-function runningProcesses(): { pid: number; parent: number; group: number }[] {
+function runningProcesses(): { pid: number; parent: number; group: number; name: string }[] {
   const found = [];
   for (const name of readdirSync('/proc')) {
     if (!/^\d+$/.test(name)) continue;
@@ -107,7 +109,12 @@ function runningProcesses(): { pid: number; parent: number; group: number }[] {
       const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
       const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
       if (fields[0] === 'Z') continue;
-      found.push({ pid: Number(name), parent: Number(fields[1]), group: Number(fields[2]) });
+      found.push({
+        pid: Number(name),
+        parent: Number(fields[1]),
+        group: Number(fields[2]),
+        name: stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')')),
+      });
     } catch {
       /* gone meanwhile */
     }
@@ -123,6 +130,16 @@ function othersInGroup(leader: number): number {
 /** Whether the program a session's WebKitWebDriver started still runs. */
 export function programRuns(session: Pick<VintrelSession, 'driverPid'>): boolean {
   return runningProcesses().some(({ parent }) => parent === session.driverPid);
+}
+
+/** The process id of the engine's web process that runs the program's page, if one runs. */
+export function webProcessOf(session: Pick<VintrelSession, 'driverPid'>): number | undefined {
+  const processes = runningProcesses();
+  const program = processes.find(({ parent }) => parent === session.driverPid);
+  // The kernel keeps 15 characters of a name: WebKitWebProcess is "WebKitWebProces".
+  return processes.find(
+    ({ parent, name }) => parent === program?.pid && name.startsWith('WebKitWebProces'),
+  )?.pid;
 }
 
 /** Waits, at most timeoutMs, until the group has no process but its leader; says whether. */
@@ -227,6 +244,7 @@ export async function launchVintrel(options: LaunchOptions = {}): Promise<Vintre
   let driver: ChildProcess | undefined;
   let base = '';
   let sessionId = '';
+  let driverLog = '';
   const started = { display: '', at: 0 };
   let closed = false;
 
@@ -257,7 +275,6 @@ export async function launchVintrel(options: LaunchOptions = {}): Promise<Vintre
 
     const port = await freePort();
     base = `http://127.0.0.1:${port}`;
-    let driverLog = '';
     const spawned = track(
       spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], {
         env,
@@ -298,6 +315,7 @@ export async function launchVintrel(options: LaunchOptions = {}): Promise<Vintre
     screenshot: async (path) =>
       void (await runCapture('import', ['-window', 'root', path], x11Env, 20_000)),
     x11: (command, args) => runCapture(command, args, x11Env, 10_000),
+    output: () => driverLog,
     close: cleanup,
   };
 }
