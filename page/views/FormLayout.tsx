@@ -39,8 +39,12 @@ export interface FormLayoutProps<F extends FieldDefs> {
 }
 
 // Two columns where the result still has room beside the form, its column widening with the
-// view; in a narrower view the form stands above the result.
-const FORM_COLUMN = 'w-full max-w-sm @2xl:min-h-0 @2xl:w-72 @2xl:overflow-y-auto @5xl:w-full';
+// view; in a narrower view the form stands above the result. In a wide view the column has room
+// for a whole EHR id in a field: 36 characters, none wider than a digit (1ch), and 6rem for the
+// field's paddings, clear button and borders and the panel's.
+const FORM_COLUMN =
+  'w-full max-w-sm @2xl:min-h-0 @2xl:w-72 @2xl:overflow-y-auto @5xl:w-full ' +
+  '@5xl:max-w-[calc(36ch+6rem)]';
 // Under the form, the result fits the window together with the form's action row, so that a
 // finished request shows its outcome (the status and ten lines) and the next action at once.
 const RESULT_AREA =
