@@ -1,6 +1,13 @@
 import { useState, type ReactNode } from 'react';
 import { Eye, EyeOff, X } from 'lucide-react';
-import { FIELD_BOX, FIELD_CAPTION, FIELD_ICON_BUTTON } from './fieldStyles';
+import {
+  FIELD_BESIDE_BUTTON,
+  FIELD_BESIDE_TWO_BUTTONS,
+  FIELD_BOX,
+  FIELD_BUTTONS,
+  FIELD_CAPTION,
+  FIELD_ICON_BUTTON,
+} from './fieldStyles';
 
 export interface TextFieldProps {
   label: ReactNode;
@@ -29,7 +36,7 @@ export function TextField({
       <span className={FIELD_CAPTION}>{label}</span>
       <span className="relative block">
         <input
-          className={`${FIELD_BOX} ${isPassword ? 'pr-14' : 'pr-8'}`}
+          className={`${FIELD_BOX} ${isPassword ? FIELD_BESIDE_TWO_BUTTONS : FIELD_BESIDE_BUTTON}`}
           type={inputType}
           value={value}
           placeholder={placeholder}
@@ -37,7 +44,7 @@ export function TextField({
           autoComplete={autoComplete}
           onChange={(event) => onChange(event.target.value)}
         />
-        <span className="absolute inset-y-0 right-2 flex items-center gap-1">
+        <span className={FIELD_BUTTONS}>
           {isPassword && (
             <button
               type="button"

@@ -8,3 +8,12 @@ export const FIELD_BOX =
 
 export const FIELD_ICON_BUTTON =
   'flex cursor-pointer items-center text-gray-400 hover:text-gray-600 dark:hover:text-gray-300';
+
+// A text field's buttons (clear, show password) stand inside its box at the right: 0.5rem from
+// its edge, 0.875rem (their icon) each, 0.25rem apart. The text ends 0.5rem before them, so the
+// box's right padding is what they take and that gap, never less: no text runs under them.
+export const FIELD_BUTTONS = 'absolute inset-y-0 right-2 flex items-center gap-1';
+/** The right padding beside one button: 0.5 + 0.875 + 0.5 rem. */
+export const FIELD_BESIDE_BUTTON = 'pr-7.5';
+/** The right padding beside two buttons: 0.5 + 2 × 0.875 + 0.25 + 0.5 rem. */
+export const FIELD_BESIDE_TWO_BUTTONS = 'pr-12';

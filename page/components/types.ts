@@ -28,3 +28,13 @@ export interface KeptResponse {
   bytes: number;
   contentType: string;
 }
+
+/**
+ * What the history says of a request, apart from the request's own outcome: that it could not
+ * record it, or that older entries gave way to it.
+ */
+export interface HistoryLine {
+  text: string;
+  /** Whether the request is in the history. */
+  recorded: boolean;
+}

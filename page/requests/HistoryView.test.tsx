@@ -207,6 +207,28 @@ describe('Request History view', { timeout: 30_000 }, () => {
     expect(rows()[0]).toHaveAttribute('aria-pressed', 'true');
   });
 
+  it("notes over the replay's outcome the entries that gave way to it, until the list changes", async () => {
+    const user = userEvent.setup();
+    host.on('api_request', () => ({ status: 200, headers: {}, body: '{"ok":true}' }));
+    storeHistory([
+      historyEntry('a', `${SERVER}/a`),
+      { ...historyEntry('b', `${SERVER}/b`), body: 'x'.repeat(2000) },
+      historyEntry('c', `${SERVER}/c`),
+    ]);
+    render(<RequestHistoryView />);
+    limitLocalStorage(10_000).leaveRoom(0);
+    await user.click(screen.getByRole('button', { name: /Replay/ }));
+    const note = await screen.findByText(
+      'The history was full: its 2 oldest entries were removed to make room.',
+    );
+    expect(note).toHaveAttribute('role', 'status');
+    expect(screen.getByText('2 requests')).toBeInTheDocument();
+    expect(readHistory().map((e) => e.url)).toEqual([`${SERVER}/a`, `${SERVER}/a`]);
+    await user.click(screen.getByRole('button', { name: 'Delete entry' }));
+    expect(screen.getByText('1 request')).toBeInTheDocument();
+    expect(screen.queryByRole('status')).toBeNull();
+  });
+
   it.each([
     ['Delete entry', 'Could not delete the entry'],
     ['Clear', 'Could not clear the history'],

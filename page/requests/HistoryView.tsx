@@ -3,6 +3,7 @@ import { useEffect, useRef } from 'react';
 import { Button } from '../components/Button';
 import { DiagnosticsPanel } from '../components/DiagnosticsPanel';
 import { ErrorLine } from '../components/ErrorLine';
+import { HistoryNote } from '../components/HistoryNote';
 import { methodBadgeClasses } from '../components/methodBadges';
 import { ResponseArea } from '../components/ResponseArea';
 import { scrollIntoBox, useResultIntoView } from '../components/useResultIntoView';
@@ -143,6 +144,9 @@ export function RequestHistoryView() {
                 <DiagnosticsPanel diagnostics={selected} />
               </section>
               <div ref={result} className="flex flex-col @3xl:min-h-[20rem] @3xl:flex-1">
+                {/* Over the replay's outcome, which a finished replay brings into view even
+                    when the entry's request above runs long. */}
+                <HistoryNote line={history.historyLine} className="mb-3" />
                 <ResponseArea state={executor} options={{ showDiagnostics: false }} />
               </div>
             </>

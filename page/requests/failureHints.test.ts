@@ -7,6 +7,7 @@ import {
   HINT_TLS,
   transportErrorHint,
 } from './failureHints';
+import { HOST_FAILURE_TEXTS, hostFailureText } from '../test/hostFailureTexts';
 
 describe('transportErrorHint', () => {
   it.each([
@@ -40,5 +41,36 @@ describe('transportErrorHint', () => {
     expect(HINT_GENERAL).toBe(
       'Check that the CDR URL in Settings is correct and that the server is reachable from this machine.',
     );
+  });
+});
+
+// Each failure text the host writes, filled in as the host fills it for a request to the CDR.
+describe('the hint for each failure text of the host', () => {
+  const URL = 'http://127.0.0.1:8090/mostrand/rest/openehr/v1/ehr';
+  const HINTS: Record<string, [hint: string, values?: Record<string, string>]> = {
+    'stalled after its headers': [HINT_TIMEOUT],
+    'stalled in the middle': [HINT_TIMEOUT],
+    'cut head': [HINT_GENERAL],
+    'not HTTP': [HINT_GENERAL],
+    'header line too long': [HINT_GENERAL],
+    refused: [HINT_CONNECTION_REFUSED],
+    DNS: [
+      HINT_DNS,
+      {
+        url: 'http://cdr.example.org:8090/mostrand/rest/openehr/v1/ehr',
+        cause: 'Could not resolve host: cdr.example.org',
+      },
+    ],
+    TLS: [HINT_TLS, { url: 'https://127.0.0.1:8443/mostrand/rest/openehr/v1/ehr' }],
+  };
+
+  it('knows the hint of every text', () => {
+    expect(Object.keys(HINTS).sort()).toEqual(Object.keys(HOST_FAILURE_TEXTS).sort());
+  });
+
+  it.each(Object.entries(HINTS))('%s', (name, [hint, values]) => {
+    const url = values?.url ?? URL;
+    const text = hostFailureText(name, { seconds: '120', ...values, url, effective_url: url });
+    expect(transportErrorHint(text)).toBe(hint);
   });
 });

@@ -15,7 +15,8 @@ const RULES: ReadonlyArray<readonly [readonly string[], string]> = [
   [['connection refused', 'tcp connect'], HINT_CONNECTION_REFUSED],
   [['dns', 'lookup', 'resolve'], HINT_DNS],
   [['certificate', 'tls', 'ssl'], HINT_TLS],
-  [['timed out', 'timeout'], HINT_TIMEOUT],
+  // The host says of a body that stopped arriving that "the server sent nothing for 120 s".
+  [['timed out', 'timeout', 'sent nothing for'], HINT_TIMEOUT],
 ];
 
 export function transportErrorHint(message: string): string {

@@ -11,7 +11,7 @@ import {
   type HistoryEntry,
   type NewHistoryEntry,
 } from './historyStore';
-import { limitLocalStorage, QUOTA_MESSAGE } from '../test/quotaStorage';
+import { limitLocalStorage, QUOTA_MESSAGE, quotaCost } from '../test/quotaStorage';
 
 let events = 0;
 const count = () => events++;
@@ -181,49 +181,113 @@ describe('adding', () => {
     expect(localStorage.getItem(HISTORY_KEY)).not.toMatch(/YTpi|eDp5|sid=1/);
   });
 
-  it('drops the older half and retries once when the storage is full', () => {
-    writeHistory(
-      Array.from({ length: 10 }, (_, i) => ({ ...entry(), id: `old${i}` }) as HistoryEntry),
-    );
-    const realSetItem = Storage.prototype.setItem;
-    const setItem = vi.spyOn(Storage.prototype, 'setItem').mockImplementationOnce(() => {
-      throw new DOMException('full', 'QuotaExceededError');
-    });
-    setItem.mockImplementation(function (this: Storage, key: string, value: string) {
-      realSetItem.call(this, key, value);
-    });
-    addHistoryEntry(entry({ url: 'new' }));
-    expect(readHistory().map((e) => (e.id.startsWith('old') ? e.id : e.url))).toEqual([
-      'new',
-      'old0',
-      'old1',
-      'old2',
-      'old3',
-      'old4',
-    ]);
-  });
-
-  it('drops nothing when other records fill the storage, and lets the refusal reach the caller', () => {
-    writeHistory([
-      { ...entry(), id: 'old0' } as HistoryEntry,
-      { ...entry(), id: 'old1' } as HistoryEntry,
-    ]);
-    const before = localStorage.getItem(HISTORY_KEY);
-    limitLocalStorage(20_000).leaveRoom(50);
-    events = 0;
-    expect(() => addHistoryEntry(entry({ url: 'new' }))).toThrow(QUOTA_MESSAGE);
-    expect(localStorage.getItem(HISTORY_KEY)).toBe(before);
-    expect(events).toBe(0);
-  });
-
-  it('lets a second refusal reach the caller, with the stored list untouched', () => {
-    // The real storage refuses an entry larger than its quota.
+  it('lets the refusal of an entry larger than the whole storage reach the caller, the list untouched', () => {
+    // The test's own storage refuses a text larger than its quota.
     addHistoryEntry(entry({ url: 'kept' }));
     const before = localStorage.getItem(HISTORY_KEY);
     events = 0;
     expect(() => addHistoryEntry(entry({ body: 'x'.repeat(6_000_000) }))).toThrow(DOMException);
     expect(localStorage.getItem(HISTORY_KEY)).toBe(before);
     expect(events).toBe(0);
+  });
+});
+
+describe('adding to a storage without room', () => {
+  // Earlier entries of about 1 200 bytes each, old0 the newest.
+  const OLD_BODY = 'x'.repeat(1000);
+  const earlier = (count: number) =>
+    Array.from(
+      { length: count },
+      (_, i) => ({ ...entry({ url: `u${i}`, body: OLD_BODY }), id: `old${i}` }) as HistoryEntry,
+    );
+  // What a list costs the storage as the web view counts it, its key included; the new entry
+  // will have a UUID, as long as this one.
+  const UUID_LONG = '00000000-0000-0000-0000-000000000000';
+  const cost = (entries: readonly (NewHistoryEntry | HistoryEntry)[]) =>
+    quotaCost(HISTORY_KEY) +
+    quotaCost(JSON.stringify(entries.map((e) => ('id' in e ? e : { ...e, id: UUID_LONG }))));
+  // Less than the smallest entry: room for the list that should be kept, not for one more.
+  const SLACK = 500;
+
+  interface Case {
+    stored: number;
+    /** The new entry's body. */
+    body: string;
+    /** Earlier entries the storage has room for beside the new one. */
+    kept: number;
+    /** Other records fill the storage, leaving the room; else the history alone fills it. */
+    filler?: boolean;
+  }
+  it.each<[string, Case]>([
+    ['there is room for all', { stored: 5, body: '{}', kept: 5 }],
+    ['one must give way', { stored: 5, body: 'y'.repeat(900), kept: 4 }],
+    ['several must give way', { stored: 5, body: 'y'.repeat(3000), kept: 2 }],
+    ['all earlier ones must give way', { stored: 3, body: 'y'.repeat(5000), kept: 0 }],
+    // The limit takes the hundredth; only those after it give way for room.
+    ['the list is at the limit', { stored: HISTORY_LIMIT, body: '{}', kept: 50 }],
+    // Not the history's room that is wanted: it gives way all the same.
+    [
+      'other records fill the storage',
+      { stored: 2, body: 'y'.repeat(3000), kept: 0, filler: true },
+    ],
+    [
+      'other records leave room for some',
+      { stored: 5, body: 'y'.repeat(3000), kept: 3, filler: true },
+    ],
+    // One dash makes the whole list cost two bytes a character.
+    ['the new entry holds a dash', { stored: 5, body: '\u2013'.repeat(10), kept: 1 }],
+  ])('when %s, the oldest entries give way one by one', (_label, c) => {
+    const before = earlier(c.stored);
+    writeHistory(before);
+    const added = entry({ url: 'new', body: c.body });
+    const room = cost([added, ...before.slice(0, c.kept)]) + SLACK;
+    if (c.filler) limitLocalStorage(500_000).leaveRoom(room - cost(before));
+    else limitLocalStorage(room);
+    events = 0;
+
+    const result = addHistoryEntry(added);
+    const list = readHistory();
+    expect(list.map((e) => (e.url === 'new' ? e.url : e.id))).toEqual([
+      'new',
+      ...before.slice(0, c.kept).map((e) => e.id),
+    ]);
+    expect(result).toEqual({
+      id: list[0]?.id,
+      removed: Math.min(c.stored, HISTORY_LIMIT - 1) - c.kept,
+    });
+    expect(events).toBe(1);
+  });
+
+  const big = entry({ url: 'big', body: 'y'.repeat(20_000) });
+  it.each<[string, () => void]>([
+    ['the history alone fills the storage', () => limitLocalStorage(cost([big]) - 1)],
+    [
+      'other records fill it',
+      () => limitLocalStorage(500_000).leaveRoom(cost([big]) - cost(earlier(3)) - 1),
+    ],
+  ])(
+    'lets the refusal of an entry too large for the storage even alone reach the caller, the list untouched: %s',
+    (_label, limit) => {
+      writeHistory(earlier(3));
+      const before = localStorage.getItem(HISTORY_KEY);
+      limit();
+      events = 0;
+      expect(() => addHistoryEntry(big)).toThrow(QUOTA_MESSAGE);
+      expect(localStorage.getItem(HISTORY_KEY)).toBe(before);
+      expect(events).toBe(0);
+    },
+  );
+  it('gives up nothing for a refusal that is not for room', () => {
+    writeHistory(earlier(3));
+    const realSetItem = Storage.prototype.setItem;
+    const setItem = vi.spyOn(Storage.prototype, 'setItem').mockImplementationOnce(() => {
+      throw new DOMException('The operation is insecure.', 'SecurityError');
+    });
+    setItem.mockImplementation(function (this: Storage, key: string, value: string) {
+      realSetItem.call(this, key, value);
+    });
+    expect(() => addHistoryEntry(entry({ url: 'new' }))).toThrow('The operation is insecure.');
+    expect(readHistory().map((e) => e.id)).toEqual(['old0', 'old1', 'old2']);
   });
 });
 

@@ -58,9 +58,14 @@ export function readHistory(): HistoryEntry[] {
   return parsed.map(readEntry).filter((entry): entry is HistoryEntry => entry !== null);
 }
 
-export function writeHistory(entries: HistoryEntry[]): void {
-  localStorage.setItem(HISTORY_KEY, JSON.stringify(entries));
+/** Stores the list's text and says that the list changed; a refusal changes nothing. */
+function storeHistoryText(text: string): void {
+  localStorage.setItem(HISTORY_KEY, text);
   window.dispatchEvent(new Event(HISTORY_CHANGED_EVENT));
+}
+
+export function writeHistory(entries: HistoryEntry[]): void {
+  storeHistoryText(JSON.stringify(entries));
 }
 
 /** The entry as stored: members in their fixed order, absent ones left out, no credential. */
@@ -89,39 +94,35 @@ function isQuotaError(error: unknown): boolean {
   );
 }
 
-/** Characters the whole storage holds, keys and values, as its quota counts them. */
-function storedLength(): number {
-  let length = 0;
-  for (let i = 0; i < localStorage.length; i++) {
-    const key = localStorage.key(i) ?? '';
-    length += key.length + (localStorage.getItem(key)?.length ?? 0);
-  }
-  return length;
-}
-
-/** Whether the history is what fills the storage: its text is at least half of all stored. */
-function historyFillsStorage(): boolean {
-  const own = HISTORY_KEY.length + (localStorage.getItem(HISTORY_KEY)?.length ?? 0);
-  return 2 * own >= storedLength();
+export interface AddedEntry {
+  /** The id the entry is stored under. */
+  id: string;
+  /** How many of the oldest entries gave way to it because the storage had no room for them. */
+  removed: number;
 }
 
 /**
- * Puts the entry first and cuts the list to the limit. When the history itself fills the
- * storage (large uploads fill it quickly) the older half of the earlier entries goes and the
- * write is tried once more. When other records fill it, its entries would go for room that is
- * not the history's: the refusal then reaches the caller with the list untouched, as does a
- * second refusal. Answers the id the entry is stored under.
+ * Puts the entry first and cuts the list to the limit. When the storage refuses the list for
+ * want of room (an upload holds its whole body, and one template nearly fills the web view's
+ * 5 MiB), the oldest entry gives way and the write is tried again, one entry at a time, so that
+ * no more go than needed. What the storage counts cannot be worked out from here (it counts a
+ * text with one character above U+00FF twice), so each shorter list is tried. Each entry is
+ * written to text once; a try joins the texts. An entry that does not fit even alone, or a
+ * refusal for another reason, reaches the caller with the stored list untouched.
  */
-export function addHistoryEntry(entry: NewHistoryEntry): string {
+export function addHistoryEntry(entry: NewHistoryEntry): AddedEntry {
   const recorded = recordedEntry(entry);
-  const list = [recorded, ...readHistory()].slice(0, HISTORY_LIMIT);
-  try {
-    writeHistory(list);
-  } catch (error) {
-    if (!isQuotaError(error) || !historyFillsStorage()) throw error;
-    writeHistory(list.slice(0, 1 + Math.floor((list.length - 1) / 2)));
+  const texts = [recorded, ...readHistory()]
+    .slice(0, HISTORY_LIMIT)
+    .map((kept) => JSON.stringify(kept));
+  for (let kept = texts.length; ; kept--) {
+    try {
+      storeHistoryText(`[${texts.slice(0, kept).join(',')}]`);
+      return { id: recorded.id, removed: texts.length - kept };
+    } catch (error) {
+      if (kept === 1 || !isQuotaError(error)) throw error;
+    }
   }
-  return recorded.id;
 }
 
 export function deleteHistoryEntry(id: string): void {

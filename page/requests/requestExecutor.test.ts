@@ -1,7 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeHost, type FakeHost } from '../test/fakeHost';
 import { HINT_CONNECTION_REFUSED, HINT_GENERAL } from './failureHints';
-import { HISTORY_KEY, readHistory } from './historyStore';
+import { HISTORY_KEY, readHistory, writeHistory, type HistoryEntry } from './historyStore';
+import { limitLocalStorage, QUOTA_MESSAGE } from '../test/quotaStorage';
 import { shownResponseText } from '../components/responseText';
 import { performRequest, readResponseBody, type PreparedRequest } from './requestExecutor';
 
@@ -206,5 +207,65 @@ describe('performRequest', () => {
       error: null,
       historyError: 'Could not record the request in the history: full',
     });
+  });
+
+  // Three earlier entries of 2 000 bytes in a storage with room for the new one and one of them.
+  const fullHistory = () => {
+    writeHistory(
+      ['a', 'b', 'c'].map(
+        (id) =>
+          ({
+            method: 'POST',
+            url: `http://127.0.0.1:8080/${id}`,
+            headers: {},
+            body: 'x'.repeat(2000),
+            requestedAt: '2026-12-16T10:00:00.000Z',
+            durationMs: 1,
+            status: 201,
+            id,
+          }) as HistoryEntry,
+      ),
+    );
+    limitLocalStorage(localStorage.getItem(HISTORY_KEY)!.length - 2500);
+  };
+  const REMOVED_TWO = 'The history was full: its 2 oldest entries were removed to make room.';
+
+  it.each<[string, () => unknown, Record<string, unknown>]>([
+    ['a reply', reply(200, '[]'), { status: 200, response: '[]', error: null }],
+    [
+      'a reply with a failing status',
+      reply(404, ''),
+      { status: 404, error: 'Request failed with status 404' },
+    ],
+    [
+      'a failure without a reply',
+      () => {
+        throw 'Request to x failed: boom';
+      },
+      { status: null, error: 'Request to x failed: boom' },
+    ],
+  ])(
+    'records %s when the oldest entries give way, saying so apart from its error',
+    async (_case, answer, shown) => {
+      fullHistory();
+      host.on('api_request', answer);
+      const outcome = await performRequest(request());
+      expect(outcome).toMatchObject({ ...shown, historyNote: REMOVED_TWO });
+      expect(outcome.historyError).toBeUndefined();
+      expect(readHistory().map((e) => e.id)).toEqual([outcome.historyId, 'a']);
+    },
+  );
+
+  it('says why an entry too large for the storage even alone is not recorded, keeping the list', async () => {
+    fullHistory();
+    host.on('api_request', reply(200, '[]'));
+    const outcome = await performRequest(request({ method: 'PUT', body: 'y'.repeat(9000) }));
+    expect(outcome).toMatchObject({
+      status: 200,
+      error: null,
+      historyError: `Could not record the request in the history: ${QUOTA_MESSAGE}`,
+    });
+    expect(outcome.historyNote).toBeUndefined();
+    expect(readHistory().map((e) => e.id)).toEqual(['a', 'b', 'c']);
   });
 });

@@ -4,7 +4,8 @@ import { formatXml } from '../components/formatters';
 import type { CodeLanguage, KeptResponse, RequestDiagnostics } from '../components/types';
 import { transportErrorHint } from './failureHints';
 import { markReplyStage } from './heldBody';
-import { addHistoryEntry, type NewHistoryEntry } from './historyStore';
+import { historyRefusal, historyRemovalNote } from './historyLines';
+import { addHistoryEntry, type AddedEntry, type NewHistoryEntry } from './historyStore';
 import { redactHeaders } from './redaction';
 import { sendApiRequest, type ApiResponse, type HeaderMap } from './requestBuilder';
 
@@ -31,8 +32,10 @@ export interface ExecutorState {
   keptBody?: KeptResponse;
   /** The id of the request's entry in the history. */
   historyId?: string;
-  /** Why the request is missing from the history: the storage refused it. */
+  /** Why the request is missing from the history: the storage refused it even alone. */
   historyError?: string;
+  /** Which of the oldest entries gave way to the request's own, in words; a note, no failure. */
+  historyNote?: string;
 }
 
 export type RequestOutcome = Omit<ExecutorState, 'loading'>;
@@ -72,21 +75,21 @@ export function readResponseBody(body: string): ReadBody {
   return { response: body, responseLanguage: 'json', responseValue: value };
 }
 
-/** Said where a request's history entry could not be stored, as a refused connection save is. */
-export function historyRefusal(failure: unknown): string {
-  return `Could not record the request in the history: ${failureMessage(failure)}`;
-}
+type Recorded = Pick<RequestOutcome, 'historyId' | 'historyError' | 'historyNote'>;
 
 /**
- * A full storage must not cost the user the response: the entry is then not kept, and the
- * outcome says so.
+ * A full storage must not cost the user the response: older entries give way to the new one, or
+ * the new one is not kept when it has no room even alone, and the outcome says which.
  */
-function record(entry: NewHistoryEntry): Pick<RequestOutcome, 'historyId' | 'historyError'> {
+function record(entry: NewHistoryEntry): Recorded {
+  let added: AddedEntry;
   try {
-    return { historyId: addHistoryEntry(entry) };
+    added = addHistoryEntry(entry);
   } catch (failure) {
     return { historyError: historyRefusal(failure) };
   }
+  const note = historyRemovalNote(added.removed);
+  return note === null ? { historyId: added.id } : { historyId: added.id, historyNote: note };
 }
 
 /** Sends the request and records it; never fails, whatever the host answers. */

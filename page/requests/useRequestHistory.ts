@@ -2,6 +2,8 @@
 import { useState } from 'react';
 import { failureMessage } from '../components/bridge';
 import { getEffectiveSettings } from './connectionStore';
+import type { HistoryLine } from '../components/types';
+import { historyLineOf } from './historyLines';
 import { clearHistory, deleteHistoryEntry, readHistory, type HistoryEntry } from './historyStore';
 import { prepareReplay } from './replay';
 import type { PreparedRequest } from './requestExecutor';
@@ -15,8 +17,13 @@ export interface RequestHistoryState {
   replayError: string | null;
   /** How many replays have ended here: each one's outcome is then in view and its entry selected. */
   replays: number;
-  /** Why the list did not change: the storage refused a clear, a deletion or a replay's entry. */
+  /** Why the list did not change: the storage refused a clear or a deletion. */
   historyError: string | null;
+  /**
+   * What the history says of the last replay: that it could not record it, or that older
+   * entries gave way to it. Gone once the list is cleared or an entry deleted.
+   */
+  historyLine: HistoryLine | null;
   select: (id: string) => void;
   clear: () => void;
   deleteSelected: () => void;
@@ -30,6 +37,8 @@ export function useRequestHistory(): RequestHistoryState {
   const [replayError, setReplayError] = useState<string | null>(null);
   const [replays, setReplays] = useState(0);
   const [writeError, setWriteError] = useState<string | null>(null);
+  // The list changed since the last replay, so what the history said of it is past.
+  const [changedSinceReplay, setChangedSinceReplay] = useState(false);
   const executor = useRequestExecutor();
 
   const selected = entries.find((entry) => entry.id === selectedId) ?? null;
@@ -43,6 +52,7 @@ export function useRequestHistory(): RequestHistoryState {
       return;
     }
     setWriteError(null);
+    setChangedSinceReplay(true);
     setSelectedId(null);
     setEntries(readHistory());
   };
@@ -51,6 +61,7 @@ export function useRequestHistory(): RequestHistoryState {
     if (!selected) return;
     setReplayError(null);
     setWriteError(null);
+    setChangedSinceReplay(false);
     setPreparing(true);
     let request: PreparedRequest;
     try {
@@ -63,6 +74,7 @@ export function useRequestHistory(): RequestHistoryState {
       setPreparing(false);
     }
     const added = await executor.execute(request);
+    // Read anew: older entries may have given way to the replay's own.
     setEntries(readHistory());
     // The replay's own entry is the one shown next, not another view's request to the same URL
     // that ended meanwhile; none when the history could not keep it.
@@ -77,7 +89,8 @@ export function useRequestHistory(): RequestHistoryState {
     replaying: preparing || executor.loading,
     replayError,
     replays,
-    historyError: writeError ?? executor.historyError ?? null,
+    historyError: writeError,
+    historyLine: changedSinceReplay ? null : historyLineOf(executor),
     select: (id) => {
       setSelectedId(id);
       setReplayError(null);

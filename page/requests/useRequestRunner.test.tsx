@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeHost, type FakeHost } from '../test/fakeHost';
 import { limitLocalStorage, QUOTA_MESSAGE } from '../test/quotaStorage';
 import { CONNECTIONS_KEY } from './connectionStore';
-import { readHistory } from './historyStore';
+import { readHistory, writeHistory, type HistoryEntry } from './historyStore';
 import { OPENEHR_BASE_PATH } from './requestBuilder';
 import { useRequestExecutor } from './useRequestExecutor';
 import { NO_CDR_URL_MESSAGE, useRequestRunner } from './useRequestRunner';
@@ -168,35 +168,89 @@ describe('useRequestRunner', () => {
     expect(readHistory()).toEqual([]);
   });
 
-  // The storage holds a record of the connection's and a filler; the history's entry has no room.
-  it.each([
-    ['a reply', { status: 200, headers: {}, body: '[1]' }, ''],
+  const ANSWERS: [
+    string,
+    { status: number; headers: object; body: string } | string,
+    string | null,
+  ][] = [
+    ['a reply', { status: 200, headers: {}, body: '[1]' }, null],
     [
       'a reply with a failing status',
       { status: 404, headers: {}, body: '' },
-      'Request failed with status 404. ',
+      'Request failed with status 404',
     ],
-    ['a failure without a reply', 'Request to x failed: boom', 'Request to x failed: boom. '],
-  ])(
-    'says in the error line when the history refuses %s, after its own error',
+    ['a failure without a reply', 'Request to x failed: boom', 'Request to x failed: boom'],
+  ];
+  const answerWith = (answer: (typeof ANSWERS)[number][1]) =>
+    host.on('api_request', () => {
+      if (typeof answer === 'string') throw answer;
+      return answer;
+    });
+  const runOnce = async () => {
+    const { result } = renderHook(() => useRequestRunner());
+    await act(async () => {
+      await result.current.run({ method: 'GET', path: '/ehr' });
+    });
+    return result;
+  };
+
+  // The storage holds a record of the connection's and a filler; the history's entry has no room.
+  it.each(ANSWERS)(
+    'says apart from the error line when the history refuses %s',
     async (_case, answer, own) => {
       storeActive({ cdrUrl: 'http://127.0.0.1:8080', username: '' });
-      host.on('api_request', () => {
-        if (typeof answer === 'string') throw answer;
-        return answer;
-      });
+      answerWith(answer);
       limitLocalStorage(10_000).leaveRoom(0);
-      const { result } = renderHook(() => useRequestRunner());
-      await act(async () => {
-        await result.current.run({ method: 'GET', path: '/ehr' });
+      const result = await runOnce();
+      expect(result.current.errorLine).toBe(own);
+      expect(result.current.historyLine).toEqual({
+        text: `Could not record the request in the history: ${QUOTA_MESSAGE}`,
+        recorded: false,
       });
-      expect(result.current.errorLine).toBe(
-        `${own}Could not record the request in the history: ${QUOTA_MESSAGE}`,
-      );
       if (typeof answer !== 'string') expect(result.current.response).toBe(answer.body);
       expect(readHistory()).toEqual([]);
     },
   );
+
+  // The oldest of two earlier entries of 650 bytes must give way to the new one.
+  it.each(ANSWERS)(
+    'records %s in a full history, its error line its own and a note of the entry given up',
+    async (_case, answer, own) => {
+      storeActive({ cdrUrl: 'http://127.0.0.1:8080', username: '' });
+      answerWith(answer);
+      writeHistory(
+        ['a', 'b'].map(
+          (id) =>
+            ({
+              method: 'GET',
+              url: `http://127.0.0.1:8080/${id}`,
+              headers: {},
+              body: 'x'.repeat(500),
+              requestedAt: '2026-12-16T10:00:00.000Z',
+              durationMs: 1,
+              status: 200,
+              id,
+            }) as HistoryEntry,
+        ),
+      );
+      limitLocalStorage(10_000).leaveRoom(200);
+      const result = await runOnce();
+      expect(result.current.errorLine).toBe(own);
+      if (typeof answer !== 'string') expect(result.current.status).toBe(answer.status);
+      expect(result.current.historyLine).toEqual({
+        text: 'The history was full: its oldest entry was removed to make room.',
+        recorded: true,
+      });
+      expect(readHistory().map((e) => e.id)).toEqual([result.current.historyId, 'a']);
+    },
+  );
+
+  it('says nothing of the history when it took the request', async () => {
+    storeActive({ cdrUrl: 'http://127.0.0.1:8080', username: '' });
+    answerWith({ status: 200, headers: {}, body: '[1]' });
+    const result = await runOnce();
+    expect(result.current).toMatchObject({ errorLine: null, historyLine: null, status: 200 });
+  });
 
   it('lets the view set and clear its own message', () => {
     const { result } = renderHook(() => useRequestRunner());

@@ -1,7 +1,9 @@
 // What a view's form uses to make its call: the active connection, the builder and an executor.
 import { useCallback, useMemo, useRef, useState } from 'react';
 import { failureMessage } from '../components/bridge';
+import type { HistoryLine } from '../components/types';
 import { getEffectiveSettings } from './connectionStore';
+import { historyLineOf } from './historyLines';
 import { buildRequest, type BuiltRequest, type RequestOptions } from './requestBuilder';
 import { useRequestExecutor, type RequestExecutor } from './useRequestExecutor';
 
@@ -16,23 +18,18 @@ export interface RequestRunner extends RequestExecutor {
   /** The view's own validation message, or the runner's refusal. */
   formError: string | null;
   setFormError: (message: string | null) => void;
-  /**
-   * The one line a form shows: its own message first, else the last request's error and
-   * whether the history could not take it.
-   */
+  /** The one error line a form shows: its own message first, else the last request's error. */
   errorLine: string | null;
+  /**
+   * What the history says of the last request, on a line of its own: a request that succeeded
+   * is no failure for it. None while the form's own message shows.
+   */
+  historyLine: HistoryLine | null;
   /**
    * False when nothing was sent (no server set, credentials it cannot encode, or a run of this
    * runner still going); true once executed.
    */
   run: (options: RunOptions) => Promise<boolean>;
-}
-
-/** The request's own error first; a history that could not take the request is said after it. */
-function requestErrorLine(error: string | null, historyError: string | undefined): string | null {
-  if (historyError === undefined) return error;
-  if (error === null) return historyError;
-  return `${error}${/[.!?]$/.test(error) ? '' : '.'} ${historyError}`;
 }
 
 export function useRequestRunner(): RequestRunner {
@@ -93,7 +90,8 @@ export function useRequestRunner(): RequestRunner {
       loading: executor.loading || starting,
       formError,
       setFormError,
-      errorLine: formError ?? requestErrorLine(executor.error, executor.historyError),
+      errorLine: formError ?? executor.error,
+      historyLine: formError === null ? historyLineOf(executor) : null,
       run,
     }),
     [executor, starting, formError, run],

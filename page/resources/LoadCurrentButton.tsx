@@ -7,7 +7,7 @@ import type { LoadCurrent } from './useLoadCurrentComposition';
 export function LoadCurrentButton({ current }: { current: LoadCurrent }) {
   const { runner } = current;
   return (
-    <ControlWithError message={current.errorLine}>
+    <ControlWithError message={current.errorLine} note={runner.historyLine}>
       <Button
         variant="secondary"
         disabled={runner.loading || !current.ready}

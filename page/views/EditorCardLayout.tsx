@@ -1,11 +1,12 @@
 // A view whose form is its editor: a card with the editor's heading, "Format" and "Clear", the
 // view's toolbar and the submit button in one row, the editor with a side panel beside it and
-// the error line; under the card, the result tabs.
+// the error line and the history's note; under the card, the result tabs.
 import type { LucideIcon } from 'lucide-react';
 import type { ReactNode } from 'react';
 import { Button } from '../components/Button';
 import { CodeEditor } from '../components/CodeEditor';
 import { ErrorLine } from '../components/ErrorLine';
+import { HistoryNote } from '../components/HistoryNote';
 import type { ResponseOptions } from '../components/ResponseArea';
 import { DocumentActions } from './DocumentActions';
 import type { DocumentFormat } from './documentKinds';
@@ -90,6 +91,7 @@ export function EditorCardLayout<F extends FieldDefs>({
           {side}
         </div>
         <ErrorLine ref={actions} message={runner.errorLine} />
+        <HistoryNote line={runner.historyLine} />
       </form>
       <div ref={result} className="flex min-h-[30rem] flex-1 flex-col">
         <ResultTabs

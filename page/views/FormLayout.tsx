@@ -1,10 +1,12 @@
 // The common shape of a view with a form: the collapsible form panel at the left (fields, submit
-// button with its busy label, one error line) and the result area at the right.
+// button with its busy label, one error line and the history's note) and the result area at the
+// right.
 import { useEffect, useRef, type ReactNode } from 'react';
 import { Button } from '../components/Button';
 import { CopyToast } from '../components/CopyToast';
 import { ErrorLine } from '../components/ErrorLine';
 import { FilterPanel } from '../components/FilterPanel';
+import { HistoryNote } from '../components/HistoryNote';
 import { ResponseArea, type ResponseOptions } from '../components/ResponseArea';
 import type { FieldDefs } from './fieldKinds';
 import { FormFields } from './FormFields';
@@ -39,8 +41,12 @@ export interface FormLayoutProps<F extends FieldDefs> {
 }
 
 // Two columns where the result still has room beside the form, its column widening with the
-// view; in a narrower view the form stands above the result.
-const FORM_COLUMN = 'w-full max-w-sm @2xl:min-h-0 @2xl:w-72 @2xl:overflow-y-auto @5xl:w-full';
+// view; in a narrower view the form stands above the result. In a wide view the column has room
+// for a whole EHR id in a field: 36 characters, none wider than a digit (1ch), and 6rem for the
+// field's paddings, clear button and borders and the panel's.
+const FORM_COLUMN =
+  'w-full max-w-sm @2xl:min-h-0 @2xl:w-72 @2xl:overflow-y-auto @5xl:w-full ' +
+  '@5xl:max-w-[calc(36ch+6rem)]';
 // Under the form, the result fits the window together with the form's action row, so that a
 // finished request shows its outcome (the status and ten lines) and the next action at once.
 const RESULT_AREA =
@@ -62,8 +68,8 @@ const DENSE_FORM =
 const DENSE_ACTIONS = '@max-2xl:col-span-full';
 // Beside the result the form scrolls in its own column; its submit button stays at the column's
 // foot, over the fields scrolled under it, so it shows whatever the window's height. Its ground
-// hides what passes under it down to the panel's lower edge; the error line under it is drawn
-// over that ground, and a failure brings it into the column's view.
+// hides what passes under it down to the panel's lower edge; the error line and the history's
+// note under it are drawn over that ground, and each brings itself into the column's view.
 const STICKY_SUBMIT =
   '@2xl:sticky @2xl:-bottom-6 @2xl:-mb-6 @2xl:-mt-4 @2xl:bg-white @2xl:pt-4 @2xl:pb-6 ' +
   '@2xl:dark:bg-gray-950';
@@ -85,18 +91,21 @@ export function FormLayout<F extends FieldDefs>({
   dense,
 }: FormLayoutProps<F>) {
   const { runner } = form;
-  const { result, actions: actionRow } = useResultIntoView<HTMLDivElement, HTMLDivElement>([
-    runner.diagnostics,
-    revealOn,
-  ]);
+  // A note of the history's stands under the action row: the row, and so the note, stay in view.
+  const { result, actions: actionRow } = useResultIntoView<HTMLDivElement, HTMLDivElement>(
+    [runner.diagnostics, revealOn],
+    runner.historyLine !== null,
+  );
   const errorLine = useRef<HTMLParagraphElement>(null);
+  const historyNote = useRef<HTMLParagraphElement>(null);
   useEffect(() => {
-    const line = errorLine.current;
-    // Only the form's own column scrolls for it (beside the result); the main area is the
-    // finished request's to scroll.
-    const column = line?.closest('form')?.parentElement;
-    if (line && column) scrollIntoBox(column, line);
-  }, [runner.errorLine]);
+    // Only the form's own column scrolls for them (beside the result); the main area is the
+    // finished request's to scroll. The note stands under the error line.
+    for (const line of [errorLine.current, historyNote.current]) {
+      const column = line?.closest('form')?.parentElement;
+      if (line && column) scrollIntoBox(column, line);
+    }
+  }, [runner.errorLine, runner.historyLine]);
   return (
     <div className="@container flex min-h-0 flex-1 flex-col">
       <div
@@ -125,6 +134,11 @@ export function FormLayout<F extends FieldDefs>({
             <ErrorLine
               ref={errorLine}
               message={runner.errorLine}
+              className={classes(UNDER_SUBMIT, dense && DENSE_ACTIONS)}
+            />
+            <HistoryNote
+              ref={historyNote}
+              line={runner.historyLine}
               className={classes(UNDER_SUBMIT, dense && DENSE_ACTIONS)}
             />
           </form>

@@ -1,9 +1,10 @@
-// The shape of a list view: a toolbar ending in "Refresh", one error line, the response panel's
-// table, and the notice of the view's last copy.
+// The shape of a list view: a toolbar ending in "Refresh", one error line and the history's note,
+// the response panel's table, and the notice of the view's last copy.
 import type { ReactNode } from 'react';
 import { Button } from '../components/Button';
 import { CopyToast } from '../components/CopyToast';
 import { ErrorLine } from '../components/ErrorLine';
+import { HistoryNote } from '../components/HistoryNote';
 import { ResponseArea, type ResponseOptions } from '../components/ResponseArea';
 import type { FieldDefs } from './fieldKinds';
 import { REFRESH_LABELS } from './submitLabels';
@@ -36,6 +37,7 @@ export function ListLayout<F extends FieldDefs>({
         </Button>
       </div>
       <ErrorLine message={runner.errorLine} className="mt-2" />
+      <HistoryNote line={runner.historyLine} className="mt-2" />
       {/* A definite height: the table draws only the rows that fit. */}
       <div className="mt-4 flex min-h-[20rem] min-w-0 flex-1 flex-col">
         <ResponseArea state={runner} options={{ showDiagnostics: false, ...response }} />

@@ -505,3 +505,123 @@ describe('a request without a reply at the default window', () => {
     await shoot('aql-failed-run');
   });
 });
+
+describe('text fields beside their buttons, at the default window and a wide one', () => {
+  // 36 characters.
+  const EHR_ID = '7d44b88c-4199-4bad-97dc-d78268e01398';
+  const DARK_SWITCH = 'button[role="switch"][aria-label="Dark Mode"]';
+
+  // Fills every empty text field of the view's form with the id, as typing would (the caret at
+  // its end), and answers for each field: its text box ends before the left edge of its first
+  // button, the whole text shows without scrolling, and the field lies within the form.
+  const FIELDS = `
+    const [text] = arguments;
+    const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
+    const form = document.querySelector('main form');
+    const inputs = [...form.querySelectorAll('label input')].filter((i) => i.type !== 'datetime-local');
+    for (const input of inputs.filter((i) => i.value === '')) {
+      setValue.call(input, text);
+      input.dispatchEvent(new Event('input', { bubbles: true }));
+    }
+    const box = form.getBoundingClientRect();
+    const fields = {};
+    for (const input of inputs) {
+      const caption = input.closest('label').firstChild.textContent.trim();
+      const style = getComputedStyle(input);
+      const r = input.getBoundingClientRect();
+      const textEnd = r.right - parseFloat(style.borderRightWidth) - parseFloat(style.paddingRight);
+      const buttons = [...input.parentElement.querySelectorAll('button')];
+      const firstButton = Math.min(...buttons.map((b) => b.getBoundingClientRect().left));
+      fields[caption] = {
+        clearOfButton: buttons.length > 0 && textEnd <= firstButton,
+        whole: input.scrollWidth <= input.clientWidth,
+        inForm: r.left >= box.left && r.right <= box.right,
+      };
+    }
+    return fields;`;
+
+  type Field = { clearOfButton: boolean; whole: boolean; inForm: boolean };
+  const views: [group: string, item: string][] = [
+    ['EHR', 'Create EHR with id'],
+    ['EHR_STATUS', 'Update EHR_STATUS'],
+    ['COMPOSITION', 'Create composition'],
+    ['COMPOSITION', 'Update composition'],
+    ['Stored Query', 'Store a query'],
+    ['Stored Query', 'Store a query version'],
+    ['EHR', 'Get EHR by id'],
+  ];
+  // Where the form has room beside the result, a whole id shows; in the default window the form
+  // stands above the result, two fields to a row, and an id scrolls inside its field.
+  const sizes: [width: number, height: number, whole: boolean][] = [
+    [1000, 600, false],
+    [1600, 1000, true],
+  ];
+
+  async function themed(name: string): Promise<void> {
+    await suite.page.pause(300);
+    await shoot(`fields-${name}-light`);
+    await suite.session.executeScript('document.querySelector(arguments[0]).click()', [
+      DARK_SWITCH,
+    ]);
+    try {
+      await suite.page.pause(300);
+      await shoot(`fields-${name}-dark`);
+    } finally {
+      await suite.session.executeScript('document.querySelector(arguments[0]).click()', [
+        DARK_SWITCH,
+      ]);
+    }
+  }
+
+  for (const [width, height, whole] of sizes) {
+    for (const [group, item] of views) {
+      it(
+        `${item} at ${width} x ${height}: no text under a button, ${whole ? 'a whole id' : 'ids scroll'} in each field`,
+        { timeout: 60_000 },
+        async () => {
+          await suite.page.resizeWindow(width, height);
+          try {
+            await suite.page.open(group, item);
+            const fields = await suite.session.executeScript<Record<string, Field>>(FIELDS, [
+              EHR_ID,
+            ]);
+            assert.ok(Object.keys(fields).length > 0, 'the form has text fields');
+            const expected = Object.fromEntries(
+              Object.keys(fields).map((caption) => [
+                caption,
+                { clearOfButton: true, whole, inForm: true },
+              ]),
+            );
+            if (item === 'Update composition') await themed(`update-composition-${width}`);
+            assert.deepEqual(fields, expected);
+          } finally {
+            await suite.page.resizeWindow(1000, 600);
+          }
+        },
+      );
+    }
+
+    it(
+      `Settings at ${width} x ${height}: no text under a field's buttons`,
+      { timeout: 60_000 },
+      async () => {
+        await suite.page.resizeWindow(width, height);
+        try {
+          // A new connection's fields, filled in but not saved.
+          await suite.page.open('Main Menu', 'Settings');
+          await suite.page.clickButton('Add connection');
+          await suite.page.waitForText('New connection');
+          const fields = await suite.session.executeScript<Record<string, Field>>(FIELDS, ['x']);
+          const clear = Object.fromEntries(
+            Object.entries(fields).map(([caption, field]) => [caption, field.clearOfButton]),
+          );
+          await themed(`settings-${width}`);
+          assert.deepEqual(clear, Object.fromEntries(Object.keys(clear).map((c) => [c, true])));
+          assert.ok('Password' in clear, 'the password field, with its two buttons, is checked');
+        } finally {
+          await suite.page.resizeWindow(1000, 600);
+        }
+      },
+    );
+  }
+});

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "command_runner.hpp"
+#include "host_failure_texts.hpp"
 #include "raw_http_server.hpp"
 #include "reply_bodies.hpp"
 
@@ -26,6 +27,7 @@ namespace {
 using nlohmann::json;
 using test::api_request;
 using test::failure_text;
+using test::host_failure_text;
 using test::raw_response;
 using test::RawConnection;
 using test::RawHttpServer;
@@ -89,13 +91,14 @@ TEST(ApiRequest, FailsBeforeSendingWithExactTexts) {
 TEST(ApiRequest, TransportFailuresNameTheirCause) {
     const std::string refused = "http://127.0.0.1:" + std::to_string(test::closed_port()) + "/ehr";
     EXPECT_EQ(failure_text(api_request(get(refused))),
-              "Request to " + refused + " failed: error sending request for url (" + refused +
-                  "): tcp connect error: Connection refused (os error 111)");
+              host_failure_text("refused", {{"url", refused}, {"effective_url", refused}}));
 
+    // libcurl's own words for the cause follow.
     const std::string text = failure_text(api_request(get("http://Vintrel-Test.invalid")));
     EXPECT_TRUE(text.starts_with(
-        "Request to http://Vintrel-Test.invalid failed: error sending request for url "
-        "(http://vintrel-test.invalid/): dns error: "))
+        host_failure_text("DNS", {{"url", "http://Vintrel-Test.invalid"},
+                                  {"effective_url", "http://vintrel-test.invalid/"},
+                                  {"cause", ""}})))
         << text;
 }
 
@@ -110,26 +113,25 @@ TEST(ApiRequest, AnAnswerThatIsNotHttpOrHasAnOversizedHeadSaysSo) {
             return raw_response(302, {{"Location", "ftp://127.0.0.1/x"}}, "");
         return raw_response(200, {{"X-Big", std::string(10 << 20, 'a')}}, "ok");
     });
-    const std::string not_http = "the server's answer is not an HTTP response";
+    // The text of that name for the path, naming the path that answered last.
+    const auto text = [&](std::string_view name, const char* path, const char* answered) {
+        return host_failure_text(
+            name, {{"url", server.url(path)}, {"effective_url", server.url(answered)}});
+    };
     const struct {
         const char* path;
-        std::string reason;
+        std::string text;
     } cases[] = {
-        {"/bare", "error sending request for url (" + server.url("/bare") + "): " + not_http},
-        {"/status-000",
-         "error sending request for url (" + server.url("/status-000") + "): " + not_http},
-        {"/moved-to-bare",
-         "error sending request for url (" + server.url("/bare") + "): " + not_http},
-        {"/to-ftp",
-         "error following redirect for url (ftp://127.0.0.1/x): URL scheme is not allowed"},
-        {"/huge-field", "error sending request for url (" + server.url("/huge-field") +
-                            "): a response header is too large (a line over 100 KB)"},
+        {"/bare", text("not HTTP", "/bare", "/bare")},
+        {"/status-000", text("not HTTP", "/status-000", "/status-000")},
+        {"/moved-to-bare", text("not HTTP", "/moved-to-bare", "/bare")},
+        {"/to-ftp", "Request to " + server.url("/to-ftp") +
+                        " failed: error following redirect for url (ftp://127.0.0.1/x): URL "
+                        "scheme is not allowed"},
+        {"/huge-field", text("header line too long", "/huge-field", "/huge-field")},
     };
-    for (const auto& c : cases) {
-        const std::string url = server.url(c.path);
-        EXPECT_EQ(failure_text(api_request(get(url))),
-                  "Request to " + url + " failed: " + c.reason);
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(failure_text(api_request(get(server.url(c.path)))), c.text);
 }
 
 TEST(ApiRequest, AnAnswerThatEndsInsideItsHeadFails) {
@@ -146,8 +148,7 @@ TEST(ApiRequest, AnAnswerThatEndsInsideItsHeadFails) {
             const std::string url = server.url(path);
             EXPECT_EQ(failure_text(api_request(
                           {{"method", method}, {"url", url}, {"headers", json::object()}})),
-                      "Request to " + url + " failed: error sending request for url (" + url +
-                          "): the server's answer ended inside its head")
+                      host_failure_text("cut head", {{"url", url}, {"effective_url", url}}))
                 << method << " " << path;
         }
     }
@@ -319,10 +320,10 @@ TEST(ApiRequest, ABodyThatStopsArrivingFailsAndItsConnectionCloses) {
     // Redirects libcurl follows only once their body is read.
     const std::string moved = "HTTP/1.1 301 Moved Permanently\r\nLocation: /elsewhere\r\n";
     const std::string temporary = "HTTP/1.1 307 Temporary Redirect\r\nLocation: /elsewhere\r\n";
-    const std::string midway = "in the middle of the response";
-    const std::string at_start = "after its headers";
+    const std::string midway = "stalled in the middle";
+    const std::string at_start = "stalled after its headers";
     // What each server sends before it goes silent, once a head is in, and where the failure
-    // says the body stopped.
+    // says the body stopped (the name of its text).
     const std::map<std::string, std::pair<std::string, std::string>> sent = {
         {"/length-partly", {head + "Content-Length: 100\r\n\r\nonly ten...", midway}},
         {"/length-nothing", {head + "Content-Length: 100\r\n\r\n", at_start}},
@@ -364,10 +365,7 @@ TEST(ApiRequest, ABodyThatStopsArrivingFailsAndItsConnectionCloses) {
         }
         const auto replies = api_requests(requests, 1s);
         for (std::size_t i = 0; i < replies.size(); ++i) {
-            EXPECT_EQ(failure_text(replies[i]),
-                      "Failed to read response body: error decoding response body: the server "
-                      "sent nothing for 1 s " +
-                          stops[i])
+            EXPECT_EQ(failure_text(replies[i]), host_failure_text(stops[i], {{"seconds", "1"}}))
                 << requests[i]["url"];
         }
         // The Location of a response whose body stalled is never asked for.

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "command_runner.hpp"
+#include "host_failure_texts.hpp"
 
 namespace vintrel {
 namespace {
@@ -57,8 +58,7 @@ TEST(ApiRequestTls, SelfSignedCertificateIsRejected) {
     const std::string url = "https://127.0.0.1:" + std::to_string(port) + "/";
     const std::string text = test::failure_text(test::api_request(
         {{"method", "GET"}, {"url", url}, {"headers", nlohmann::json::object()}}));
-    EXPECT_EQ(text, "Request to " + url + " failed: error sending request for url (" + url +
-                        "): invalid peer certificate: self-signed certificate");
+    EXPECT_EQ(text, test::host_failure_text("TLS", {{"url", url}, {"effective_url", url}}));
 
     server.stop();
     serving.join();
