@@ -30,5 +30,11 @@ fi
 
 # Page and test-tool packages, exactly as locked.
 if [ ! -d node_modules ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
-  npm ci --no-audit --no-fund
+  # A dropped connection to the registry fails the whole install; it is tried again.
+  for attempt in 1 2 3; do
+    npm ci --no-audit --no-fund && break
+    if [ "${attempt}" -eq 3 ]; then exit 1; fi
+    echo "setup: npm ci failed, trying again (${attempt} of 3)"
+    sleep 5
+  done
 fi
