@@ -13,20 +13,16 @@
 #include "command_lanes.hpp"
 #include "command_runner.hpp"
 #include "raw_http_server.hpp"
+#include "temp_folder.hpp"
 
 namespace vintrel {
 namespace {
 
+using test::read_bytes;
+
 using nlohmann::json;
 using test::failure_text;
 using test::run_command;
-
-std::string read_bytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
 
 class SaveFile : public ::testing::Test {
   protected:

@@ -17,22 +17,19 @@
 #include "raw_http_server.hpp"
 #include "save_file.hpp"
 #include "save_kept_body.hpp"
+#include "temp_folder.hpp"
 
 namespace vintrel {
 namespace {
+
+using test::names_in;
+using test::read_bytes;
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 using test::failure_text;
 using test::RawHttpServer;
 using test::RawRequest;
-
-std::string read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
 
 void write_bytes(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -42,14 +39,6 @@ unsigned mode_of(const fs::path& path) {
     struct stat info {};
     EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
     return info.st_mode & 0777U;
-}
-
-std::vector<std::string> names_in(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // Every byte value, so that a kept file is seen to hold the body exactly as sent.

@@ -35,6 +35,9 @@
 namespace vintrel {
 namespace {
 
+using test::names_in;
+using test::read_bytes;
+
 namespace fs = std::filesystem;
 
 // The ordinary user the saves run as ("nobody"), a team they belong to besides their own
@@ -43,21 +46,6 @@ constexpr uid_t user = 65534;
 constexpr gid_t user_group = 65534;
 constexpr gid_t team = 4242;
 constexpr uid_t other = 4243;
-
-std::string read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
-
-std::vector<std::string> names_in(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Made by the superuser, with the owners and mode given.
 void make_folder(const fs::path& path, uid_t uid, gid_t gid, mode_t mode) {
