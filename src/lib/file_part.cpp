@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <string_view>
 #include <utility>
@@ -57,41 +58,34 @@ int FilePart::create(mode_t mode) {
 }
 
 int FilePart::create_named(mode_t mode) {
-    std::random_device source;
-    int code = EEXIST;
-    for (int attempt = 0; attempt < 8 && code == EEXIST; ++attempt) {
-        std::string hidden = folder_ + hidden_name(name_, source);
-        FileDescriptor file(::open(hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-        if (!file.valid()) {
-            code = errno;
-            continue;
-        }
-        struct stat info {};
-        if (::fstat(file.get(), &info) != 0) {
-            code = errno;
-            ::unlink(hidden.c_str());
-            return code;
-        }
-        fd_ = std::move(file);
-        hidden_ = std::move(hidden);
-        device_ = info.st_dev;
-        inode_ = info.st_ino;
-        return 0;
-    }
-    return code;
+    return take_hidden_name([this, mode](const std::string& hidden) {
+        fd_.reset(::open(hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+        return fd_.valid() ? 0 : errno;
+    });
 }
 
 int FilePart::link_hidden() {
-    struct stat info {};
-    if (::fstat(fd_.get(), &info) != 0) return errno;
-    std::random_device source;
     const std::string unnamed = unnamed_path(fd_.get());
+    return take_hidden_name([&unnamed](const std::string& hidden) {
+        return ::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, hidden.c_str(), AT_SYMLINK_FOLLOW) == 0
+                   ? 0
+                   : errno;
+    });
+}
+
+int FilePart::take_hidden_name(const std::function<int(const std::string&)>& make) {
+    std::random_device source;
     int code = EEXIST;
     for (int attempt = 0; attempt < 8 && code == EEXIST; ++attempt) {
         std::string hidden = folder_ + hidden_name(name_, source);
-        if (::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, hidden.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        code = make(hidden);
+        if (code != 0) continue;
+        // The file the name stands for, so that discard() removes that file and no other.
+        struct stat info {};
+        if (::fstat(fd_.get(), &info) != 0) {
             code = errno;
-            continue;
+            ::unlink(hidden.c_str());
+            return code;
         }
         hidden_ = std::move(hidden);
         device_ = info.st_dev;

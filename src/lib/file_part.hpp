@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 
 #include "file_descriptor.hpp"
@@ -38,6 +39,9 @@ class FilePart {
   private:
     int create_named(mode_t mode);
     int link_hidden();
+    // Gives the part a fresh hidden name by `make` (the errno of a failure, or 0), trying
+    // another name where one is taken, and notes the file it names.
+    int take_hidden_name(const std::function<int(const std::string&)>& make);
     int give_free_name();
 
     std::string folder_;

@@ -8,12 +8,9 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, afterEach, before, describe, it } from 'node:test';
 
-import { launchVintrel, webProcessOf, type VintrelSession } from './launch.ts';
+import { launchVintrel, webProcessOf, type VintrelSession, PAGE_READY } from './launch.ts';
 import type { CommandEnvelope } from './webdriver.ts';
 import { sleep } from '../tools/processes.ts';
-
-const PAGE_READY =
-  'return document.readyState === "complete" && document.getElementById("root").children.length > 0';
 
 // What page script puts at window.webkit in place of the engine's namespace: it notes, as text,
 // everything handed to it. `window.__caught` holds the notes.

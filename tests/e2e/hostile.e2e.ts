@@ -6,13 +6,17 @@ import { createServer, type Server } from 'node:net';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
-import { launchVintrel, makeDataDir, userFolders, type VintrelSession } from './launch.ts';
+import {
+  launchVintrel,
+  makeDataDir,
+  userFolders,
+  type VintrelSession,
+  PAGE_READY,
+} from './launch.ts';
 import type { CommandEnvelope } from './webdriver.ts';
 import { HOSTILE_TEXT } from '../cdr/behaviour.ts';
 import { sleep } from '../tools/processes.ts';
 
-const PAGE_READY =
-  'return document.readyState === "complete" && document.getElementById("root").children.length > 0';
 const PAGE_URL = 'vintrel://localhost/index.html';
 const MB = 1024 * 1024;
 

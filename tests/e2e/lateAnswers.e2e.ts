@@ -5,11 +5,8 @@ import assert from 'node:assert/strict';
 import { createServer, type Server } from 'node:http';
 import { after, before, describe, it } from 'node:test';
 
-import { launchVintrel, programRuns, type VintrelSession } from './launch.ts';
+import { launchVintrel, programRuns, type VintrelSession, PAGE_READY } from './launch.ts';
 import { sleep } from '../tools/processes.ts';
-
-const PAGE_READY =
-  'return document.readyState === "complete" && document.getElementById("root").children.length > 0';
 
 // The engine lets go of the script context of a message 10 s after its last use; these answers
 // come after that.

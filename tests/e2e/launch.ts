@@ -15,6 +15,10 @@ import {
 
 export { stop };
 
+/** A WebDriver script that is true once the page has loaded and drawn its first view. */
+export const PAGE_READY =
+  'return document.readyState === "complete" && document.getElementById("root").children.length > 0';
+
 export const VINTREL_BINARY = resolve(process.env.VINTREL_BINARY ?? 'build/vintrel');
 
 export interface LaunchOptions {

@@ -2,10 +2,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 
-import { launchVintrel, type VintrelSession } from './launch.ts';
-
-const PAGE_READY =
-  'return document.readyState === "complete" && document.getElementById("root").children.length > 0';
+import { launchVintrel, type VintrelSession, PAGE_READY } from './launch.ts';
 
 describe('the platform plugins', () => {
   let app: VintrelSession;

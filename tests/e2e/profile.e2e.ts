@@ -18,10 +18,8 @@ import {
   stop,
   VINTREL_BINARY,
   type VintrelSession,
+  PAGE_READY,
 } from './launch.ts';
-
-const PAGE_READY =
-  'return document.readyState === "complete" && document.getElementById("root").children.length > 0';
 
 interface Ended {
   code: number | null;

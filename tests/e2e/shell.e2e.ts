@@ -4,12 +4,15 @@ import { mkdirSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
-import { launchVintrel, makeDataDir, programWindows, type VintrelSession } from './launch.ts';
+import {
+  launchVintrel,
+  makeDataDir,
+  programWindows,
+  type VintrelSession,
+  PAGE_READY,
+} from './launch.ts';
 
 const ARTIFACTS = 'tests/e2e/artifacts';
-const PAGE_READY =
-  'return document.readyState === "complete" && document.getElementById("root").children.length > 0';
-
 describe('the window and its page', () => {
   let app: VintrelSession;
   before(async () => {

@@ -18,23 +18,12 @@
 namespace vintrel {
 namespace {
 
-using test::read_bytes;
-
 using nlohmann::json;
 using test::failure_text;
+using test::read_bytes;
 using test::run_command;
 
-class SaveFile : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("vintrel-save-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-    std::filesystem::path folder_;
-};
+using SaveFile = test::TempFolder;
 
 TEST_F(SaveFile, WritesExactBytesAndReplacesLongerContent) {
     const auto path = (folder_ / "export.csv").string();

@@ -22,14 +22,13 @@
 namespace vintrel {
 namespace {
 
-using test::names_in;
-using test::read_bytes;
-
 namespace fs = std::filesystem;
 using nlohmann::json;
 using test::failure_text;
+using test::names_in;
 using test::RawHttpServer;
 using test::RawRequest;
+using test::read_bytes;
 
 void write_bytes(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;

@@ -35,10 +35,9 @@
 namespace vintrel {
 namespace {
 
+namespace fs = std::filesystem;
 using test::names_in;
 using test::read_bytes;
-
-namespace fs = std::filesystem;
 
 // The ordinary user the saves run as ("nobody"), a team they belong to besides their own
 // group, and another user.
