@@ -45,6 +45,12 @@ inline constexpr const char* page_content_security_policy =
     "frame-src 'none'; child-src 'none'; worker-src 'none'; object-src 'none'; "
     "base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
 
+// X-Content-Type-Options, also sent with every answer of the scheme: the engine takes an answer
+// for the type it is given and never guesses another, so only what is typed as a script runs
+// and only what is typed text/css applies. `script-src 'self'` alone would run any answer of the
+// program's own origin that page script names in a <script> element.
+inline constexpr const char* page_content_type_options = "nosniff";
+
 // What becomes of a navigation of the window (or of a frame in it) to an address.
 enum class Navigation {
     show,          // the program's own page, or a download of its own data

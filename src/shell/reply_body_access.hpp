@@ -11,6 +11,10 @@ namespace vintrel {
 // under the program's scheme, `from` the byte the slice starts at, in decimal.
 inline constexpr std::string_view reply_body_path = "/reply-body/";
 
+// The type every slice is served as, whatever type the server gave the reply: neither a script's
+// nor a style sheet's, so with the scheme's `nosniff` a held body is only ever data to the page.
+inline constexpr const char* held_body_content_type = "application/octet-stream";
+
 struct ReplyBodySlice {
     std::string_view id;
     std::uint64_t from = 0;

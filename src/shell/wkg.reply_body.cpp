@@ -49,7 +49,7 @@ void serve_reply_body(WebKitURISchemeRequest* request, const ReplyBodySlice& sli
     std::optional<std::string> bytes = ReplyBodyStore::shared().take(slice.id, slice.from);
     if (!bytes) return finish_with_text(request, 404, "Not Found");
     finish_scheme_request(request, owning_bytes(std::move(*bytes)), 200, "OK",
-                          "application/octet-stream", true);
+                          held_body_content_type, true);
 }
 
 void expire_held_bodies_in_time() {

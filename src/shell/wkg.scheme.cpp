@@ -55,6 +55,7 @@ void finish_scheme_request(WebKitURISchemeRequest* request, gbytes_ptr body, gui
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     soup_message_headers_append(headers, "Content-Type", type.c_str());
     soup_message_headers_append(headers, "Content-Security-Policy", page_content_security_policy);
+    soup_message_headers_append(headers, "X-Content-Type-Options", page_content_type_options);
     if (keep_no_copy) soup_message_headers_append(headers, "Cache-Control", "no-store");
     webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
     webkit_uri_scheme_request_finish_with_response(request, response.get());

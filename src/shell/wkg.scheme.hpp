@@ -13,7 +13,7 @@ namespace vintrel {
 // outlive the context.
 void register_page_scheme(WebKitWebContext* context, const AssetSource& assets);
 
-// Answers a scheme request with the bytes and the page's policy header; with `keep_no_copy` the
+// Answers a scheme request with the bytes, the page's policy and nosniff; with `keep_no_copy` the
 // engine is told to keep no copy of them (Cache-Control: no-store).
 void finish_scheme_request(WebKitURISchemeRequest* request, gbytes_ptr body, guint status,
                            const char* reason, std::string_view content_type,
