@@ -14,6 +14,7 @@ PACKAGES=(
   webkit2gtk-driver xvfb xauth xclip xdotool dbus-x11 at-spi2-core
   binutils-mingw-w64-x86-64 librsvg2-bin openssl libpng-dev imagemagick x11-utils
   clang-format clang-tidy
+  strace  # the save tests watch the calls that sync and rename a file
 )
 
 missing=()

@@ -112,9 +112,12 @@ int FilePart::give_free_name() {
 }
 
 int FilePart::publish(bool replace) {
+    // Over a file that was there, the content is on the disk before the name moves, as GLib
+    // syncs: a power cut leaves the old file or the new one, never an empty one.
+    int code = replace && ::fsync(fd_.get()) != 0 ? errno : 0;
     // The unnamed file is linked under a hidden name first: no call gives it a name that is
     // taken, and the close below must come before the target changes.
-    int code = hidden_.empty() ? link_hidden() : 0;
+    if (code == 0 && hidden_.empty()) code = link_hidden();
     // A late write error (full disk on a network file system) shows only at close.
     if (::close(fd_.release()) != 0 && code == 0) code = errno;
     if (code == 0 && replace && ::rename(hidden_.c_str(), (folder_ + name_).c_str()) != 0)

@@ -28,9 +28,9 @@ class FilePart {
     int create(mode_t mode);
     [[nodiscard]] int fd() const { return fd_.get(); }
 
-    // Closes the file and gives it the name: over the file there when `replace`, otherwise
-    // only where the name is free (EEXIST when it is not). Returns the errno of a failure (a
-    // late write error shows at close), or 0; the part is dropped on failure.
+    // Closes the file and gives it the name: over the file there when `replace` (synced to
+    // the disk first), otherwise only where the name is free (EEXIST when it is not). Returns the
+    // errno of a failure (a late write error shows at close), or 0; the part is dropped on failure.
     int publish(bool replace);
 
     // Drops the part, if it is not named yet.

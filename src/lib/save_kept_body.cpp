@@ -1,9 +1,11 @@
 #include "save_kept_body.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -63,7 +65,11 @@ std::optional<std::string> save_kept_body(const KeptBodyStore* store, std::strin
         if (errno == ENOENT) return "Failed to save the response: " + kept_body_id_failure(id);
         return "Failed to save the response: " + os_error_text(errno);
     }
-    return replace_file(path, [&from](int to) { return copy_all(from.get(), to); });
+    struct stat kept {};
+    if (::fstat(from.get(), &kept) != 0)
+        return "Failed to save the response: " + os_error_text(errno);
+    return replace_file(path, {static_cast<std::uint64_t>(kept.st_size),
+                               [&from](int to) { return copy_all(from.get(), to); }});
 }
 
 }  // namespace vintrel

@@ -17,6 +17,7 @@
 #include "raw_http_server.hpp"
 #include "save_file.hpp"
 #include "save_kept_body.hpp"
+#include "saving_as_user.hpp"
 #include "temp_folder.hpp"
 
 namespace vintrel {
@@ -298,6 +299,25 @@ TEST_F(KeptBodies, SavingOverAFileKeepsItsModeAndWritesThroughALinkAsSaveFileDoe
             fs::remove(root_ / link);
         fs::remove(root_ / "secret.json");
     }
+}
+
+// A kept body copied over a file with a second name (written in place) reserves its whole
+// length first: a disk without room for it leaves the old content whole under both names.
+TEST_F(KeptBodies, AFullDiskLeavesAFileWrittenInPlaceWhole) {
+    KeptBodyStore store(folder());
+    ASSERT_FALSE(store.open());
+    const std::string id = store.keep_bytes(std::string(80'000, 'n')).value().id;
+    const fs::path target = root_ / "data.json";
+    write_bytes(target, std::string(60'000, 'o'));
+    fs::create_hard_link(target, root_ / "copy.json");
+    const auto answer = test::in_child([&] {
+        test::limit_file_size(70'000);
+        return save_kept_body(&store, id, target.string());
+    });
+    EXPECT_EQ(answer.value_or("<saved>"),
+              "Failed to write " + target.string() + ": File too large (os error 27)");
+    EXPECT_EQ(test::runs_of(read_bytes(target)), "60000 'o'");
+    EXPECT_EQ(test::runs_of(read_bytes(root_ / "copy.json")), "60000 'o'");
 }
 
 TEST_F(KeptBodies, TheLongestFileNameSavesAndFilesNamedLikePartsAreLeftAlone) {

@@ -1,143 +1,44 @@
 #include "save_file.hpp"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <linux/audit.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
-#include <poll.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
-#include <cstddef>
-#include <cstdint>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <span>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "file_descriptor.hpp"
 #include "replace_file.hpp"
+#include "saving_as_user.hpp"
 #include "temp_folder.hpp"
 
 namespace vintrel {
 namespace {
 
 namespace fs = std::filesystem;
+using test::as_user;
+using test::in_child;
+using test::limit_file_size;
+using test::make_file;
+using test::make_folder;
 using test::names_in;
+using test::other;
 using test::read_bytes;
-
-// The ordinary user the saves run as ("nobody"), a team they belong to besides their own
-// group, and another user.
-constexpr uid_t user = 65534;
-constexpr gid_t user_group = 65534;
-constexpr gid_t team = 4242;
-constexpr uid_t other = 4243;
-
-// Made by the superuser, with the owners and mode given.
-void make_folder(const fs::path& path, uid_t uid, gid_t gid, mode_t mode) {
-    fs::create_directory(path);
-    EXPECT_EQ(::chown(path.c_str(), uid, gid), 0) << path;
-    EXPECT_EQ(::chmod(path.c_str(), mode), 0) << path;
-}
-
-void make_file(const fs::path& path, const std::string& bytes, uid_t uid, gid_t gid, mode_t mode) {
-    std::ofstream(path, std::ios::binary) << bytes;
-    EXPECT_EQ(::chown(path.c_str(), uid, gid), 0) << path;
-    EXPECT_EQ(::chmod(path.c_str(), mode), 0) << path;
-}
-
-// Runs `act` in a child process, so that what it changes of the process (its user, its
-// limits, its filter of system calls) ends with it, and hands back what it answered.
-std::optional<std::string> in_child(const std::function<std::optional<std::string>()>& act) {
-    int ends[2] = {-1, -1};
-    if (::pipe(ends) != 0) return "<no pipe>";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(ends[0]);
-        const auto failure = act();
-        const std::string said = failure ? "!" + *failure : "=";
-        (void)write_all(ends[1], std::as_bytes(std::span(said)));
-        ::_exit(0);
-    }
-    ::close(ends[1]);
-    std::string said;
-    char buffer[4096];
-    // Until the child ends (its end of the pipe closes), or it is silent for 30 s.
-    for (int reads = 0; reads < 1000; ++reads) {
-        pollfd ready{ends[0], POLLIN, 0};
-        if (::poll(&ready, 1, 30'000) != 1) break;
-        const ssize_t got = ::read(ends[0], buffer, sizeof buffer);
-        if (got <= 0) break;
-        said.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(ends[0]);
-    if (child > 0) ::waitpid(child, nullptr, 0);
-    if (said == "=") return std::nullopt;
-    if (said.empty()) return "<no answer from the child>";
-    return said.substr(1);
-}
-
-// Runs `save` as the ordinary user (a member of `team` too), in a child process.
-std::optional<std::string> as_user(const std::function<std::optional<std::string>()>& save) {
-    return in_child([&save]() -> std::optional<std::string> {
-        const gid_t groups[] = {team};
-        if (::setgroups(1, groups) != 0 || ::setgid(user_group) != 0 || ::setuid(user) != 0)
-            return "<could not become the user>";
-        ::umask(022);
-        return save();
-    });
-}
-
-// From here on no file of the process may grow past `bytes`: a write past it fails with
-// "File too large", as one on a full disk fails.
-void limit_file_size(rlim_t bytes) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{bytes, bytes};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-}
-
-// From here on the process opens no unnamed files (O_TMPFILE), as on a file system that has
-// none: open() answers "Operation not supported". The filter reads x86-64 system calls.
-#if defined(__x86_64__)
-constexpr bool refusing_unnamed_files = true;
-bool refuse_unnamed_files() {
-    constexpr std::uint32_t unnamed = O_TMPFILE & ~O_DIRECTORY;
-    constexpr std::uint32_t args = offsetof(seccomp_data, args);
-    sock_filter filter[] = {
-        /* 0 */ BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-        /* 1 */ BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 0, 8),
-        /* 2 */ BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        /* 3 */ BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat, 3, 0),
-        /* 4 */ BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_open, 0, 5),
-        // The flags: the low half of open's second argument, of openat's third.
-        /* 5 */ BPF_STMT(BPF_LD | BPF_W | BPF_ABS, args + 8),
-        /* 6 */ BPF_STMT(BPF_JMP | BPF_JA, 1),
-        /* 7 */ BPF_STMT(BPF_LD | BPF_W | BPF_ABS, args + 16),
-        /* 8 */ BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, unnamed, 0, 1),
-        /* 9 */ BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
-        /* 10 */ BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    };
-    const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
-    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
-}
-#else
-constexpr bool refusing_unnamed_files = false;
-bool refuse_unnamed_files() { return false; }
-#endif
+using test::refuse_unnamed_files;
+using test::refusing_unnamed_files;
+using test::runs_of;
+using test::team;
+using test::user;
+using test::user_group;
 
 // What a file of the folder holds after the save: its bytes (read through a link), owners
 // and mode, and whether the name is a symbolic link.
@@ -303,10 +204,12 @@ TEST_F(ReplaceFile, NamesNothingNewWhileItWrites) {
         if (c.before) std::ofstream(target, std::ios::binary) << *c.before;
         const std::vector<std::string> before = names_in(folder_);
         std::vector<std::string> while_writing;
-        const auto failure = replace_file(target.string(), [&](int fd) {
-            while_writing = names_in(folder_);
-            return write_all(fd, std::as_bytes(std::span(std::string_view("new"))));
-        });
+        const auto failure = replace_file(
+            target.string(), {3, [&](int fd) {
+                                  while_writing = names_in(folder_);
+                                  return write_all(
+                                      fd, std::as_bytes(std::span(std::string_view("new"))));
+                              }});
         EXPECT_EQ(failure, std::nullopt) << c.what;
         EXPECT_EQ(while_writing, before) << c.what;
         EXPECT_EQ(names_in(folder_), std::vector<std::string>{"data.json"}) << c.what;
@@ -319,18 +222,24 @@ TEST_F(SaveAsUser, AFullDiskLeavesTheUsersOwnFileWholeAndNoNewFile) {
         const char* what;
         bool before;
         bool through_link;
+        bool second_name;
+        uid_t folder_owner;
     } cases[] = {
-        {"the user's file", true, false},
-        {"a link to the user's file", true, true},
-        {"a new file", false, false},
+        {"the user's file", true, false, false, user},
+        {"a link to the user's file", true, true, false, user},
+        {"a new file", false, false, false, user},
+        // Written in place.
+        {"a file with a second name", true, false, true, user},
+        {"the user's file in a folder they may not write", true, false, false, 0},
     };
     int number = 0;
     for (const auto& c : cases) {
         const fs::path folder = folder_ / std::to_string(++number);
-        make_folder(folder, user, user_group, 0755);
+        make_folder(folder, c.folder_owner, c.folder_owner, 0755);
         const fs::path real = folder / (c.through_link ? "real.json" : "data.json");
         if (c.before) make_file(real, std::string(60'000, 'o'), user, user_group, 0644);
         if (c.through_link) fs::create_symlink("real.json", folder / "data.json");
+        if (c.second_name) fs::create_hard_link(real, folder / "copy.json");
         const std::vector<std::string> names = names_in(folder);
         const std::string path = (folder / "data.json").string();
 
@@ -343,7 +252,27 @@ TEST_F(SaveAsUser, AFullDiskLeavesTheUsersOwnFileWholeAndNoNewFile) {
             << c.what;
         EXPECT_EQ(names_in(folder), names) << c.what;
         if (c.before) {
-            EXPECT_TRUE(read_bytes(real) == std::string(60'000, 'o')) << c.what << ": cut short";
+            EXPECT_EQ(runs_of(read_bytes(real)), "60000 'o'") << c.what;
+        }
+    }
+}
+
+// Written in place, the file ends as long as the new content, whatever its old length.
+TEST_F(ReplaceFile, WritesInPlaceToTheNewContentsLengthWhateverTheOldOne) {
+    const fs::path target = folder_ / "data.json";
+    const fs::path second = folder_ / "copy.json";
+    const std::vector<std::string> olds = {"", "old", "older and longer", std::string(70'000, 'o')};
+    const std::vector<std::string> contents = {"", "new", std::string(50'000, 'n')};
+    for (const auto& before : olds) {
+        for (const auto& content : contents) {
+            const std::string label = runs_of(before) + " saved over with " + runs_of(content);
+            fs::remove(target);
+            fs::remove(second);
+            std::ofstream(target, std::ios::binary) << before;
+            fs::create_hard_link(target, second);
+            EXPECT_EQ(save_file(target.string(), content), std::nullopt) << label;
+            EXPECT_EQ(runs_of(read_bytes(target)), runs_of(content)) << label;
+            EXPECT_EQ(runs_of(read_bytes(second)), runs_of(content)) << label;
         }
     }
 }
@@ -383,10 +312,12 @@ TEST_F(ReplaceFile, KeepsAFileWholeOrMakesNoneWithAndWithoutUnnamedFiles) {
                 }
                 if (c.full_disk) limit_file_size(50'000);
                 const std::string content = c.full_disk ? std::string(60'000, 'n') : "new";
-                return replace_file(target.string(), [&](int fd) {
-                    if (c.taken_meanwhile) std::ofstream(target) << "someone else's";
-                    return write_all(fd, std::as_bytes(std::span(content)));
-                });
+                return replace_file(target.string(),
+                                    {content.size(), [&](int fd) {
+                                         if (c.taken_meanwhile)
+                                             std::ofstream(target) << "someone else's";
+                                         return write_all(fd, std::as_bytes(std::span(content)));
+                                     }});
             });
             EXPECT_EQ(
                 answer.value_or("<saved>"),
