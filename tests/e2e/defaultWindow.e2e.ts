@@ -541,6 +541,61 @@ describe('text fields beside their buttons, at the default window and a wide one
     return fields;`;
 
   type Field = { clearOfButton: boolean; whole: boolean; inForm: boolean };
+
+  // The view's text fields, each marked: its caption, a selector, and whether it is empty.
+  const TEXT_FIELDS = `
+    const inputs = [...document.querySelectorAll('main form label input')]
+      .filter((i) => i.type !== 'datetime-local');
+    return inputs.map((input, n) => {
+      input.setAttribute('data-e2e-field', String(n));
+      return {
+        caption: input.closest('label').firstChild.textContent.trim(),
+        css: '[data-e2e-field="' + n + '"]',
+        empty: input.value === '',
+      };
+    });`;
+  // The field's text, and whether its first and its last character are scrolled into its box.
+  const TEXT_SHOWN = `
+    const input = document.querySelector(arguments[0]);
+    return {
+      value: input.value,
+      start: input.scrollLeft === 0,
+      end: input.scrollLeft + input.clientWidth >= input.scrollWidth - 1,
+    };`;
+  const END_KEY = '\uE010';
+  const HOME_KEY = '\uE011';
+  type Reading = { wholeText: boolean; endAfterEnd: boolean; startAfterHome: boolean };
+
+  /**
+   * Types the id into each empty text field, as a user does, and answers for each field whether
+   * it holds the whole id, shows its end with the caret at the end (after typing, or the End
+   * key) and its start after the Home key.
+   */
+  async function typedFields(): Promise<Record<string, Reading>> {
+    const { session } = suite;
+    const fields =
+      await session.executeScript<{ caption: string; css: string; empty: boolean }[]>(TEXT_FIELDS);
+    const readings: Record<string, Reading> = {};
+    for (const { caption, css, empty } of fields) {
+      // A form panel scrolls by itself; the driver does not bring a field out of it.
+      await session.executeScript(
+        'document.querySelector(arguments[0]).scrollIntoView({ block: "center" })',
+        [css],
+      );
+      const input = await session.findElement(css);
+      await session.sendKeys(input, empty ? EHR_ID : END_KEY);
+      const atEnd = await session.executeScript<{ value: string; end: boolean }>(TEXT_SHOWN, [css]);
+      await session.sendKeys(input, HOME_KEY);
+      const atStart = await session.executeScript<{ start: boolean }>(TEXT_SHOWN, [css]);
+      readings[caption] = {
+        wholeText: !empty || atEnd.value === EHR_ID,
+        endAfterEnd: atEnd.end,
+        startAfterHome: atStart.start,
+      };
+    }
+    return readings;
+  }
+
   const views: [group: string, item: string][] = [
     ['EHR', 'Create EHR with id'],
     ['EHR_STATUS', 'Update EHR_STATUS'],
@@ -550,8 +605,8 @@ describe('text fields beside their buttons, at the default window and a wide one
     ['Stored Query', 'Store a query version'],
     ['EHR', 'Get EHR by id'],
   ];
-  // Where the form has room beside the result, a whole id shows; in the default window the form
-  // stands above the result, two fields to a row, and an id scrolls inside its field.
+  // Where the form has room beside the result, a whole id shows at once; in any window the
+  // whole id is in its field and can be read there, with the caret if it scrolls.
   const sizes: [width: number, height: number, whole: boolean][] = [
     [1000, 600, false],
     [1600, 1000, true],
@@ -576,24 +631,44 @@ describe('text fields beside their buttons, at the default window and a wide one
   for (const [width, height, whole] of sizes) {
     for (const [group, item] of views) {
       it(
-        `${item} at ${width} x ${height}: no text under a button, ${whole ? 'a whole id' : 'ids scroll'} in each field`,
+        `${item} at ${width} x ${height}: no text under a button, ${whole ? 'a whole id shows' : 'the whole id can be read'} in each field`,
         { timeout: 60_000 },
         async () => {
           await suite.page.resizeWindow(width, height);
           try {
             await suite.page.open(group, item);
+            const typed = await typedFields();
             const fields = await suite.session.executeScript<Record<string, Field>>(FIELDS, [
               EHR_ID,
             ]);
             assert.ok(Object.keys(fields).length > 0, 'the form has text fields');
+            const seen = Object.fromEntries(
+              Object.entries(fields).map(([caption, field]) => [
+                caption,
+                {
+                  clearOfButton: field.clearOfButton,
+                  inForm: field.inForm,
+                  ...typed[caption],
+                  // Whether a narrow field shows the whole id at once is the layout's to choose.
+                  ...(whole ? { whole: field.whole } : {}),
+                },
+              ]),
+            );
             const expected = Object.fromEntries(
               Object.keys(fields).map((caption) => [
                 caption,
-                { clearOfButton: true, whole, inForm: true },
+                {
+                  clearOfButton: true,
+                  inForm: true,
+                  wholeText: true,
+                  endAfterEnd: true,
+                  startAfterHome: true,
+                  ...(whole ? { whole: true } : {}),
+                },
               ]),
             );
             if (item === 'Update composition') await themed(`update-composition-${width}`);
-            assert.deepEqual(fields, expected);
+            assert.deepEqual(seen, expected);
           } finally {
             await suite.page.resizeWindow(1000, 600);
           }

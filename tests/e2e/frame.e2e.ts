@@ -5,8 +5,10 @@ import { mkdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
+import { WATCHDOG_INTERVAL_MS } from '../../page/frame/useSleepWakeReload.ts';
 import { startCdrServer, type CdrServer } from '../cdr/server.ts';
-import { launchVintrel, makeDataDir, type VintrelSession } from './launch.ts';
+import { sleep } from '../tools/processes.ts';
+import { PAGE_READY, launchVintrel, makeDataDir, type VintrelSession } from './launch.ts';
 import { storedFilesHolding } from './storedFiles.ts';
 
 const SHOTS_DIR = process.env.VINTREL_SHOTS_DIR ?? join(tmpdir(), 'vintrel-frame-shots');
@@ -226,3 +228,77 @@ test('frame, settings and history in the running program', { timeout: 240_000 },
     await second.close();
   }
 });
+
+// Work that keeps the page's thread, as an editor taking a 19 MB file does, starts from a page
+// timer so that the WebDriver call returns before the thread is taken.
+const HOLD_MS = 25_000;
+const HOLD_THREAD = `
+  const [holdMs, watchdogMs] = arguments;
+  setTimeout(() => {
+    const wall = Date.now();
+    const monotonic = performance.now();
+    while (performance.now() - monotonic < holdMs && Date.now() - wall < holdMs) {}
+    window.e2eHeld = { wall: Date.now() - wall, monotonic: performance.now() - monotonic };
+    // Runs after the watchdog's first tick once the thread is free.
+    setTimeout(() => (window.e2eWatchedAfterHold = true), watchdogMs + 1000);
+  }, 100);`;
+// What a reload would lose: a marker on the window, the view, a typed field and Admin Mode.
+const WHAT_THE_USER_HAS = `
+  const caption = [...document.querySelectorAll('label > span:first-child')]
+    .find((e) => e.textContent.trim() === arguments[0]);
+  return {
+    marker: window.e2eMarker ?? null,
+    view: document.querySelector('h1')?.textContent ?? '',
+    typed: caption?.nextElementSibling?.querySelector('input')?.value ?? null,
+    admin: document.body.innerText.includes('Delete EHR by id'),
+  };`;
+
+test(
+  'a page whose thread was held 25 s is kept; after a sleep it reloads',
+  { timeout: 120_000 },
+  async (t) => {
+    const s = await launchVintrel();
+    try {
+      await s.waitFor(PAGE_READY, 20_000);
+      await clickText(s, 'aside button', 'EHR');
+      await clickText(s, 'aside button span', 'Get EHR by id');
+      await clickCss(s, 'button[role="switch"][aria-label="Admin Mode"]');
+      await waitForText(s, 'Delete EHR by id');
+      await s.sendKeys(await field(s, 'EHR Id'), 'typed before the hold');
+      await s.executeScript('window.e2eMarker = "set before the hold"');
+      const before = await s.executeScript(WHAT_THE_USER_HAS, ['EHR Id']);
+
+      await s.executeScript(HOLD_THREAD, [HOLD_MS, WATCHDOG_INTERVAL_MS]);
+      // Nothing is asked of the page while it is held: each WebDriver call would wait for it.
+      await sleep(HOLD_MS);
+      await s.waitFor(
+        'return window.e2eWatchedAfterHold === true || window.e2eMarker === undefined',
+        WATCHDOG_INTERVAL_MS + 20_000,
+      );
+      const held = await s.executeScript('return window.e2eHeld ?? null');
+      t.diagnostic(`clocks over the hold (ms): ${JSON.stringify(held)}`);
+
+      assert.deepEqual(await s.executeScript(WHAT_THE_USER_HAS, ['EHR Id']), before);
+      assert.deepEqual(before, {
+        marker: 'set before the hold',
+        view: 'Get EHR by id',
+        typed: 'typed before the hold',
+        admin: true,
+      });
+
+      // The wall clock a minute beyond the monotonic one, as the page finds them after the
+      // computer slept: the next tick reloads, to the Dashboard with Admin Mode off.
+      await s.executeScript('const wall = Date.now; Date.now = () => wall() + 60_000;');
+      await s.waitFor('return window.e2eMarker === undefined', WATCHDOG_INTERVAL_MS + 10_000);
+      await s.waitFor(PAGE_READY, 20_000);
+      assert.deepEqual(await s.executeScript(WHAT_THE_USER_HAS, ['EHR Id']), {
+        marker: null,
+        view: 'Dashboard',
+        typed: null,
+        admin: false,
+      });
+    } finally {
+      await s.close();
+    }
+  },
+);

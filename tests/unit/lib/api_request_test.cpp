@@ -494,8 +494,8 @@ TEST(ApiRequest, TheWaitForTheConnectionToALocationIsNeverCut) {
             continue;
         }
         const std::string text = failure_text(reply);
-        EXPECT_TRUE(text.starts_with("Request to " + url +
-                                     " failed: error sending request for url (" + target + "): "))
+        EXPECT_TRUE(text.starts_with(host_failure_text(
+            "libcurl's words", {{"url", url}, {"effective_url", target}, {"cause", ""}})))
             << text;
     }
 }
