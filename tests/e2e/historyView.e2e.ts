@@ -7,6 +7,7 @@
 import assert from 'node:assert/strict';
 import { before, describe, it } from 'node:test';
 import { SEED_EHRS } from '../cdr/seed.ts';
+import { cutText } from './cutText.ts';
 import { CONNECTED_AT_DEFAULT_SIZE, flowSuite } from './flowSuite.ts';
 import { InView } from './inView.ts';
 import { largeTemplateXml } from './largeTemplate.ts';
@@ -49,36 +50,6 @@ async function selectRow(text: string): Promise<void> {
     [row],
   );
 }
-
-// Each row: its tooltip, and whether the last segment of its path is drawn inside the row, once
-// the row is scrolled into the list's view: the characters the engine finds under points across
-// the path's box (past the width of an ellipsis at either end) run from the segment's first to
-// the path's last, and what is drawn there is the path itself, not something over it.
-const ROW_ENDS = `
-  const ELLIPSIS_PX = 12;
-  return [...document.querySelectorAll('main ul li button')].map((row) => {
-    row.scrollIntoView({ block: 'nearest' });
-    const path = row.querySelector('span.font-mono');
-    const text = path.textContent;
-    const box = path.getBoundingClientRect();
-    const y = (box.top + box.bottom) / 2;
-    const offsets = [];
-    for (let x = box.left + ELLIPSIS_PX; x < box.right - ELLIPSIS_PX / 2; x += 1) {
-      const caret = document.caretRangeFromPoint(x, y);
-      const hit = document.elementFromPoint(x, y);
-      if (caret && hit && path.contains(hit) && path.contains(caret.startContainer))
-        offsets.push(caret.startOffset);
-    }
-    const segment = text.length - text.slice(text.lastIndexOf('/') + 1).length;
-    const inRow = row.getBoundingClientRect();
-    return {
-      title: row.title,
-      endShows:
-        box.left >= inRow.left && box.right <= inRow.right && offsets.length > 0 &&
-        Math.min(...offsets) <= segment && Math.max(...offsets) >= text.length - 1,
-    };
-  });
-`;
 
 describe('Request History', () => {
   const xml = largeTemplateXml('Vintrel IPS history', 1_900_000);
@@ -139,16 +110,38 @@ describe('Request History', () => {
   it('shows the end of each path in the list, the whole URL as its tooltip', async () => {
     const { page, session, server } = suite;
     await page.open('Main Menu', 'Request History');
+    const paths = [...EHR_PATHS, '/mostrand/rest/openehr/v1/definition/template/adl1.4'];
     for (const [width, height] of SIZES) {
       await page.resizeWindow(width, height);
       await page.pause(300);
-      const rows = await session.executeScript<{ title: string; endShows: boolean }[]>(ROW_ENDS);
+      const seen = [];
+      for (const [i, path] of paths.entries()) {
+        const row = `main ul li:nth-child(${i + 1}) button`;
+        await session.executeScript(
+          'document.querySelector(arguments[0]).scrollIntoView({ block: "nearest" })',
+          [row],
+        );
+        const shown = await cutText(session, row, path);
+        const lastSegment = path.length - path.slice(path.lastIndexOf('/') + 1).length;
+        seen.push({
+          path,
+          title: shown?.title,
+          inOrder: shown?.inOrder,
+          covered: shown?.covered,
+          lastSegmentShows: !!shown && shown.from >= 0 && shown.from <= lastSegment,
+          endShows: !!shown && shown.to >= path.length - 1,
+        });
+      }
       assert.deepEqual(
-        rows.map((row) => [row.title, row.endShows]),
-        [
-          ...EHR_PATHS.map((path) => [server.url + path, true]),
-          [`${server.url}/mostrand/rest/openehr/v1/definition/template/adl1.4`, true],
-        ],
+        seen,
+        paths.map((path) => ({
+          path,
+          title: server.url + path,
+          inOrder: true,
+          covered: false,
+          lastSegmentShows: true,
+          endShows: true,
+        })),
         `at ${width}x${height}`,
       );
     }
