@@ -53,6 +53,8 @@ export interface CodeViewerProps {
    * from it keeps the scroll position and the folds, and the whole text cannot be copied yet.
    */
   pending?: boolean;
+  /** Where the viewer stands and its size; by default it takes the rest of a column, 1 rem down. */
+  className?: string;
 }
 
 const toolbarButton =
@@ -128,6 +130,7 @@ export function CodeViewer({
   indentedJson = false,
   indentedLayout,
   pending = false,
+  className = 'mt-4 min-h-0 flex-1',
 }: CodeViewerProps) {
   const scrollRef = useRef<HTMLDivElement>(null);
   const firstLineRef = useRef<HTMLDivElement>(null);
@@ -248,7 +251,9 @@ export function CodeViewer({
   }
 
   return (
-    <div className="relative mt-4 min-h-0 flex-1 overflow-hidden rounded-lg border border-gray-200 bg-gray-50 dark:border-gray-800 dark:bg-gray-900">
+    <div
+      className={`relative ${className} overflow-hidden rounded-lg border border-gray-200 bg-gray-50 dark:border-gray-800 dark:bg-gray-900`}
+    >
       <div className="absolute right-2 top-2 z-20 flex gap-2">
         {folds.size > 0 && (
           <button

@@ -1,6 +1,7 @@
 import { fireEvent, render, screen, within } from '@testing-library/react';
 import { useState } from 'react';
 import { describe, expect, it } from 'vitest';
+import { VIEWER_OVERSCAN_LINES } from './CodeViewer';
 import { DiagnosticsPanel } from './DiagnosticsPanel';
 import type { RequestDiagnostics } from './types';
 
@@ -62,6 +63,25 @@ describe('DiagnosticsPanel', () => {
     const body = screen.getByTestId('diagnostics-body');
     expect(body.textContent).toBe(text);
     expect(body.children).toHaveLength(0);
+  });
+
+  // An uploaded template runs to megabytes: drawn whole it made the record a thousand windows
+  // tall and a click on its entry cost a second.
+  const TERMS = Array.from({ length: 1_000 }, (_, i) => `  <term code="at${i}">≥ ${i} – x</term>`);
+  const xml = ['<?xml version="1.0"?>', '<template>', ...TERMS, '</template>'].join('\n');
+  const json = JSON.stringify({ content: TERMS.map((term, i) => ({ i, term })) });
+  it.each([
+    ['an XML template, as sent', xml, xml],
+    ['a JSON body, indented', json, JSON.stringify(JSON.parse(json), null, 2)],
+  ])('draws a large body a screen of lines at a time: %s', (_name, text, shown) => {
+    render(<DiagnosticsPanel diagnostics={{ ...BASE, body: text }} />);
+    const body = screen.getByTestId('diagnostics-body');
+    const lines = [...body.querySelectorAll('[data-line-index]')];
+    expect(lines.length).toBeGreaterThan(0);
+    expect(lines.length).toBeLessThanOrEqual(2 * VIEWER_OVERSCAN_LINES + 1);
+    const drawn = lines.map((line) => line.querySelector('[data-line-code]')?.textContent ?? '');
+    expect(drawn).toEqual(shown.split('\n').slice(0, lines.length));
+    expect(body.querySelector('template, term')).toBeNull();
   });
 
   it('ends the rows with the error, then shows the hint after everything else', () => {

@@ -1,20 +1,8 @@
 import { ChevronRight } from 'lucide-react';
 import type { ReactNode } from 'react';
-import { formatJson } from './formatters';
-import { highlightCode } from './highlight';
+import { DiagnosticsBody } from './DiagnosticsBody';
+import { TextCutAtStart } from './TextCutAtStart';
 import type { RequestDiagnostics } from './types';
-import './highlight.css';
-
-/** HTML of a request body: JSON indented and coloured, anything else escaped as sent. */
-export function formatDiagnosticsBody(body: string): string {
-  let formatted: string;
-  try {
-    formatted = formatJson(body);
-  } catch {
-    return highlightCode(body, 'text');
-  }
-  return highlightCode(formatted, 'json');
-}
 
 function Row({
   label,
@@ -78,13 +66,7 @@ function FoldHeading({
             title={url}
             className="ml-2 flex min-w-0 gap-[1ch] font-mono font-normal text-gray-600 dark:text-gray-400"
           >
-            <span className="shrink-0">{method}</span>{' '}
-            {/* What tells requests apart is the URL's end (the resource and its id): a URL too
-                long is cut at its start. The right-to-left box puts the ellipsis there; the URL
-                inside it stays left to right, so its slashes and query keep their places. */}
-            <span className="min-w-0 truncate [direction:rtl]">
-              <bdi dir="ltr">{url}</bdi>
-            </span>
+            <span className="shrink-0">{method}</span> <TextCutAtStart text={url} />
           </span>
         )}
       </button>
@@ -132,11 +114,7 @@ function DiagnosticsContent({ diagnostics }: { diagnostics: RequestDiagnostics }
       {body ? (
         <div className={RULE}>
           <div className="font-medium">Body</div>
-          <pre
-            data-testid="diagnostics-body"
-            className="mt-1.5 font-mono break-all whitespace-pre-wrap"
-            dangerouslySetInnerHTML={{ __html: formatDiagnosticsBody(body) }}
-          />
+          <DiagnosticsBody body={body} />
         </div>
       ) : null}
       {hint ? (

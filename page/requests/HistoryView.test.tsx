@@ -83,6 +83,12 @@ describe('Request History view', { timeout: 30_000 }, () => {
     expect(screen.getByText('3 requests')).toBeInTheDocument();
     expect(rows()[0]).toHaveAttribute('aria-pressed', 'true');
     expect(screen.getByText('/mostrand/rest/openehr/v1/ehr/1?x=1')).toBeInTheDocument();
+    // The list shows the path, cut where too long; the whole URL is the entry's tooltip.
+    expect(rows().map((row) => row.title)).toEqual([
+      `${SERVER}/mostrand/rest/openehr/v1/ehr/1?x=1`,
+      `${SERVER}/b`,
+      `${SERVER}/c`,
+    ]);
     expect(rows().map((row) => within(row).getByText(/^(\d{3}|Error)$/).textContent)).toEqual([
       '201',
       '404',

@@ -6,6 +6,7 @@ import { ErrorLine } from '../components/ErrorLine';
 import { HistoryNote } from '../components/HistoryNote';
 import { methodBadgeClasses } from '../components/methodBadges';
 import { ResponseArea } from '../components/ResponseArea';
+import { TextCutAtStart } from '../components/TextCutAtStart';
 import { scrollIntoBox, useResultIntoView } from '../components/useResultIntoView';
 import type { HistoryEntry } from './historyStore';
 import { displayPath } from './replay';
@@ -34,15 +35,18 @@ function HistoryRow({ entry, selected, onSelect }: HistoryRowProps) {
       type="button"
       onClick={onSelect}
       aria-pressed={selected}
+      title={entry.url}
       className={`block w-full cursor-pointer px-3 py-2 text-left transition-colors focus-visible:outline-2 focus-visible:-outline-offset-2 focus-visible:outline-blue-500 ${
         selected ? 'bg-blue-50 dark:bg-blue-500/10' : 'hover:bg-gray-50 dark:hover:bg-gray-900'
       }`}
     >
       <span className="flex items-center gap-2">
         <span className={`shrink-0 ${methodBadgeClasses(entry.method)}`}>{entry.method}</span>
-        <span className="min-w-0 flex-1 truncate font-mono text-xs text-gray-800 dark:text-gray-200">
-          {displayPath(entry.url)}
-        </span>
+        {/* Requests to one resource differ at the path's end: a long path is cut at its start. */}
+        <TextCutAtStart
+          text={displayPath(entry.url)}
+          className="flex-1 font-mono text-xs text-gray-800 dark:text-gray-200"
+        />
       </span>
       <span className="mt-1 flex gap-3 text-xs text-gray-500 dark:text-gray-400">
         <span
@@ -77,7 +81,9 @@ export function RequestHistoryView() {
     // Side by side where both columns fit, the list above the details in a narrow window.
     <div className="@container flex min-h-0 flex-1 flex-col">
       <div className="flex flex-col gap-6 @3xl:min-h-0 @3xl:flex-1 @3xl:flex-row">
-        <section className="flex max-h-72 shrink-0 flex-col overflow-hidden @3xl:max-h-none @3xl:w-80 rounded-xl border border-gray-200 bg-white shadow-sm dark:border-gray-700 dark:bg-gray-950">
+        {/* Wide where there is room: an EHR id, the last segment of many paths, fits whole
+            beside the method. */}
+        <section className="flex max-h-72 shrink-0 flex-col overflow-hidden @3xl:max-h-none @3xl:w-80 @5xl:w-96 rounded-xl border border-gray-200 bg-white shadow-sm dark:border-gray-700 dark:bg-gray-950">
           <header className="flex items-center justify-between border-b border-gray-200 px-3 py-2.5 dark:border-gray-700">
             <span className="text-sm font-medium text-gray-700 dark:text-gray-300">
               {count} {count === 1 ? 'request' : 'requests'}

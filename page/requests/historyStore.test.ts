@@ -11,7 +11,13 @@ import {
   type HistoryEntry,
   type NewHistoryEntry,
 } from './historyStore';
-import { limitLocalStorage, QUOTA_MESSAGE, quotaCost } from '../test/quotaStorage';
+import {
+  limitLocalStorage,
+  QUOTA_MESSAGE,
+  quotaCost,
+  WEB_VIEW_QUOTA,
+  type QuotaStorage,
+} from '../test/quotaStorage';
 
 let events = 0;
 const count = () => events++;
@@ -193,12 +199,16 @@ describe('adding', () => {
 });
 
 describe('adding to a storage without room', () => {
-  // Earlier entries of about 1 200 bytes each, old0 the newest.
+  // Earlier entries of about 1 200 bytes each, old0 the newest; a case may give some other bodies.
   const OLD_BODY = 'x'.repeat(1000);
-  const earlier = (count: number) =>
+  const earlier = (count: number, bodies: Record<number, string> = {}) =>
     Array.from(
       { length: count },
-      (_, i) => ({ ...entry({ url: `u${i}`, body: OLD_BODY }), id: `old${i}` }) as HistoryEntry,
+      (_, i) =>
+        ({
+          ...entry({ url: `u${i}`, body: bodies[i] ?? OLD_BODY }),
+          id: `old${i}`,
+        }) as HistoryEntry,
     );
   // What a list costs the storage as the web view counts it, its key included; the new entry
   // will have a UUID, as long as this one.
@@ -215,64 +225,126 @@ describe('adding to a storage without room', () => {
     body: string;
     /** Earlier entries the storage has room for beside the new one. */
     kept: number;
-    /** Other records fill the storage, leaving the room; else the history alone fills it. */
-    filler?: boolean;
+    /** Bodies of earlier entries other than the usual one, by place. */
+    bodies?: Record<number, string>;
   }
-  it.each<[string, Case]>([
+  const CASES: [string, Case][] = [
     ['there is room for all', { stored: 5, body: '{}', kept: 5 }],
     ['one must give way', { stored: 5, body: 'y'.repeat(900), kept: 4 }],
     ['several must give way', { stored: 5, body: 'y'.repeat(3000), kept: 2 }],
     ['all earlier ones must give way', { stored: 3, body: 'y'.repeat(5000), kept: 0 }],
     // The limit takes the hundredth; only those after it give way for room.
     ['the list is at the limit', { stored: HISTORY_LIMIT, body: '{}', kept: 50 }],
-    // Not the history's room that is wanted: it gives way all the same.
-    [
-      'other records fill the storage',
-      { stored: 2, body: 'y'.repeat(3000), kept: 0, filler: true },
-    ],
-    [
-      'other records leave room for some',
-      { stored: 5, body: 'y'.repeat(3000), kept: 3, filler: true },
-    ],
     // One dash makes the whole list cost two bytes a character.
     ['the new entry holds a dash', { stored: 5, body: '\u2013'.repeat(10), kept: 1 }],
-  ])('when %s, the oldest entries give way one by one', (_label, c) => {
-    const before = earlier(c.stored);
+    // Kept, it would make the whole list cost twice: it gives way, and all after it.
+    [
+      'an older entry holds a dash',
+      { stored: 5, body: '{}', kept: 2, bodies: { 2: `${'x'.repeat(999)}\u2013` } },
+    ],
+    // A byte each, as ASCII.
+    ['the new entry holds Latin-1 letters', { stored: 5, body: '\u00e9'.repeat(900), kept: 4 }],
+    // The oldest give way, never a large entry alone among them.
+    [
+      'a large entry stands among small ones',
+      { stored: 5, body: 'y'.repeat(900), kept: 1, bodies: { 1: 'z'.repeat(5000) } },
+    ],
+    [
+      'an upload of real size comes to a full history',
+      {
+        stored: HISTORY_LIMIT - 1,
+        body: 'y'.repeat(3_600_000),
+        kept: 80,
+        bodies: Object.fromEntries(Array.from({ length: 99 }, (_, i) => [i, 'x'.repeat(10_000)])),
+      },
+    ],
+    [
+      'an upload of real size with a dash comes to a full history',
+      {
+        stored: HISTORY_LIMIT - 1,
+        body: `${'y'.repeat(1_900_000)}\u2013`,
+        kept: 40,
+        bodies: Object.fromEntries(Array.from({ length: 99 }, (_, i) => [i, 'x'.repeat(10_000)])),
+      },
+    ],
+  ];
+
+  // The room is what the case leaves: beside other records in a storage of the web view's size,
+  // where the history can reckon it, or as the whole of a storage of that size, where its
+  // reckoning is off and only its tries find the room.
+  const STORAGES: [string, (room: number) => QuotaStorage][] = [
+    [
+      "the web view's 5 MiB, other records holding the rest",
+      (room) => {
+        const storage = limitLocalStorage(WEB_VIEW_QUOTA);
+        storage.othersHold(WEB_VIEW_QUOTA - room);
+        return storage;
+      },
+    ],
+    ['a storage of just that room', (room) => limitLocalStorage(room)],
+  ];
+
+  describe.each(STORAGES)('in %s', (_storage, limit) => {
+    it.each(CASES)('when %s, the oldest entries give way, no more than needed', (_label, c) => {
+      const before = earlier(c.stored, c.bodies);
+      writeHistory(before);
+      const added = entry({ url: 'new', body: c.body });
+      limit(cost([added, ...before.slice(0, c.kept)]) + SLACK);
+      events = 0;
+
+      const result = addHistoryEntry(added);
+      const list = readHistory();
+      expect(list.map((e) => (e.url === 'new' ? e.url : e.id))).toEqual([
+        'new',
+        ...before.slice(0, c.kept).map((e) => e.id),
+      ]);
+      expect(result).toEqual({
+        id: list[0]?.id,
+        removed: Math.min(c.stored, HISTORY_LIMIT - 1) - c.kept,
+      });
+      expect(events).toBe(1);
+    });
+  });
+
+  // Where the history can reckon the room, it finds the list to keep in a few tries: each try
+  // of a list of megabytes holds the page.
+  it.each(CASES)('when %s, finds the list to keep in at most 3 writes', (_label, c) => {
+    const before = earlier(c.stored, c.bodies);
     writeHistory(before);
     const added = entry({ url: 'new', body: c.body });
-    const room = cost([added, ...before.slice(0, c.kept)]) + SLACK;
-    if (c.filler) limitLocalStorage(500_000).leaveRoom(room - cost(before));
-    else limitLocalStorage(room);
-    events = 0;
-
-    const result = addHistoryEntry(added);
-    const list = readHistory();
-    expect(list.map((e) => (e.url === 'new' ? e.url : e.id))).toEqual([
-      'new',
-      ...before.slice(0, c.kept).map((e) => e.id),
-    ]);
-    expect(result).toEqual({
-      id: list[0]?.id,
-      removed: Math.min(c.stored, HISTORY_LIMIT - 1) - c.kept,
-    });
-    expect(events).toBe(1);
+    const storage = limitLocalStorage(WEB_VIEW_QUOTA);
+    storage.othersHold(WEB_VIEW_QUOTA - cost([added, ...before.slice(0, c.kept)]) - SLACK);
+    addHistoryEntry(added);
+    expect(storage.writes()).toBeLessThanOrEqual(3);
   });
 
   const big = entry({ url: 'big', body: 'y'.repeat(20_000) });
-  it.each<[string, () => void]>([
-    ['the history alone fills the storage', () => limitLocalStorage(cost([big]) - 1)],
+  // An upload of 3.6 MB with a dash costs 7.2 MB: more than the web view's whole storage.
+  const upload = entry({ url: 'upload', body: `${'y'.repeat(3_600_000)}\u2013` });
+  it.each<[string, NewHistoryEntry, () => QuotaStorage]>([
+    ['the history alone fills the storage', big, () => limitLocalStorage(cost([big]) - 1)],
     [
       'other records fill it',
-      () => limitLocalStorage(500_000).leaveRoom(cost([big]) - cost(earlier(3)) - 1),
+      big,
+      () => {
+        const storage = limitLocalStorage(500_000);
+        storage.leaveRoom(cost([big]) - cost(earlier(3)) - 1);
+        return storage;
+      },
+    ],
+    [
+      "the web view's storage holds only the history",
+      upload,
+      () => limitLocalStorage(WEB_VIEW_QUOTA),
     ],
   ])(
     'lets the refusal of an entry too large for the storage even alone reach the caller, the list untouched: %s',
-    (_label, limit) => {
+    (_label, added, limit) => {
       writeHistory(earlier(3));
       const before = localStorage.getItem(HISTORY_KEY);
       limit();
       events = 0;
-      expect(() => addHistoryEntry(big)).toThrow(QUOTA_MESSAGE);
+      expect(() => addHistoryEntry(added)).toThrow(QUOTA_MESSAGE);
       expect(localStorage.getItem(HISTORY_KEY)).toBe(before);
       expect(events).toBe(0);
     },

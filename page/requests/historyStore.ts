@@ -2,7 +2,9 @@
 import { isRecord, readJson } from '../components/jsonValues';
 import type { RequestDiagnostics } from '../components/types';
 import { generateId } from './ids';
+import { largestAccepted } from './largestAccepted';
 import { redactHeaders } from './redaction';
+import { isWideText, roomForValue } from './storageCost';
 
 export const HISTORY_KEY = 'mostrand-gui:request-history';
 export const HISTORY_CHANGED_EVENT = 'mostrand-gui:request-history-changed';
@@ -101,28 +103,61 @@ export interface AddedEntry {
   removed: number;
 }
 
+/** The list's text of its first entries, and what that costs the storage, each entry's text given. */
+function joinedList(texts: readonly string[]) {
+  // Characters and whether any is wide, of the text of the first `count` entries, by count.
+  const lengths = [2];
+  const wide = [false];
+  texts.forEach((text, i) => {
+    lengths.push(lengths[i]! + text.length + (i > 0 ? 1 : 0));
+    wide.push(wide[i]! || isWideText(text));
+  });
+  const cost = (count: number) => lengths[count]! * (wide[count]! ? 2 : 1);
+  return {
+    text: (count: number) => `[${texts.slice(0, count).join(',')}]`,
+    /** The most first entries whose text costs no more than the room. */
+    mostWithin(room: number): number {
+      let count = 0;
+      while (count < texts.length && cost(count + 1) <= room) count++;
+      return count;
+    },
+  };
+}
+
 /**
  * Puts the entry first and cuts the list to the limit. When the storage refuses the list for
  * want of room (an upload holds its whole body, and one template nearly fills the web view's
- * 5 MiB), the oldest entry gives way and the write is tried again, one entry at a time, so that
- * no more go than needed. What the storage counts cannot be worked out from here (it counts a
- * text with one character above U+00FF twice), so each shorter list is tried. Each entry is
- * written to text once; a try joins the texts. An entry that does not fit even alone, or a
- * refusal for another reason, reaches the caller with the stored list untouched.
+ * 5 MiB), the oldest entries give way, no more than needed. Each entry is written to text once.
+ * The room worked out from what the storage holds picks the first list to try and the storage
+ * judges: a list one longer than that is tried first and expected to be refused, so a typical
+ * add writes once or twice, and a wrong reckoning costs a few tries more (`largestAccepted`).
+ * The refusal of an entry that does not fit even alone reaches the caller with the stored list
+ * untouched; a refusal for another reason reaches it at once.
  */
 export function addHistoryEntry(entry: NewHistoryEntry): AddedEntry {
   const recorded = recordedEntry(entry);
   const texts = [recorded, ...readHistory()]
     .slice(0, HISTORY_LIMIT)
     .map((kept) => JSON.stringify(kept));
-  for (let kept = texts.length; ; kept--) {
-    try {
-      storeHistoryText(`[${texts.slice(0, kept).join(',')}]`);
-      return { id: recorded.id, removed: texts.length - kept };
-    } catch (error) {
-      if (kept === 1 || !isQuotaError(error)) throw error;
-    }
-  }
+  const list = joinedList(texts);
+  let refusal: unknown;
+  const kept = largestAccepted(
+    texts.length,
+    list.mostWithin(roomForValue(HISTORY_KEY)),
+    (count) => {
+      try {
+        localStorage.setItem(HISTORY_KEY, list.text(count));
+        return true;
+      } catch (error) {
+        if (!isQuotaError(error)) throw error;
+        refusal = error;
+        return false;
+      }
+    },
+  );
+  if (kept === 0) throw refusal;
+  window.dispatchEvent(new Event(HISTORY_CHANGED_EVENT));
+  return { id: recorded.id, removed: texts.length - kept };
 }
 
 export function deleteHistoryEntry(id: string): void {

@@ -24,9 +24,19 @@ export function storedCost(storage: Storage = localStorage): number {
   return cost;
 }
 
+/** The web view's quota for an origin's local storage: 5 MiB over all keys and values. */
+export const WEB_VIEW_QUOTA = 5 * 1024 * 1024;
+
+// Keys of an odd and an even length.
+const FILLER_KEYS = ['test:filler', 'test:fillers'];
+
 export interface QuotaStorage {
   /** Fills the storage with a record of nobody's so that `room` bytes are left. */
   leaveRoom(room: number): void;
+  /** Stores a record of nobody's that costs `bytes`, whatever the storage holds besides. */
+  othersHold(bytes: number): void;
+  /** The setItem calls since the limit was set, the refused ones included. */
+  writes(): number;
 }
 
 /**
@@ -36,7 +46,7 @@ export interface QuotaStorage {
  */
 export function limitLocalStorage(quota: number): QuotaStorage {
   const realSetItem = Storage.prototype.setItem;
-  vi.spyOn(Storage.prototype, 'setItem').mockImplementation(function (
+  const setItem = vi.spyOn(Storage.prototype, 'setItem').mockImplementation(function (
     this: Storage,
     key: string,
     value: string,
@@ -48,14 +58,24 @@ export function limitLocalStorage(quota: number): QuotaStorage {
       throw new DOMException(QUOTA_MESSAGE, 'QuotaExceededError');
     realSetItem.call(this, key, text);
   });
+  // A record of nobody's that costs `bytes`, its key included. The test's own storage holds no
+  // more than 5 000 000 characters: the record is written beyond Latin-1, at two bytes a
+  // character, its key's length making up an odd byte.
+  const fillWith = (bytes: number) => {
+    for (const key of FILLER_KEYS) localStorage.removeItem(key);
+    const key = FILLER_KEYS.find((k) => (bytes - k.length) % 2 === 0)!;
+    if (bytes < key.length) throw new Error(`No record costs ${bytes} bytes`);
+    realSetItem.call(localStorage, key, '\u2013'.repeat((bytes - key.length) / 2));
+  };
   return {
     leaveRoom(room) {
       if (room < 0) throw new Error('No room to leave');
-      const filler = 'test:filler';
-      localStorage.removeItem(filler);
-      const fill = quota - storedCost() - filler.length - room;
+      for (const key of FILLER_KEYS) localStorage.removeItem(key);
+      const fill = quota - storedCost() - room;
       if (fill < 0) throw new Error(`The storage already holds more than ${quota - room}`);
-      realSetItem.call(localStorage, filler, 'x'.repeat(fill));
+      fillWith(fill);
     },
+    othersHold: fillWith,
+    writes: () => setItem.mock.calls.length,
   };
 }

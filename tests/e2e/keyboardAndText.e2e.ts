@@ -7,6 +7,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { SEED_EHRS } from '../cdr/seed.ts';
+import { cutText } from './cutText.ts';
 import { CONNECTED_AT_DEFAULT_SIZE, flowSuite } from './flowSuite.ts';
 import { InView } from './inView.ts';
 
@@ -15,38 +16,7 @@ const { shoot } = suite;
 const view = () => new InView(suite.session);
 const key = (name: string) => suite.session.x11('xdotool', ['key', name]);
 
-// What the folded diagnostics line shows of the URL, read where the engine draws it: the text
-// offset under each pixel across the box that cuts the URL (past the ellipsis at its left), and
-// what is drawn there. (The engine's character boxes of a cut line are not where it draws them.)
-const FOLDED_URL = `
-  const [url] = arguments;
-  const button = document.querySelector('[data-testid=request-diagnostics] button[aria-expanded=false]');
-  if (!button) return null;
-  const walker = document.createTreeWalker(button, NodeFilter.SHOW_TEXT);
-  let node = walker.nextNode();
-  while (node && node.textContent !== url) node = walker.nextNode();
-  if (!node) return null;
-  let clip = node.parentElement;
-  while (clip !== button && getComputedStyle(clip).overflowX === 'visible') clip = clip.parentElement;
-  const box = clip.getBoundingClientRect();
-  const y = (box.top + box.bottom) / 2;
-  const charWidth = parseFloat(getComputedStyle(clip).fontSize) * 0.6;
-  const offsets = [];
-  let covered = false;
-  for (let x = box.left + 1.5 * charWidth; x <= box.right - 4; x += 1) {
-    const caret = document.caretRangeFromPoint(x, y);
-    if (caret?.startContainer === node) offsets.push(caret.startOffset);
-    const hit = document.elementFromPoint(x, y);
-    if (!hit || !clip.contains(hit)) covered = true;
-  }
-  return {
-    title: node.parentElement.closest('[title]')?.getAttribute('title') ?? null,
-    from: offsets.length ? Math.min(...offsets) : -1,
-    to: offsets.length ? Math.max(...offsets) : -1,
-    inOrder: offsets.every((offset, i) => i === 0 || offset >= offsets[i - 1]),
-    covered,
-  };
-`;
+const FOLDED_LINE = '[data-testid=request-diagnostics] button[aria-expanded=false]';
 
 describe('the folded Request Diagnostics line', () => {
   it(
@@ -64,13 +34,7 @@ describe('the folded Request Diagnostics line', () => {
         await suite.page.type('EHR Id', id);
         assert.equal(await suite.submit('Submit'), status);
         const url = `${suite.server.url}/mostrand/rest/openehr/v1/ehr/${id}`;
-        const line = await suite.session.executeScript<{
-          title: string | null;
-          from: number;
-          to: number;
-          inOrder: boolean;
-          covered: boolean;
-        } | null>(FOLDED_URL, [url]);
+        const line = await cutText(suite.session, FOLDED_LINE, url);
         assert.ok(line, `${id}: the block is folded to one line holding the URL`);
         const { from, to, ...rest } = line;
         seen.push({
