@@ -105,14 +105,7 @@ struct Access {
     std::string answer;
 };
 
-class SaveAccess : public test::TempFolder {
-  protected:
-    void SetUp() override {
-        if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser to become other users";
-        TempFolder::SetUp();
-        ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
-    }
-};
+class SaveAccess : public test::FolderForSavesAsUser {};
 
 TEST_F(SaveAccess, KeepsWhoMayReadAndWriteTheFileAndItsAttributes) {
     const std::string denied = "Permission denied (os error 13)";

@@ -75,14 +75,7 @@ struct SaveCase {
     std::vector<Held> after;
 };
 
-class SaveAsUser : public test::TempFolder {
-  protected:
-    void SetUp() override {
-        if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser to become another user";
-        TempFolder::SetUp();
-        ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
-    }
-};
+class SaveAsUser : public test::FolderForSavesAsUser {};
 
 TEST_F(SaveAsUser, TreatsTheFilesThatWereThereAsTheDesktopsOwnSaveDoes) {
     const std::string refused = "Permission denied (os error 13)";

@@ -32,6 +32,7 @@
 #include <string>
 
 #include "file_descriptor.hpp"
+#include "temp_folder.hpp"
 
 namespace vintrel::test {
 
@@ -182,5 +183,16 @@ inline ino_t inode_of(const std::filesystem::path& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
 }
+
+// A folder of the superuser's that the ordinary user may enter and read, for tests that save as
+// that user; skipped where the tests cannot become other users.
+class FolderForSavesAsUser : public TempFolder {
+  protected:
+    void SetUp() override {
+        if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser to become other users";
+        TempFolder::SetUp();
+        ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
+    }
+};
 
 }  // namespace vintrel::test
