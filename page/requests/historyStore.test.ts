@@ -11,13 +11,8 @@ import {
   type HistoryEntry,
   type NewHistoryEntry,
 } from './historyStore';
-import {
-  limitLocalStorage,
-  QUOTA_MESSAGE,
-  quotaCost,
-  WEB_VIEW_QUOTA,
-  type QuotaStorage,
-} from '../test/quotaStorage';
+import { LOCAL_STORAGE_QUOTA, storedTextCost } from './storageCost';
+import { limitLocalStorage, QUOTA_MESSAGE, type QuotaStorage } from '../test/quotaStorage';
 
 let events = 0;
 const count = () => events++;
@@ -214,8 +209,8 @@ describe('adding to a storage without room', () => {
   // will have a UUID, as long as this one.
   const UUID_LONG = '00000000-0000-0000-0000-000000000000';
   const cost = (entries: readonly (NewHistoryEntry | HistoryEntry)[]) =>
-    quotaCost(HISTORY_KEY) +
-    quotaCost(JSON.stringify(entries.map((e) => ('id' in e ? e : { ...e, id: UUID_LONG }))));
+    storedTextCost(HISTORY_KEY) +
+    storedTextCost(JSON.stringify(entries.map((e) => ('id' in e ? e : { ...e, id: UUID_LONG }))));
   // Less than the smallest entry: room for the list that should be kept, not for one more.
   const SLACK = 500;
 
@@ -276,8 +271,8 @@ describe('adding to a storage without room', () => {
     [
       "the web view's 5 MiB, other records holding the rest",
       (room) => {
-        const storage = limitLocalStorage(WEB_VIEW_QUOTA);
-        storage.othersHold(WEB_VIEW_QUOTA - room);
+        const storage = limitLocalStorage(LOCAL_STORAGE_QUOTA);
+        storage.othersHold(LOCAL_STORAGE_QUOTA - room);
         return storage;
       },
     ],
@@ -312,8 +307,8 @@ describe('adding to a storage without room', () => {
     const before = earlier(c.stored, c.bodies);
     writeHistory(before);
     const added = entry({ url: 'new', body: c.body });
-    const storage = limitLocalStorage(WEB_VIEW_QUOTA);
-    storage.othersHold(WEB_VIEW_QUOTA - cost([added, ...before.slice(0, c.kept)]) - SLACK);
+    const storage = limitLocalStorage(LOCAL_STORAGE_QUOTA);
+    storage.othersHold(LOCAL_STORAGE_QUOTA - cost([added, ...before.slice(0, c.kept)]) - SLACK);
     addHistoryEntry(added);
     expect(storage.writes()).toBeLessThanOrEqual(3);
   });
@@ -335,7 +330,7 @@ describe('adding to a storage without room', () => {
     [
       "the web view's storage holds only the history",
       upload,
-      () => limitLocalStorage(WEB_VIEW_QUOTA),
+      () => limitLocalStorage(LOCAL_STORAGE_QUOTA),
     ],
   ])(
     'lets the refusal of an entry too large for the storage even alone reach the caller, the list untouched: %s',

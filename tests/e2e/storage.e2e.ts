@@ -7,6 +7,7 @@
 // when set, receives screenshots).
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
+import { LOCAL_STORAGE_QUOTA } from '../../page/requests/storageCost.ts';
 import { SEED_EHRS } from '../cdr/seed.ts';
 import { connectInSettings, flowSuite } from './flowSuite.ts';
 import { largeTemplateXml } from './largeTemplate.ts';
@@ -175,9 +176,9 @@ async function shownSoon(selector: string): Promise<boolean> {
 }
 
 describe('a history of real-size uploads', () => {
-  const MIB_5 = 5 * 1024 * 1024;
   const PROBE_KEY = 'e2e:probe';
 
+  // The engine is held to the quota and the count the history reckons its room with.
   it('counts 5 MiB, a byte a character of Latin-1 text and two of any other text', async () => {
     // Characters the key takes beside the other records, and what the count allows.
     const held: Record<string, number> = {};
@@ -191,7 +192,7 @@ describe('a history of real-size uploads', () => {
         others: number;
         largest: number;
       }>(LARGEST_BESIDE_OTHERS, [PROBE_KEY, fill]);
-      const bytes = MIB_5 - others - PROBE_KEY.length;
+      const bytes = LOCAL_STORAGE_QUOTA - others - PROBE_KEY.length;
       held[name] = largest;
       expected[name] = fill === '\u2013' ? Math.floor(bytes / 2) : bytes;
     }
