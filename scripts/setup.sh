@@ -15,6 +15,7 @@ PACKAGES=(
   binutils-mingw-w64-x86-64 librsvg2-bin openssl libpng-dev imagemagick x11-utils
   clang-format clang-tidy
   strace  # the save tests watch the calls that sync and rename a file
+  e2fsprogs xfsprogs btrfs-progs  # the save tests fill small disks of each kind
 )
 
 missing=()

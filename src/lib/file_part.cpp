@@ -46,7 +46,7 @@ FilePart::~FilePart() { discard(); }
 
 int FilePart::create(mode_t mode) {
     FileDescriptor file(
-        ::open(folder_.empty() ? "." : folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+        ::open(folder_.empty() ? "." : folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
     if (!file.valid()) {
         const int code = errno;
         return no_unnamed_files(code) ? create_named(mode) : code;
@@ -59,7 +59,7 @@ int FilePart::create(mode_t mode) {
 
 int FilePart::create_named(mode_t mode) {
     return take_hidden_name([this, mode](const std::string& hidden) {
-        fd_.reset(::open(hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+        fd_.reset(::open(hidden.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode));
         return fd_.valid() ? 0 : errno;
     });
 }

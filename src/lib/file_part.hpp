@@ -24,7 +24,8 @@ class FilePart {
     FilePart& operator=(FilePart&&) = delete;
     ~FilePart();
 
-    // Makes the file, with `mode` (less the umask). Returns the errno of a failure, or 0.
+    // Makes the file, with `mode` (less the umask), open for reading too: a clone reads its
+    // blocks. Returns the errno of a failure, or 0.
     int create(mode_t mode);
     [[nodiscard]] int fd() const { return fd_.get(); }
 

@@ -104,7 +104,7 @@ std::optional<std::string> replace_file(const std::string& path, const FileConte
         }
         part.discard();
     }
-    if (const int code = write_in_place(std::move(target), content))
+    if (const int code = write_in_place(std::move(target), content, part))
         return write_failed(path, code);
     return std::nullopt;
 }

@@ -41,14 +41,29 @@ struct FileContent {
 //   rename there fails with "Device or resource busy"); owners the user cannot give (a team's
 //   shared file, another user's in a sticky folder); an attribute the user cannot read or
 //   give; an access list the new file would have and the old has not (a folder with a
-//   default access list); a folder the user cannot write. The new length is reserved first
-//   (fallocate), so that a disk without room fails ("No space left on device", "File too
-//   large") with the old content whole; then the content is written over the old one, the
-//   file cut to its length and synced. What remains: where the file system cannot reserve
-//   space (EOPNOTSUPP: NFS before 4.2, some FUSE file systems) or needs new blocks to write
-//   over old ones (copy-on-write: btrfs, ZFS, a reflinked copy on XFS), a full disk still
-//   fails part-way; a failure part-way (that, an I/O error, a kept body that cannot be read)
-//   and a power cut while it writes leave the new content's start over the rest of the old.
+//   default access list); a folder the user cannot write. How it is written depends on the
+//   disk (write_in_place, with disk_room):
+//   - Where a block is written over in place (ext4, XFS, tmpfs): the holes of the new length
+//     and what lies past the old end are reserved first (fallocate, keeping the length), and
+//     blocks shared with a copy (a reflinked copy on XFS) are made the file's own, so that a
+//     disk without room fails ("No space left on device") with the old content whole; then the
+//     content is written over the old, the file cut to its length and synced. A failure
+//     part-way (an I/O error, a kept body that cannot be read) cuts the file back to its old
+//     length: the new content's start over the rest of the old, never a zero or a length that
+//     neither content has. Where space cannot be reserved (NFS before 4.2, some FUSE file
+//     systems), a full disk fails part-way too, with the same outcome.
+//   - Where every block written takes a new one (copy-on-write: btrfs, ZFS, bcachefs), the room
+//     is weighed first (statvfs, and the file's blocks that no copy or snapshot shares). With
+//     room for the new content beside the old, it is written into an unnamed file of the same
+//     folder and cloned onto the file (FICLONE): any failure leaves the old content whole. Where
+//     the folder takes no new file (the user cannot write it) or the files cannot be cloned,
+//     the content is written over the old as above. With room only once the old content lets
+//     go of its blocks, the file is emptied and written, as the desktop does: the one order
+//     that fits, where a failure part-way leaves the new content's start. With no room even
+//     so, the save fails ("No space left on device") before a byte changes. The room is an
+//     estimate: 2 MiB and 1/64 of the content are kept beyond it for the file system's own
+//     records.
+//   A power cut while it writes may leave the new content's start over the rest of the old.
 //
 // A file that was not there:
 // - The new file takes the name once whole, and only while it is free ("File exists" where
@@ -71,8 +86,9 @@ struct FileContent {
 // - it compares access lists and extended attributes as well as owners and mode;
 // - it writes a file mounted over the name in place, where GLib fails ("Device or resource
 //   busy");
-// - its in-place write reserves the space before it changes anything and cuts the file at
-//   the end, where GLib empties the file first;
+// - its in-place write reserves the space, or on a copy-on-write disk clones the new content
+//   in, before it changes anything, and cuts the file at the end, where GLib empties the file
+//   first (it too empties it first on a copy-on-write disk whose room the old content holds);
 // - it refuses a link planted in a sticky folder whatever fs.protected_symlinks says, where
 //   GLib leaves that to the kernel.
 std::optional<std::string> replace_file(const std::string& path, const FileContent& content);

@@ -14,6 +14,7 @@
 
 #include "api_request.hpp"
 #include "command_runner.hpp"
+#include "disk_of_its_own.hpp"
 #include "raw_http_server.hpp"
 #include "save_file.hpp"
 #include "save_kept_body.hpp"
@@ -307,17 +308,24 @@ TEST_F(KeptBodies, AFullDiskLeavesAFileWrittenInPlaceWhole) {
     KeptBodyStore store(folder());
     ASSERT_FALSE(store.open());
     const std::string id = store.keep_bytes(std::string(80'000, 'n')).value().id;
-    const fs::path target = root_ / "data.json";
-    write_bytes(target, std::string(60'000, 'o'));
-    fs::create_hard_link(target, root_ / "copy.json");
-    const auto answer = test::in_child([&] {
-        test::limit_file_size(70'000);
-        return save_kept_body(&store, id, target.string());
+    const fs::path disk = root_ / "disk";
+    const fs::path target = disk / "data.json";
+    const auto answer = test::with_own_mounts([&]() -> std::string {
+        if (auto failed = test::mount_disk("tmpfs", disk, root_)) return *failed;
+        write_bytes(target, std::string(60'000, 'o'));
+        fs::create_hard_link(target, disk / "copy.json");
+        // Less room than the body needs beyond the old content.
+        test::fill_until(disk, 8 * 1024);
+        const auto saved = save_kept_body(&store, id, target.string());
+        return saved.value_or("<saved>") + "; data.json holds " +
+               test::runs_of(read_bytes(target)) + "; copy.json holds " +
+               test::runs_of(read_bytes(disk / "copy.json"));
     });
-    EXPECT_EQ(answer.value_or("<saved>"),
-              "Failed to write " + target.string() + ": File too large (os error 27)");
-    EXPECT_EQ(test::runs_of(read_bytes(target)), "60000 'o'");
-    EXPECT_EQ(test::runs_of(read_bytes(root_ / "copy.json")), "60000 'o'");
+    if (test::cannot(answer)) GTEST_SKIP() << answer->substr(test::cannot_here.size());
+    EXPECT_EQ(answer.value_or("<nothing>"),
+              "Failed to write " + target.string() +
+                  ": No space left on device (os error 28); data.json holds 60000 'o'; copy.json "
+                  "holds 60000 'o'");
 }
 
 TEST_F(KeptBodies, TheLongestFileNameSavesAndFilesNamedLikePartsAreLeftAlone) {

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "disk_of_its_own.hpp"
 #include "file_descriptor.hpp"
 #include "replace_file.hpp"
 #include "saving_as_user.hpp"
@@ -27,7 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::as_user;
 using test::in_child;
-using test::limit_file_size;
 using test::make_file;
 using test::make_folder;
 using test::names_in;
@@ -227,26 +227,31 @@ TEST_F(SaveAsUser, AFullDiskLeavesTheUsersOwnFileWholeAndNoNewFile) {
     };
     int number = 0;
     for (const auto& c : cases) {
-        const fs::path folder = folder_ / std::to_string(++number);
-        make_folder(folder, c.folder_owner, c.folder_owner, 0755);
+        const fs::path disk = folder_ / std::to_string(++number);
+        const fs::path folder = disk / "box";
         const fs::path real = folder / (c.through_link ? "real.json" : "data.json");
-        if (c.before) make_file(real, std::string(60'000, 'o'), user, user_group, 0644);
-        if (c.through_link) fs::create_symlink("real.json", folder / "data.json");
-        if (c.second_name) fs::create_hard_link(real, folder / "copy.json");
-        const std::vector<std::string> names = names_in(folder);
         const std::string path = (folder / "data.json").string();
-
-        const auto answer = as_user([&path] {
-            limit_file_size(70'000);
-            return save_file(path, std::string(80'000, 'n'));
+        // What the save answered, then the folder's names and the file's content.
+        const auto answer = test::with_own_mounts([&]() -> std::string {
+            if (auto failed = test::mount_disk("tmpfs", disk, folder_)) return *failed;
+            make_folder(folder, c.folder_owner, c.folder_owner, 0755);
+            if (c.before) make_file(real, std::string(60'000, 'o'), user, user_group, 0644);
+            if (c.through_link) fs::create_symlink("real.json", folder / "data.json");
+            if (c.second_name) fs::create_hard_link(real, folder / "copy.json");
+            const std::vector<std::string> names = names_in(folder);
+            // Less room than the new content needs beyond the old.
+            test::fill_until(disk, 8 * 1024);
+            const auto saved =
+                as_user([&path] { return save_file(path, std::string(80'000, 'n')); });
+            return saved.value_or("<saved>") +
+                   (names_in(folder) == names ? "" : "; names changed") + "; holds " +
+                   runs_of(read_bytes(real));
         });
-        EXPECT_EQ(answer.value_or("<saved>"),
-                  "Failed to write " + path + ": File too large (os error 27)")
+        if (test::cannot(answer)) GTEST_SKIP() << answer->substr(test::cannot_here.size());
+        EXPECT_EQ(answer.value_or("<nothing>"),
+                  "Failed to write " + path + ": No space left on device (os error 28); holds " +
+                      (c.before ? "60000 'o'" : "nothing"))
             << c.what;
-        EXPECT_EQ(names_in(folder), names) << c.what;
-        if (c.before) {
-            EXPECT_EQ(runs_of(read_bytes(real)), "60000 'o'") << c.what;
-        }
     }
 }
 
@@ -273,8 +278,10 @@ TEST_F(ReplaceFile, WritesInPlaceToTheNewContentsLengthWhateverTheOldOne) {
 // Where the file system has no unnamed files, a hidden part stands in for them: the same whole
 // file or nothing, and a name another took meanwhile is not taken from them.
 TEST_F(ReplaceFile, KeepsAFileWholeOrMakesNoneWithAndWithoutUnnamedFiles) {
-    const fs::path target = folder_ / "data.json";
-    const std::string too_large = "File too large (os error 27)";
+    // A small disk of its own, filled up for the rows that need a full one.
+    const fs::path disk = folder_ / "disk";
+    const fs::path target = disk / "data.json";
+    const std::string no_room = "No space left on device (os error 28)";
     const struct {
         const char* what;
         std::optional<std::string> before;
@@ -285,8 +292,8 @@ TEST_F(ReplaceFile, KeepsAFileWholeOrMakesNoneWithAndWithoutUnnamedFiles) {
     } cases[] = {
         {"a new file", std::nullopt, false, false, std::nullopt, "new"},
         {"a file replaced", "old", false, false, std::nullopt, "new"},
-        {"a new file on a full disk", std::nullopt, true, false, too_large, std::nullopt},
-        {"a file replaced on a full disk", "old", true, false, too_large, "old"},
+        {"a new file on a full disk", std::nullopt, true, false, no_room, std::nullopt},
+        {"a file replaced on a full disk", "old", true, false, no_room, "old"},
         {"a name another takes while the new file is written", std::nullopt, false, true,
          "File exists (os error 17)", "someone else's"},
     };
@@ -294,34 +301,39 @@ TEST_F(ReplaceFile, KeepsAFileWholeOrMakesNoneWithAndWithoutUnnamedFiles) {
         for (const auto& c : cases) {
             const std::string label =
                 std::string(unnamed ? "" : "without unnamed files, ") + c.what;
-            fs::remove(target);
-            if (c.before) std::ofstream(target, std::ios::binary) << *c.before;
-            const auto answer = in_child([&]() -> std::optional<std::string> {
-                if (!unnamed) {
-                    if (!refuse_unnamed_files()) return "<no filter of system calls>";
-                    if (::open(folder_.c_str(), O_TMPFILE | O_WRONLY, 0600) >= 0 ||
-                        errno != EOPNOTSUPP)
-                        return "<unnamed files are still made>";
-                }
-                if (c.full_disk) limit_file_size(50'000);
-                const std::string content = c.full_disk ? std::string(60'000, 'n') : "new";
-                return replace_file(target.string(),
-                                    {content.size(), [&](int fd) {
-                                         if (c.taken_meanwhile)
-                                             std::ofstream(target) << "someone else's";
-                                         return write_all(fd, std::as_bytes(std::span(content)));
-                                     }});
+            // What the save answered, then the names on the disk and what the file holds.
+            const auto answer = test::with_own_mounts([&]() -> std::string {
+                if (auto failed = test::mount_disk("tmpfs", disk, folder_)) return *failed;
+                if (c.before) std::ofstream(target, std::ios::binary) << *c.before;
+                if (c.full_disk) test::fill_until(disk, 8 * 1024);
+                const auto saved = in_child([&]() -> std::optional<std::string> {
+                    if (!unnamed) {
+                        if (!refuse_unnamed_files()) return "<no filter of system calls>";
+                        if (::open(disk.c_str(), O_TMPFILE | O_WRONLY, 0600) >= 0 ||
+                            errno != EOPNOTSUPP)
+                            return "<unnamed files are still made>";
+                    }
+                    const std::string content = c.full_disk ? std::string(60'000, 'n') : "new";
+                    return replace_file(target.string(),
+                                        {content.size(), [&](int fd) {
+                                             if (c.taken_meanwhile)
+                                                 std::ofstream(target) << "someone else's";
+                                             return write_all(fd,
+                                                              std::as_bytes(std::span(content)));
+                                         }});
+                });
+                std::string names;
+                for (const auto& name : names_in(disk))
+                    if (!name.starts_with("filler-")) names += " " + name;
+                return saved.value_or("<saved>") + ";" + names + "; " +
+                       (fs::exists(target) ? read_bytes(target) : "<none>");
             });
-            EXPECT_EQ(
-                answer.value_or("<saved>"),
-                c.reason ? "Failed to write " + target.string() + ": " + *c.reason : "<saved>")
+            if (test::cannot(answer)) GTEST_SKIP() << answer->substr(test::cannot_here.size());
+            EXPECT_EQ(answer.value_or("<nothing>"),
+                      (c.reason ? "Failed to write " + target.string() + ": " + *c.reason
+                                : std::string("<saved>")) +
+                          ";" + (c.after ? " data.json; " + *c.after : std::string("; <none>")))
                 << label;
-            EXPECT_EQ(names_in(folder_),
-                      c.after ? std::vector<std::string>{"data.json"} : std::vector<std::string>{})
-                << label;
-            if (c.after) {
-                EXPECT_EQ(read_bytes(target), *c.after) << label;
-            }
         }
     }
 }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "disk_of_its_own.hpp"
 #include "os_error.hpp"
 #include "save_file.hpp"
 #include "saving_as_user.hpp"
@@ -21,28 +22,15 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::as_user;
+using test::cannot;
 using test::cannot_here;
-using test::in_child;
 using test::make_file;
 using test::make_folder;
 using test::read_bytes;
 using test::runs_of;
 using test::user;
 using test::user_group;
-
-// Runs `act` in a child with mounts of its own, and hands back what it answered; the answer
-// begins with `cannot_here` where the system does not let a process have them (no
-// superuser, a container that forbids it).
-std::optional<std::string> with_own_mounts(const std::function<std::string()>& act) {
-    return in_child([&act]() -> std::optional<std::string> {
-        if (!test::own_mounts()) return cannot_here + "mounts of its own: " + os_error_text(errno);
-        return act();
-    });
-}
-
-bool cannot(const std::optional<std::string>& answer) {
-    return answer && answer->starts_with(cannot_here);
-}
+using test::with_own_mounts;
 
 class SaveOnMounts : public test::TempFolder {};
 

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "temp_folder.hpp"
@@ -22,7 +24,8 @@ namespace fs = std::filesystem;
 using test::read_bytes;
 
 // Runs the save probe under strace (at most 60 s), its trace of the calls that sync a file or
-// give it a name written to `log`; the exit status, 127 where strace is missing.
+// give it a name written to `log`, each descriptor followed by the file it stands for; the exit
+// status, 127 where strace is missing.
 int trace_save(const std::string& path, const std::string& content, const fs::path& log,
                const fs::path& errors) {
     std::vector<std::string> words = {"timeout",
@@ -30,6 +33,7 @@ int trace_save(const std::string& path, const std::string& content, const fs::pa
                                       "strace",
                                       "-f",
                                       "-qq",
+                                      "-y",
                                       "-o",
                                       log.string(),
                                       "-e",
@@ -65,15 +69,37 @@ std::vector<std::string> calls_in(const fs::path& log) {
     return calls;
 }
 
-bool is_sync(const std::string& call) {
-    return call.find(" fsync(") != std::string::npos ||
-           call.find(" fdatasync(") != std::string::npos;
+// The descriptor a sync was made on, as "4</folder/#1234 (deleted)>"; nothing for another call.
+std::optional<std::string> synced(const std::string& call) {
+    for (const char* sync : {" fsync(", " fdatasync("}) {
+        const auto at = call.find(sync);
+        if (at == std::string::npos) continue;
+        const auto from = at + std::string_view(sync).size();
+        return call.substr(from, call.find(')', from) - from);
+    }
+    return std::nullopt;
 }
 
-// A rename whose new name is `target`.
-bool renames_onto(const std::string& call, const std::string& target) {
-    return call.find(" rename") != std::string::npos &&
-           call.find("\"" + target + "\")") != std::string::npos;
+// The number of a descriptor "4</folder/#1234 (deleted)>": "4".
+std::string number_of(const std::string& descriptor) {
+    return descriptor.substr(0, descriptor.find('<'));
+}
+
+// The name a call gives a file: `to` of rename(from, to) and linkat(…, from, …, to, …).
+std::optional<std::pair<std::string, std::string>> naming(const std::string& call) {
+    if (call.find(" rename") == std::string::npos && call.find(" linkat(") == std::string::npos)
+        return std::nullopt;
+    std::vector<std::string> quoted;
+    // The quoted words of the call, a handful.
+    for (std::size_t at = call.find('"'); at != std::string::npos && quoted.size() < 4;
+         at = call.find('"', at + 1)) {
+        const auto end = call.find('"', at + 1);
+        if (end == std::string::npos) break;
+        quoted.push_back(call.substr(at + 1, end - at - 1));
+        at = end;
+    }
+    if (quoted.size() < 2) return std::nullopt;
+    return std::pair{quoted[0], quoted[1]};
 }
 
 class SaveSync : public test::TempFolder {};
@@ -100,18 +126,40 @@ TEST_F(SaveSync, PutsTheNewContentOnDiskBeforeItTakesTheOldFilesName) {
         ASSERT_EQ(status, 0) << c.what << ": " << read_bytes(folder_ / "trace.err");
         EXPECT_EQ(read_bytes(target), "new") << c.what;
 
+        // The file that takes the name is the one synced before it does: for a file replaced,
+        // the new file linked from its descriptor under a hidden name, then renamed over the
+        // old; for one written in place, the file itself.
         const auto calls = calls_in(log);
-        std::optional<std::size_t> synced;
-        std::optional<std::size_t> renamed;
-        for (std::size_t at = 0; at < calls.size(); ++at) {
-            if (!synced && is_sync(calls[at])) synced = at;
-            if (!renamed && renames_onto(calls[at], target.string())) renamed = at;
-        }
         const std::string trace = read_bytes(log);
-        ASSERT_TRUE(synced.has_value()) << c.what << ": no sync in\n" << trace;
-        EXPECT_EQ(renamed.has_value(), c.replaced) << c.what << ":\n" << trace;
-        if (renamed) {
-            EXPECT_LT(*synced, *renamed) << c.what << ": synced after the rename\n" << trace;
+        std::vector<std::string> syncs;
+        std::optional<std::string> linked_from;
+        std::optional<std::string> hidden;
+        bool renamed = false;
+        for (const auto& call : calls) {
+            if (auto fd = synced(call)) syncs.push_back(*fd);
+            const auto named = naming(call);
+            if (!named) continue;
+            if (call.find(" linkat(") != std::string::npos) {
+                linked_from = named->first;
+                hidden = named->second;
+            } else if (named->second == target.string()) {
+                renamed = true;
+                EXPECT_EQ(named->first, hidden.value_or("<nothing linked>")) << c.what << ":\n"
+                                                                             << trace;
+                ASSERT_TRUE(linked_from.has_value()) << c.what << ":\n" << trace;
+                bool new_file_synced = false;
+                for (const auto& fd : syncs)
+                    new_file_synced |= *linked_from == "/proc/self/fd/" + number_of(fd);
+                EXPECT_TRUE(new_file_synced)
+                    << c.what << ": the new file was not synced before the rename\n"
+                    << trace;
+            }
+        }
+        EXPECT_EQ(renamed, c.replaced) << c.what << ":\n" << trace;
+        if (!c.replaced) {
+            bool file_synced = false;
+            for (const auto& fd : syncs) file_synced |= fd.ends_with("<" + target.string() + ">");
+            EXPECT_TRUE(file_synced) << c.what << ": the file was not synced\n" << trace;
         }
     }
 }

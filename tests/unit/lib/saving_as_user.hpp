@@ -1,7 +1,7 @@
 #pragma once
 
 // What the save tests share: files and folders made with given owners, and a save run in a
-// child process as an ordinary user, with a small disk, or without unnamed files.
+// child process as an ordinary user, with mounts of its own, or without unnamed files.
 
 #include <fcntl.h>
 #include <grp.h>
@@ -12,14 +12,12 @@
 #include <poll.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -122,14 +120,6 @@ inline std::optional<std::string> as_user(const std::function<std::optional<std:
 inline bool own_mounts() {
     return ::unshare(CLONE_NEWNS) == 0 &&
            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-}
-
-// From here on no file of the process may grow past `bytes`: a write past it fails with
-// "File too large", as one on a full disk fails.
-inline void limit_file_size(rlim_t bytes) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{bytes, bytes};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 // From here on the process opens no unnamed files (O_TMPFILE), as on a file system that has
