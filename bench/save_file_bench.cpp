@@ -1,7 +1,8 @@
 // Prints what a 20 MB save_file costs over a file that was there, beside its floor in the same
 // run, round by round: replaced (a new file synced to the disk, then renamed over the old one)
 // beside the same steps by hand without the sync, and written in place (a file with a second
-// name: space reserved, written, cut, synced) beside a plain write without the sync. The
+// name: space reserved, written, cut, synced; on a copy-on-write disk written aside and cloned
+// in) beside a plain write without the sync. The
 // difference is what the sync costs, the time the user waits until the content is on the disk.
 // Everything is synced before each timed save, so that no save pays for another's writeback.
 #include <fcntl.h>
@@ -98,7 +99,7 @@ int main(int argc, char** argv) {
         {"  floor: the same steps without the sync",
          [&] { return replace_unsynced(replaced, content); },
          {}},
-        {"save_file, in place (a second name; reserved, synced)",
+        {"save_file, in place (a second name; reserved or cloned in, synced)",
          [&] { return saved(in_place); },
          {}},
         {"  floor: a plain write without the sync",

@@ -57,10 +57,12 @@ struct DiskKind {
 inline std::optional<DiskKind> disk_kind(const std::string& name) {
     if (name == "tmpfs") return DiskKind{"tmpfs", {}, 120 * megabytes};
     // No blocks kept for the superuser, so that the room the user sees is the disk's.
-    if (name == "ext4") return DiskKind{"ext4", {"mkfs.ext4", "-q", "-F", "-m", "0"}, 120 * megabytes};
+    if (name == "ext4")
+        return DiskKind{"ext4", {"mkfs.ext4", "-q", "-F", "-m", "0"}, 120 * megabytes};
     if (name == "xfs") return DiskKind{"xfs", {"mkfs.xfs", "-q", "-f"}, 320 * megabytes};
     // A small btrfs keeps data and its records in the same chunks, as the disk did.
-    if (name == "btrfs") return DiskKind{"btrfs", {"mkfs.btrfs", "-q", "-f", "--mixed"}, 120 * megabytes};
+    if (name == "btrfs")
+        return DiskKind{"btrfs", {"mkfs.btrfs", "-q", "-f", "--mixed"}, 120 * megabytes};
     return std::nullopt;
 }
 

@@ -79,20 +79,13 @@ TEST_F(SaveOnFullDisks, SavesWhereTheDesktopSavesAndElseKeepsTheOldContentWhole)
         bool closed_folder;
         bool saved;
     } cases[] = {
-        {"btrfs", 12, 12, 20, false, false, true},
-        {"btrfs", 12, 12, 7, false, false, true},
-        {"btrfs", 12, 16, 7, false, false, true},
-        {"btrfs", 12, 16, 3, false, false, false},
-        {"btrfs", 12, 12, 7, true, false, false},
-        {"btrfs", 12, 12, 20, false, true, true},
-        {"btrfs", 12, 16, 7, false, true, true},
-        {"xfs", 12, 12, 7, true, false, false},
-        {"xfs", 12, 16, 7, false, false, true},
-        {"xfs", 12, 16, 3, false, false, false},
-        {"ext4", 12, 16, 7, false, false, true},
-        {"ext4", 12, 16, 3, false, false, false},
-        {"tmpfs", 12, 16, 7, false, false, true},
-        {"tmpfs", 12, 16, 3, false, false, false},
+        {"btrfs", 12, 12, 20, false, false, true}, {"btrfs", 12, 12, 7, false, false, true},
+        {"btrfs", 12, 16, 7, false, false, true},  {"btrfs", 12, 16, 3, false, false, false},
+        {"btrfs", 12, 12, 7, true, false, false},  {"btrfs", 12, 12, 20, false, true, true},
+        {"btrfs", 12, 16, 7, false, true, true},   {"xfs", 12, 12, 7, true, false, false},
+        {"xfs", 12, 16, 7, false, false, true},    {"xfs", 12, 16, 3, false, false, false},
+        {"ext4", 12, 16, 7, false, false, true},   {"ext4", 12, 16, 3, false, false, false},
+        {"tmpfs", 12, 16, 7, false, false, true},  {"tmpfs", 12, 16, 3, false, false, false},
     };
     int number = 0;
     for (const auto& c : cases) {
@@ -141,14 +134,10 @@ TEST_F(SaveOnFullDisks, AWriteThatFailsPartWayLeavesNoByteOfItsOwn) {
         const char* written;
         const char* after;
     } cases[] = {
-        {"tmpfs", "NEW!", "NEW!LDOLD"},
-        {"tmpfs", "NEW!NEW!NEW!", "NEW!NEW!N"},
-        {"ext4", "NEW!", "NEW!LDOLD"},
-        {"ext4", "NEW!NEW!NEW!", "NEW!NEW!N"},
-        {"xfs", "NEW!", "NEW!LDOLD"},
-        {"xfs", "NEW!NEW!NEW!", "NEW!NEW!N"},
-        {"btrfs", "NEW!", "OLDOLDOLD"},
-        {"btrfs", "NEW!NEW!NEW!", "OLDOLDOLD"},
+        {"tmpfs", "NEW!", "NEW!LDOLD"}, {"tmpfs", "NEW!NEW!NEW!", "NEW!NEW!N"},
+        {"ext4", "NEW!", "NEW!LDOLD"},  {"ext4", "NEW!NEW!NEW!", "NEW!NEW!N"},
+        {"xfs", "NEW!", "NEW!LDOLD"},   {"xfs", "NEW!NEW!NEW!", "NEW!NEW!N"},
+        {"btrfs", "NEW!", "OLDOLDOLD"}, {"btrfs", "NEW!NEW!NEW!", "OLDOLDOLD"},
     };
     int number = 0;
     for (const auto& c : cases) {
@@ -163,18 +152,16 @@ TEST_F(SaveOnFullDisks, AWriteThatFailsPartWayLeavesNoByteOfItsOwn) {
             fs::create_hard_link(box / "a.bin", box / "b.bin");
             std::string while_writing;
             const auto saved = as_user([&]() -> std::optional<std::string> {
-                const auto failure =
-                    replace_file(path, {20, [&](int fd) {
-                                            while_writing = read_bytes(path);
-                                            const std::string_view part(c.written);
-                                            if (const int code =
-                                                    write_all(fd, std::as_bytes(std::span(part))))
-                                                return code;
-                                            return EIO;
-                                        }});
+                const auto failure = replace_file(
+                    path, {20, [&](int fd) {
+                               while_writing = read_bytes(path);
+                               const std::string_view part(c.written);
+                               if (const int code = write_all(fd, std::as_bytes(std::span(part))))
+                                   return code;
+                               return EIO;
+                           }});
                 // What a reader saw is said from the user's child.
-                return failure.value_or("<saved>") + "; while writing " +
-                       runs_of(while_writing);
+                return failure.value_or("<saved>") + "; while writing " + runs_of(while_writing);
             });
             return saved.value_or("<nothing>") + "; a.bin holds " + runs_of(read_bytes(path)) +
                    "; b.bin holds " + runs_of(read_bytes(box / "b.bin"));
