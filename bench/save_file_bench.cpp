@@ -2,8 +2,8 @@
 // run, round by round: replaced (a new file synced to the disk, then renamed over the old one)
 // beside the same steps by hand without the sync, and written in place (a file with a second
 // name: space reserved, written, cut, synced; on a copy-on-write disk written aside and cloned
-// in) beside a plain write without the sync. The
-// difference is what the sync costs, the time the user waits until the content is on the disk.
+// in) beside a plain write without the sync. The difference is what the sync costs, the time
+// the user waits until the content is on the disk.
 // Everything is synced before each timed save, so that no save pays for another's writeback.
 #include <fcntl.h>
 #include <sys/stat.h>
