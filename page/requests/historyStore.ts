@@ -4,7 +4,7 @@ import type { RequestDiagnostics } from '../components/types';
 import { generateId } from './ids';
 import { largestAccepted } from './largestAccepted';
 import { redactHeaders } from './redaction';
-import { isWideText, roomForValue } from './storageCost';
+import { isWideText, narrowlyHeld, roomForValue } from './storageCost';
 
 export const HISTORY_KEY = 'mostrand-gui:request-history';
 export const HISTORY_CHANGED_EVENT = 'mostrand-gui:request-history-changed';
@@ -112,14 +112,21 @@ function joinedList(texts: readonly string[]) {
     lengths.push(lengths[i]! + text.length + (i > 0 ? 1 : 0));
     wide.push(wide[i]! || isWideText(text));
   });
+  let held = texts;
   const cost = (count: number) => lengths[count]! * (wide[count]! ? 2 : 1);
   return {
-    text: (count: number) => `[${texts.slice(0, count).join(',')}]`,
+    text: (count: number) => `[${held.slice(0, count).join(',')}]`,
+    /** What the text of the first `count` entries costs at the least (`storedTextCost`). */
+    cost,
     /** The most first entries whose text costs no more than the room. */
     mostWithin(room: number): number {
       let count = 0;
       while (count < texts.length && cost(count + 1) <= room) count++;
       return count;
+    },
+    /** From now on the text costs the storage no more than `cost` says. */
+    narrow(): void {
+      held = texts.map(narrowlyHeld);
     },
   };
 }
@@ -131,8 +138,10 @@ function joinedList(texts: readonly string[]) {
  * The room worked out from what the storage holds picks the first list to try and the storage
  * judges: a list one longer than that is tried first and expected to be refused, so a typical
  * add writes once or twice, and a wrong reckoning costs a few tries more (`largestAccepted`).
- * The refusal of an entry that does not fit even alone reaches the caller with the stored list
- * untouched; a refusal for another reason reaches it at once.
+ * A list refused though it fits the room worked out is held wider than its characters need
+ * (`narrowlyHeld`; entries read from a list that held a character beyond Latin-1 are): it is
+ * tried again narrowed, once. The refusal of an entry that does not fit even alone reaches the
+ * caller with the stored list untouched; a refusal for another reason reaches it at once.
  */
 export function addHistoryEntry(entry: NewHistoryEntry): AddedEntry {
   const recorded = recordedEntry(entry);
@@ -140,21 +149,27 @@ export function addHistoryEntry(entry: NewHistoryEntry): AddedEntry {
     .slice(0, HISTORY_LIMIT)
     .map((kept) => JSON.stringify(kept));
   const list = joinedList(texts);
+  const room = roomForValue(HISTORY_KEY);
   let refusal: unknown;
-  const kept = largestAccepted(
-    texts.length,
-    list.mostWithin(roomForValue(HISTORY_KEY)),
-    (count) => {
-      try {
-        localStorage.setItem(HISTORY_KEY, list.text(count));
-        return true;
-      } catch (error) {
-        if (!isQuotaError(error)) throw error;
-        refusal = error;
-        return false;
-      }
-    },
-  );
+  const stores = (count: number) => {
+    try {
+      localStorage.setItem(HISTORY_KEY, list.text(count));
+      return true;
+    } catch (error) {
+      if (!isQuotaError(error)) throw error;
+      refusal = error;
+      return false;
+    }
+  };
+  let narrowed = false;
+  const kept = largestAccepted(texts.length, list.mostWithin(room), (count) => {
+    if (stores(count)) return true;
+    // Narrowing the texts costs a pass over them: only when it may make the list fit.
+    if (narrowed || list.cost(count) > room) return false;
+    narrowed = true;
+    list.narrow();
+    return stores(count);
+  });
   if (kept === 0) throw refusal;
   window.dispatchEvent(new Event(HISTORY_CHANGED_EVENT));
   return { id: recorded.id, removed: texts.length - kept };

@@ -1,13 +1,14 @@
 // Recording a large upload in a full history, and choosing a large entry in Request History, in
 // the real program under Xvfb. The road: 99 entries in the history (seeded through the page's
 // storage), a 3.6 MB template uploaded, once where it fits after older entries give way (Latin-1
-// text, counted at a byte a character) and once where it cannot fit even alone (with dashes,
-// counted at two); the longest pause of the page from the click on "Upload" to the frame after
-// the reply shows, seen by a page-side probe as the largest gap between its timer and
-// animation-frame callbacks. The floor: the same upload with an empty history. Interleaved
-// rounds, medians. Then, in Request History with the 1.9 MB template's upload among small entries,
-// the cost of a click on the large entry beside a click on a small one, from the click event to
-// the next frame drawn, and the height of the record each shows.
+// text, counted at a byte a character), once more so with a dash in the history's oldest entry
+// (read back, every entry is held at two bytes a character until it is narrowed), and once where
+// it cannot fit even alone (with dashes, counted at two); the longest pause of the page from the
+// click on "Upload" to the frame after the reply shows, seen by a page-side probe as the largest
+// gap between its timer and animation-frame callbacks. The floor: the same upload with an empty
+// history. Interleaved rounds, medians. Then, in Request History with the 1.9 MB template's upload
+// among small entries, the cost of a click on the large entry beside a click on a small one, from
+// the click event to the next frame drawn, and the height of the record each shows.
 // Run: npx tsx tests/bench/historyRecording.ts [rounds, at least 3] (after building; it starts its
 // own Xvfb; VINTREL_BINARY picks the program).
 import { rmSync } from 'node:fs';
@@ -33,19 +34,28 @@ const FORM_NOTE = 'form p[role=status]';
 interface Case {
   name: string;
   beyondLatin1: boolean;
+  // The history's oldest entry holds a dash: read back, every entry is held at two bytes a
+  // character.
+  dashedOldest?: boolean;
 }
 
 const CASES: Case[] = [
   { name: 'fits once older entries give way (Latin-1, 3.6 MB counted)', beyondLatin1: false },
+  {
+    name: 'fits once older entries give way, the oldest holding a dash (Latin-1, 3.6 MB counted)',
+    beyondLatin1: false,
+    dashedOldest: true,
+  },
   { name: 'cannot fit even alone (with dashes, 7.2 MB counted)', beyondLatin1: true },
 ];
 
-function seededHistory(serverUrl: string, count: number): string {
-  const composition = JSON.stringify({
-    _type: 'COMPOSITION',
-    name: { value: 'Vital signs' },
-    content: [{ _type: 'OBSERVATION', note: 'x'.repeat(SEEDED_BODY_CHARS) }],
-  });
+function seededHistory(serverUrl: string, count: number, dashedOldest = false): string {
+  const composition = (name: string) =>
+    JSON.stringify({
+      _type: 'COMPOSITION',
+      name: { value: name },
+      content: [{ _type: 'OBSERVATION', note: 'x'.repeat(SEEDED_BODY_CHARS) }],
+    });
   const entries = Array.from({ length: count }, (_, i) => ({
     method: 'POST',
     url: `${serverUrl}/mostrand/rest/openehr/v1/ehr/${SEED_EHRS.alice.ehrId}/composition`,
@@ -54,7 +64,7 @@ function seededHistory(serverUrl: string, count: number): string {
       'Content-Type': 'application/json',
       Authorization: 'Basic <redacted>',
     },
-    body: composition,
+    body: composition(dashedOldest && i === count - 1 ? 'Vital signs – seated' : 'Vital signs'),
     requestedAt: new Date(Date.UTC(2026, 0, 1, 10, 0, i)).toISOString(),
     durationMs: 40,
     status: 201,
@@ -278,6 +288,7 @@ try {
   await page.saveConnection('Bench CDR', server.url, server.username, server.password);
   await page.open('ADL 1.4 TEMPLATE', 'Upload a template');
   const full = seededHistory(server.url, SEEDED);
+  const dashed = seededHistory(server.url, SEEDED, true);
   console.log(
     `history seeded with ${SEEDED} entries, ${(full.length / 1e6).toFixed(2)} MB of text; ` +
       `uploads of ${(UPLOAD_CHARS / 1e6).toFixed(1)} MB`,
@@ -290,7 +301,7 @@ try {
   for (let r = 0; r < ROUNDS; r++) {
     for (const c of CASES) {
       const runs: [Map<Case, Pause[]>, string][] = [
-        [road, full],
+        [road, c.dashedOldest ? dashed : full],
         [floor, '[]'],
       ];
       if (r % 2 === 1) runs.reverse();
