@@ -62,7 +62,10 @@ export function DiagnosticsBody({ body }: { body: string }) {
   return <BodyText html={html} />;
 }
 
-/** A shorter body, drawn whole and wrapped, in a box that scrolls when it runs past its height. */
+/**
+ * A shorter body, drawn whole and wrapped, in a box that scrolls when it runs past its height. The
+ * box reaches a little past the text at its sides, where its focus ring is drawn.
+ */
 function BodyText({ html }: { html: string }) {
   const box = useRef<HTMLPreElement>(null);
   const scrollStop = useScrollStop(box, LABEL, html);
@@ -71,7 +74,7 @@ function BodyText({ html }: { html: string }) {
       ref={box}
       data-testid="diagnostics-body"
       {...scrollStop}
-      className={`mt-1.5 max-h-[min(16rem,35vh)] overflow-y-auto font-mono break-all whitespace-pre-wrap ${SCROLL_STOP_RING}`}
+      className={`-mx-1 mt-1.5 max-h-[min(16rem,35vh)] overflow-y-auto px-1 font-mono break-all whitespace-pre-wrap ${SCROLL_STOP_RING}`}
       dangerouslySetInnerHTML={{ __html: html }}
     />
   );
