@@ -36,7 +36,9 @@ describe('CodeViewer', () => {
       list: [1.5e-7, -1, null, true, { nested: [] }],
     };
     const text = JSON.stringify(value, null, 2);
-    const { container } = render(<CodeViewer content={text} language="json" indentedJson />);
+    const { container } = render(
+      <CodeViewer label="Text" content={text} language="json" indentedJson />,
+    );
     expect(drawnLines(container)).toEqual(text.split('\n'));
     // The 20,000-character line is drawn in pieces, numbered once.
     expect(lineNumbers(container)).toEqual(text.split('\n').map((_, at) => String(at + 1)));
@@ -46,7 +48,7 @@ describe('CodeViewer', () => {
     ['a 10 MB JSON string', `["${'x'.repeat(10 * 1024 * 1024)}"]`, 'json'],
     ['10 MB of control bytes', '\u0001\u0002'.repeat(5 * 1024 * 1024), 'text'],
   ])('draws only a screen of %s on one line, in pieces', (_name, text, language) => {
-    const { container } = render(<CodeViewer content={text} language={language} />);
+    const { container } = render(<CodeViewer label="Text" content={text} language={language} />);
     const rows = container.querySelectorAll('[data-line-index]');
     expect(rows.length).toBeLessThanOrEqual(VIEWER_OVERSCAN_LINES * 2 + 1);
     const drawn = [...rows].map((row) => row.querySelector('.whitespace-pre')?.textContent ?? '');
@@ -55,13 +57,13 @@ describe('CodeViewer', () => {
   });
 
   it('shows an empty text as one empty line numbered 1 without a fold button', () => {
-    const { container } = render(<CodeViewer content="" language="json" />);
+    const { container } = render(<CodeViewer label="Text" content="" language="json" />);
     expect(lineNumbers(container)).toEqual(['1']);
     expect(screen.queryByText('Collapse all')).toBeNull();
   });
 
   it.each(['aql', 'text'] as const)('has no toggles for %s', (language) => {
-    render(<CodeViewer content={'SELECT {\n}'} language={language} />);
+    render(<CodeViewer label="Text" content={'SELECT {\n}'} language={language} />);
     expect(screen.queryByRole('button', { name: 'Collapse' })).toBeNull();
     expect(screen.queryByText('Collapse all')).toBeNull();
   });
@@ -71,7 +73,7 @@ describe('CodeViewer', () => {
     'folds, collapses all and expands nested blocks independently (indented JSON: %s)',
     (indentedJson) => {
       const { container } = render(
-        <CodeViewer content={JSON_TEXT} language="json" indentedJson={indentedJson} />,
+        <CodeViewer label="Text" content={JSON_TEXT} language="json" indentedJson={indentedJson} />,
       );
       expect(screen.getAllByRole('button', { name: 'Collapse' })).toHaveLength(3);
 
@@ -96,12 +98,14 @@ describe('CodeViewer', () => {
   );
 
   it('starts a new text unfolded and at its top', () => {
-    const { container, rerender } = render(<CodeViewer content={JSON_TEXT} language="json" />);
+    const { container, rerender } = render(
+      <CodeViewer label="Text" content={JSON_TEXT} language="json" />,
+    );
     const scroll = screen.getByTestId('code-viewer-scroll');
     fireEvent.click(screen.getByText('Collapse all'));
     scroll.scrollTop = 400;
     fireEvent.scroll(scroll);
-    rerender(<CodeViewer content={`${JSON_TEXT}\n`} language="json" />);
+    rerender(<CodeViewer label="Text" content={`${JSON_TEXT}\n`} language="json" />);
     expect(scroll.scrollTop).toBe(0);
     expect(lineNumbers(container)).toHaveLength(9);
   });
@@ -109,7 +113,7 @@ describe('CodeViewer', () => {
   it('keeps the folds and the scroll position while a text being written goes on', () => {
     const first = JSON_TEXT.split('\n').slice(0, 5).join('\n');
     const { container, rerender } = render(
-      <CodeViewer content={first} language="json" indentedJson pending />,
+      <CodeViewer label="Text" content={first} language="json" indentedJson pending />,
     );
     const scroll = screen.getByTestId('code-viewer-scroll');
     expect(scroll).toHaveAttribute('data-pending', 'true');
@@ -117,28 +121,30 @@ describe('CodeViewer', () => {
     fireEvent.click(screen.getAllByRole('button', { name: 'Collapse' })[0]!);
     scroll.scrollTop = 40;
     fireEvent.scroll(scroll);
-    rerender(<CodeViewer content={JSON_TEXT} language="json" indentedJson />);
+    rerender(<CodeViewer label="Text" content={JSON_TEXT} language="json" indentedJson />);
     expect(scroll.scrollTop).toBe(40);
     expect(scroll).not.toHaveAttribute('data-pending');
     expect(lineNumbers(container)).toEqual(['1', '2', '3', '6', '7', '8']);
     expect(screen.getByText('Copy').closest('button')).toBeEnabled();
     // A text that does not go on from the one being written is a new one.
-    rerender(<CodeViewer content="[1]" language="json" indentedJson pending />);
-    rerender(<CodeViewer content="[2]" language="json" indentedJson />);
+    rerender(<CodeViewer label="Text" content="[1]" language="json" indentedJson pending />);
+    rerender(<CodeViewer label="Text" content="[2]" language="json" indentedJson />);
     expect(scroll.scrollTop).toBe(0);
   });
 
   it('keeps the folds when only the language changes', () => {
-    const { container, rerender } = render(<CodeViewer content={JSON_TEXT} language="json" />);
+    const { container, rerender } = render(
+      <CodeViewer label="Text" content={JSON_TEXT} language="json" />,
+    );
     fireEvent.click(screen.getAllByRole('button', { name: 'Collapse' })[1]!);
-    rerender(<CodeViewer content={JSON_TEXT} language="text" />);
-    rerender(<CodeViewer content={JSON_TEXT} language="json" />);
+    rerender(<CodeViewer label="Text" content={JSON_TEXT} language="text" />);
+    rerender(<CodeViewer label="Text" content={JSON_TEXT} language="json" />);
     expect(lineNumbers(container)).toEqual(['1', '2', '7', '8']);
   });
 
   it('colours a comment that spans lines on each of its lines', () => {
     const { container } = render(
-      <CodeViewer content={'<a>\n<!-- one\ntwo -->\n</a>'} language="xml" />,
+      <CodeViewer label="Text" content={'<a>\n<!-- one\ntwo -->\n</a>'} language="xml" />,
     );
     const lines = [...container.querySelectorAll('[data-line-index]')];
     expect(lines[1]?.querySelector('.hl-xc')?.textContent).toBe('<!-- one');
@@ -148,7 +154,7 @@ describe('CodeViewer', () => {
   it('draws only the lines near the view', () => {
     const heights = vi.spyOn(HTMLElement.prototype, 'clientHeight', 'get').mockReturnValue(200);
     const lines = Array.from({ length: 5000 }, (_, i) => String(i)).join('\n');
-    const { container } = render(<CodeViewer content={lines} language="text" />);
+    const { container } = render(<CodeViewer label="Text" content={lines} language="text" />);
     expect(lineNumbers(container)).toHaveLength(200 / 20 + 40);
     const scroll = screen.getByTestId('code-viewer-scroll');
     scroll.scrollTop = 20 * 3000;
@@ -160,7 +166,7 @@ describe('CodeViewer', () => {
   it('copies the whole text, folded lines included, and says so for 1.5 s', async () => {
     vi.useFakeTimers();
     host.on('plugin:clipboard-manager|write_text', () => null);
-    render(<CodeViewer content={JSON_TEXT} language="json" />);
+    render(<CodeViewer label="Text" content={JSON_TEXT} language="json" />);
     fireEvent.click(screen.getByText('Collapse all'));
     await act(async () => {
       fireEvent.click(screen.getByText('Copy'));
@@ -178,7 +184,7 @@ describe('CodeViewer', () => {
     host.on('plugin:clipboard-manager|write_text', () => {
       throw 'clipboard busy';
     });
-    render(<CodeViewer content="x" language="text" />);
+    render(<CodeViewer label="Text" content="x" language="text" />);
     await act(async () => {
       fireEvent.click(screen.getByText('Copy'));
     });
@@ -188,7 +194,9 @@ describe('CodeViewer', () => {
 
   it('copies a selection across lines without the line numbers', async () => {
     host.on('plugin:clipboard-manager|write_text', () => null);
-    const { container } = render(<CodeViewer content={'alpha\nbeta'} language="text" />);
+    const { container } = render(
+      <CodeViewer label="Text" content={'alpha\nbeta'} language="text" />,
+    );
     const lines = container.querySelectorAll('[data-line-index]');
     const range = document.createRange();
     range.setStartBefore(lines[0]!);
@@ -205,7 +213,7 @@ describe('CodeViewer', () => {
     host.on('plugin:clipboard-manager|write_text', () => null);
     const long = 'abcdefghij'.repeat(250);
     const content = `alpha\n${long}\nomega`;
-    const { container } = render(<CodeViewer content={content} language="text" />);
+    const { container } = render(<CodeViewer label="Text" content={content} language="text" />);
     // alpha, the long line's three rows, omega.
     const texts = [...container.querySelectorAll('[data-line-code]')].map(
       (code) => code.firstChild?.firstChild as Text,

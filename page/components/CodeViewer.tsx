@@ -31,6 +31,7 @@ import { trimLeadingBlanks } from './highlightedLines';
 import { highlightJsonLineByLine, highlightLines } from './lineHighlighter';
 import { LINE_PIECE_CHARS, lineLength, lineRows, pieceBounds } from './lineRows';
 import type { CodeLanguage } from './types';
+import { SCROLL_STOP_RING, useScrollStop } from './useScrollStop';
 import { useTimedFlag } from './useTimedFlag';
 import { useViewportSize } from './useViewportSize';
 import { virtualWindow } from './virtualWindow';
@@ -44,6 +45,8 @@ const NO_FOLDS: ReadonlySet<number> = new Set();
 export interface CodeViewerProps {
   content: string;
   language: CodeLanguage;
+  /** What the text is ("Response body"): the name of the box that scrolls it, a keyboard stop. */
+  label: string;
   /** The content is JSON as JSON.stringify(value, null, 2) writes it: lines and folds come cheaper. */
   indentedJson?: boolean;
   /** With `indentedJson`: the content's lines and folds when already read, else they are read here. */
@@ -127,6 +130,7 @@ const CodeLine = memo(function CodeLine({
 export function CodeViewer({
   content,
   language,
+  label,
   indentedJson = false,
   indentedLayout,
   pending = false,
@@ -140,6 +144,7 @@ export function CodeViewer({
   const [folded, setFolded] = useState<ReadonlySet<number>>(NO_FOLDS);
   const [shown, setShown] = useState({ content, pending, text: 0 });
   const [copied, markCopied] = useTimedFlag(COPIED_MS);
+  const scrollStop = useScrollStop(scrollRef, label, content);
 
   // A new text starts unfolded and at its top; the rest of a text being written is not a new one.
   if (shown.content !== content || shown.pending !== pending) {
@@ -281,7 +286,8 @@ export function CodeViewer({
         ref={scrollRef}
         data-testid="code-viewer-scroll"
         data-pending={pending || undefined}
-        className="h-full overflow-auto"
+        {...scrollStop}
+        className={`h-full overflow-auto ${SCROLL_STOP_RING}`}
         onScroll={(event) => setScrollOffset(event.currentTarget.scrollTop)}
         onCopy={(event) =>
           copySelectionToClipboard(event, (selection) =>

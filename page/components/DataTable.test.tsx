@@ -34,14 +34,18 @@ afterEach(() => {
 
 describe('DataTable drawing', () => {
   it('shows the header and "No rows returned." without rows', () => {
-    render(<DataTable columns={['a', 'b']} rows={[]} />);
+    render(<DataTable label="Rows" columns={['a', 'b']} rows={[]} />);
     expect(screen.getAllByRole('columnheader').map((th) => th.textContent)).toEqual(['a', 'b']);
     expect(screen.getByText('No rows returned.')).toBeInTheDocument();
   });
 
   it('cuts long cells and shows values as text', () => {
     render(
-      <DataTable columns={['long', 'obj', 'flag']} rows={[['x'.repeat(501), { k: [1] }, true]]} />,
+      <DataTable
+        label="Rows"
+        columns={['long', 'obj', 'flag']}
+        rows={[['x'.repeat(501), { k: [1] }, true]]}
+      />,
     );
     expect(
       screen.getByText(
@@ -56,7 +60,7 @@ describe('DataTable drawing', () => {
     const host = installFakeHost();
     host.on('plugin:clipboard-manager|write_text', () => null);
     const name = 'n'.repeat(10 * 1024 * 1024);
-    render(<DataTable columns={[name, 'b']} rows={[[1, 2]]} />);
+    render(<DataTable label="Rows" columns={[name, 'b']} rows={[[1, 2]]} />);
     const header = screen.getAllByRole('columnheader')[0] as HTMLElement;
     const shown = `${'n'.repeat(500)}… (truncated, ${name.length.toLocaleString()} chars — see JSON/AQL view for full value)`;
     expect(header.textContent).toBe(shown);
@@ -74,6 +78,7 @@ describe('DataTable drawing', () => {
   it('folds a group away on a click on its header', () => {
     const { container } = render(
       <DataTable
+        label="Rows"
         columns={['name', 'v']}
         rows={[
           ['a', '1'],
@@ -95,6 +100,7 @@ describe('DataTable drawing', () => {
     const seen: RowRecord[] = [];
     const { container } = render(
       <DataTable
+        label="Rows"
         columns={['constructor', '__proto__', 'toString']}
         rows={['loose', null, [1, 2, 3]]}
         getRowContextMenu={(record) => {
@@ -113,7 +119,9 @@ describe('DataTable drawing', () => {
 
 describe('DataTable column widths', () => {
   it('stops a drag at 80 px, stores on release and reads the width at the next mount', () => {
-    const { container, unmount } = render(<DataTable columns={['ehr_id', 'x']} rows={[]} />);
+    const { container, unmount } = render(
+      <DataTable label="Rows" columns={['ehr_id', 'x']} rows={[]} />,
+    );
     fireEvent.mouseDown(screen.getByRole('separator', { name: 'Resize ehr_id' }), { clientX: 300 });
     fireEvent.mouseMove(window, { clientX: 350 });
     expect(colWidths(container)).toEqual(['270px', '220px']);
@@ -124,13 +132,13 @@ describe('DataTable column widths', () => {
     fireEvent.mouseMove(window, { clientX: 900 });
     expect(colWidths(container)).toEqual(['80px', '220px']);
     unmount();
-    const again = render(<DataTable columns={['x', 'ehr_id', 'ehr_id']} rows={[]} />);
+    const again = render(<DataTable label="Rows" columns={['x', 'ehr_id', 'ehr_id']} rows={[]} />);
     expect(colWidths(again.container)).toEqual(['220px', '80px', '80px']);
   });
 
   it('keeps widths another table stored while this one was open', () => {
-    const first = render(<DataTable columns={['a']} rows={[]} />);
-    const second = render(<DataTable columns={['b']} rows={[]} />);
+    const first = render(<DataTable label="Rows" columns={['a']} rows={[]} />);
+    const second = render(<DataTable label="Rows" columns={['b']} rows={[]} />);
     fireEvent.mouseDown(within(second.container).getByRole('separator'), { clientX: 0 });
     fireEvent.mouseMove(window, { clientX: 30 });
     fireEvent.mouseUp(window);
@@ -150,7 +158,7 @@ describe('DataTable column widths', () => {
     const uncaught: unknown[] = [];
     const onError = (event: ErrorEvent) => uncaught.push(event.error);
     window.addEventListener('error', onError);
-    const { unmount } = render(<DataTable columns={['kept', label]} rows={[]} />);
+    const { unmount } = render(<DataTable label="Rows" columns={['kept', label]} rows={[]} />);
     fireEvent.mouseDown(screen.getAllByRole('separator')[1]!, { clientX: 0 });
     fireEvent.mouseMove(window, { clientX: 100 });
     fireEvent.mouseUp(window);
@@ -158,13 +166,13 @@ describe('DataTable column widths', () => {
     expect(uncaught).toEqual([]);
     expect(localStorage.getItem(COLUMN_WIDTHS_KEY)).toBe('{"kept":90}');
     unmount();
-    const again = render(<DataTable columns={[label]} rows={[]} />);
+    const again = render(<DataTable label="Rows" columns={[label]} rows={[]} />);
     expect(colWidths(again.container)).toEqual(['320px']);
   });
 
   it('treats a damaged stored map as empty', () => {
     localStorage.setItem(COLUMN_WIDTHS_KEY, '{oops');
-    const { container } = render(<DataTable columns={['a']} rows={[]} />);
+    const { container } = render(<DataTable label="Rows" columns={['a']} rows={[]} />);
     expect(colWidths(container)).toEqual(['220px']);
   });
 });
@@ -177,7 +185,12 @@ describe('DataTable row menu', () => {
       { label: 'Disabled', disabled: true, onSelect },
     ]);
     const view = render(
-      <DataTable columns={['ehr_id', 'uid']} rows={rows} getRowContextMenu={getRowContextMenu} />,
+      <DataTable
+        label="Rows"
+        columns={['ehr_id', 'uid']}
+        rows={rows}
+        getRowContextMenu={getRowContextMenu}
+      />,
     );
     const row = view.container.querySelector('tr[data-row-index="0"]')!;
     return { ...view, row, getRowContextMenu, onSelect };
@@ -207,13 +220,15 @@ describe('DataTable row menu', () => {
   });
 
   it('opens nothing for an empty list, and leaves the web view its menu without a menu builder', () => {
-    const empty = render(<DataTable columns={['a']} rows={[['x']]} getRowContextMenu={() => []} />);
+    const empty = render(
+      <DataTable label="Rows" columns={['a']} rows={[['x']]} getRowContextMenu={() => []} />,
+    );
     expect(fireEvent.contextMenu(empty.container.querySelector('tr[data-row-index="0"]')!)).toBe(
       false,
     );
     expect(screen.queryByRole('menu')).toBeNull();
     empty.unmount();
-    const plain = render(<DataTable columns={['a']} rows={[['x']]} />);
+    const plain = render(<DataTable label="Rows" columns={['a']} rows={[['x']]} />);
     expect(fireEvent.contextMenu(plain.container.querySelector('tr[data-row-index="0"]')!)).toBe(
       true,
     );
@@ -222,7 +237,12 @@ describe('DataTable row menu', () => {
   it('runs the double-click action with the row record', () => {
     const onRowDoubleClick = vi.fn();
     const { container } = render(
-      <DataTable columns={['a', 'b']} rows={[['x', 'y']]} onRowDoubleClick={onRowDoubleClick} />,
+      <DataTable
+        label="Rows"
+        columns={['a', 'b']}
+        rows={[['x', 'y']]}
+        onRowDoubleClick={onRowDoubleClick}
+      />,
     );
     fireEvent.doubleClick(container.querySelector('tr[data-row-index="0"]')!);
     expect(onRowDoubleClick).toHaveBeenCalledWith({ a: 'x', b: 'y' });
@@ -259,7 +279,7 @@ describe('DataTable scrolling', () => {
 
   it('keeps the viewport covered when the first drawn row is tall', () => {
     mockLayout();
-    const { container } = render(<DataTable columns={['a', 'b']} rows={many} />);
+    const { container } = render(<DataTable label="Rows" columns={['a', 'b']} rows={many} />);
     expect(drawnRows(container)[0]).toBe(0);
     scrollTo(screen.getByTestId('data-table-scroll'), 33 * 1000);
     const drawn = drawnRows(container);
@@ -271,7 +291,7 @@ describe('DataTable scrolling', () => {
   it('takes the height of rows that all wrap, so the rows drawn fill the scroll range', () => {
     mockLayout();
     const wrapped = many.map(([name]) => [name, 'line\nline']);
-    const { container } = render(<DataTable columns={['a', 'b']} rows={wrapped} />);
+    const { container } = render(<DataTable label="Rows" columns={['a', 'b']} rows={wrapped} />);
     expect(drawnRows(container)).toHaveLength(Math.ceil(330 / 200) + 30);
     const box = screen.getByTestId('data-table-scroll');
     scrollTo(box, 200 * 1000);
@@ -282,14 +302,26 @@ describe('DataTable scrolling', () => {
     mockLayout();
     const onRowDoubleClick = () => undefined;
     const { container, rerender } = render(
-      <DataTable columns={['a', 'b']} rows={many} onRowDoubleClick={onRowDoubleClick} />,
+      <DataTable
+        label="Rows"
+        columns={['a', 'b']}
+        rows={many}
+        onRowDoubleClick={onRowDoubleClick}
+      />,
     );
     const box = screen.getByTestId('data-table-scroll');
     scrollTo(box, 33 * 500);
-    rerender(<DataTable columns={['a', 'b']} rows={many} onRowDoubleClick={() => undefined} />);
+    rerender(
+      <DataTable
+        label="Rows"
+        columns={['a', 'b']}
+        rows={many}
+        onRowDoubleClick={() => undefined}
+      />,
+    );
     expect(box.scrollTop).toBe(33 * 500);
     expect(drawnRows(container)).toContain(500);
-    rerender(<DataTable columns={['a', 'b']} rows={[...many]} />);
+    rerender(<DataTable label="Rows" columns={['a', 'b']} rows={[...many]} />);
     expect(box.scrollTop).toBe(0);
     expect(drawnRows(container)[0]).toBe(0);
   });

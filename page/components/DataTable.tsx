@@ -7,6 +7,7 @@ import { copySelectionToClipboard } from './copySelection';
 import { buildDisplayList, toRowRecord, type DataTableItem, type RowRecord } from './displayList';
 import { rowCells, truncateCellText, type TableRow } from './tableValues';
 import { useColumnWidths } from './useColumnWidths';
+import { SCROLL_STOP_RING, useScrollStop } from './useScrollStop';
 import { useViewportSize } from './useViewportSize';
 import { typicalHeight, virtualWindow } from './virtualWindow';
 
@@ -19,6 +20,8 @@ export const DEFAULT_ROW_HEIGHT = 33;
 export const COPY_NAME = 'Copy column name';
 
 export interface DataTableProps {
+  /** What the rows are ("Response rows"): the name of the box that scrolls them, a keyboard stop. */
+  label: string;
   columns: readonly string[];
   rows: readonly unknown[];
   getRowContextMenu?: (row: RowRecord) => ContextMenuItem[];
@@ -75,6 +78,7 @@ const DataRow = memo(function DataRow({
 });
 
 export function DataTable({
+  label,
   columns,
   rows,
   getRowContextMenu,
@@ -93,6 +97,7 @@ export function DataTable({
   const [shown, setShown] = useState({ rows, groupColumn });
   const latestOffset = useRef(0);
   const frame = useRef<number | null>(null);
+  const scrollStop = useScrollStop(boxRef, label, rows);
 
   // A new row list (even of equal content) or grouping starts again at the top.
   const reset = shown.rows !== rows || shown.groupColumn !== groupColumn;
@@ -239,7 +244,8 @@ export function DataTable({
     <div
       ref={boxRef}
       data-testid="data-table-scroll"
-      className="relative mt-4 min-h-0 flex-1 overflow-auto rounded-lg border border-gray-200 dark:border-gray-800"
+      {...scrollStop}
+      className={`relative mt-4 min-h-0 flex-1 overflow-auto rounded-lg border border-gray-200 dark:border-gray-800 ${SCROLL_STOP_RING}`}
       onScroll={onScroll}
       onCopy={copySelectionToClipboard}
     >

@@ -1,9 +1,10 @@
 // The body of a recorded request in a box of bounded height that scrolls by itself: drawn whole,
 // an uploaded template would make the record as tall as a thousand windows.
-import { useMemo } from 'react';
+import { useMemo, useRef } from 'react';
 import { CodeViewer } from './CodeViewer';
 import { formatJson } from './formatters';
 import { highlightCode } from './highlight';
+import { SCROLL_STOP_RING, useScrollStop } from './useScrollStop';
 import './highlight.css';
 
 /**
@@ -11,6 +12,9 @@ import './highlight.css';
  * that showing it costs about what a small one costs; a shorter one is drawn whole, wrapped.
  */
 export const VIEWER_BODY_CHARS = 20_000;
+
+/** The name of the box that scrolls the body, a keyboard stop. */
+const LABEL = 'Request body';
 
 interface ShownBody {
   text: string;
@@ -49,15 +53,28 @@ export function DiagnosticsBody({ body }: { body: string }) {
         <CodeViewer
           content={shown.text}
           language={shown.language}
+          label={LABEL}
           indentedJson={shown.language === 'json'}
           className="min-h-0 flex-1"
         />
       </div>
     );
+  return <BodyText html={html} />;
+}
+
+/**
+ * A shorter body, drawn whole and wrapped, in a box that scrolls when it runs past its height. The
+ * box reaches a little past the text at its sides, where its focus ring is drawn.
+ */
+function BodyText({ html }: { html: string }) {
+  const box = useRef<HTMLPreElement>(null);
+  const scrollStop = useScrollStop(box, LABEL, html);
   return (
     <pre
+      ref={box}
       data-testid="diagnostics-body"
-      className="mt-1.5 max-h-[min(16rem,35vh)] overflow-y-auto font-mono break-all whitespace-pre-wrap"
+      {...scrollStop}
+      className={`-mx-1 mt-1.5 max-h-[min(16rem,35vh)] overflow-y-auto px-1 font-mono break-all whitespace-pre-wrap ${SCROLL_STOP_RING}`}
       dangerouslySetInnerHTML={{ __html: html }}
     />
   );

@@ -1,7 +1,8 @@
 import { ChevronRight } from 'lucide-react';
-import type { ReactNode } from 'react';
+import { useRef, type ReactNode } from 'react';
 import { DiagnosticsBody } from './DiagnosticsBody';
 import { TextCutAtStart } from './TextCutAtStart';
+import { SCROLL_STOP_RING, useScrollStop } from './useScrollStop';
 import type { RequestDiagnostics } from './types';
 
 function Row({
@@ -38,6 +39,7 @@ export interface DiagnosticsPanelProps {
 }
 
 const HEADING = 'font-semibold text-gray-700 dark:text-gray-300';
+const TITLE = 'Request Diagnostics';
 
 function FoldHeading({
   fold,
@@ -60,7 +62,7 @@ function FoldHeading({
           className={`size-3.5 shrink-0 transition-transform ${fold.open ? 'rotate-90' : ''}`}
           aria-hidden="true"
         />
-        <span className="shrink-0">Request Diagnostics</span>
+        <span className="shrink-0">{TITLE}</span>
         {!fold.open && (
           <span
             title={url}
@@ -77,15 +79,20 @@ function FoldHeading({
 export function DiagnosticsPanel({ diagnostics, className = '', fold }: DiagnosticsPanelProps) {
   const { method, url } = diagnostics;
   const folded = fold !== undefined && !fold.open;
+  // Where its place bounds the block's height, the block scrolls by itself.
+  const box = useRef<HTMLElement>(null);
+  const scrollStop = useScrollStop(box, TITLE, folded ? null : diagnostics);
   return (
     <section
+      ref={box}
       data-testid="request-diagnostics"
-      className={`rounded-lg border border-gray-200 bg-gray-50 text-xs dark:border-gray-800 dark:bg-gray-900 ${folded ? 'mt-3 px-4 py-1.5' : 'mt-4 p-4'} ${className}`}
+      {...scrollStop}
+      className={`rounded-lg border border-gray-200 bg-gray-50 text-xs dark:border-gray-800 dark:bg-gray-900 ${folded ? 'mt-3 px-4 py-1.5' : 'mt-4 p-4'} ${SCROLL_STOP_RING} ${className}`}
     >
       {fold ? (
         <FoldHeading fold={fold} method={method} url={url} />
       ) : (
-        <h3 className={HEADING}>Request Diagnostics</h3>
+        <h3 className={HEADING}>{TITLE}</h3>
       )}
       {!folded && <DiagnosticsContent diagnostics={diagnostics} />}
     </section>

@@ -15,7 +15,7 @@ describe('IndentedJsonViewer', () => {
     vi.useFakeTimers();
     const value = { items: Array.from({ length: 2000 }, (_, n) => ({ n, name: `r${n}` })) };
     const full = JSON.stringify(value, null, 2);
-    const { container } = render(<IndentedJsonViewer value={value} />);
+    const { container } = render(<IndentedJsonViewer label="Text" value={value} />);
     const scroll = screen.getByTestId('code-viewer-scroll');
     expect(scroll).toHaveAttribute('data-pending', 'true');
     expect(shownLines(container)[0]).toBe('{');
@@ -36,7 +36,7 @@ describe('IndentedJsonViewer', () => {
   });
 
   it('shows a small value whole at once', () => {
-    const { container } = render(<IndentedJsonViewer value={{ a: [1] }} />);
+    const { container } = render(<IndentedJsonViewer label="Text" value={{ a: [1] }} />);
     expect(screen.getByTestId('code-viewer-scroll')).not.toHaveAttribute('data-pending');
     expect(shownLines(container)).toEqual(['{', '  "a": [', '    1', '  ]', '}']);
   });

@@ -2,12 +2,13 @@
 import { CodeViewer } from './CodeViewer';
 import { useIndentedJson } from './useIndentedJson';
 
-export function IndentedJsonViewer({ value }: { value: unknown }) {
+export function IndentedJsonViewer({ value, label }: { value: unknown; label: string }) {
   const { text, complete, layout } = useIndentedJson(value);
   return (
     <CodeViewer
       content={text}
       language="json"
+      label={label}
       indentedJson
       indentedLayout={layout}
       pending={!complete}

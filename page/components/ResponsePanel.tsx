@@ -211,6 +211,7 @@ export function ResponsePanel({
   } else if (visible && mode === 'table') {
     body = (
       <DataTable
+        label="Response rows"
         columns={visible.columnLabels}
         rows={shownRows}
         getRowContextMenu={getRowContextMenu}
@@ -220,11 +221,11 @@ export function ResponsePanel({
       />
     );
   } else if (tabular?.aql && mode === 'aql') {
-    body = <CodeViewer content={tabular.aql} language="aql" />;
+    body = <CodeViewer content={tabular.aql} language="aql" label="AQL query" />;
   } else if (responseLanguage === 'json' && responseValue !== undefined) {
-    body = <IndentedJsonViewer value={responseValue} />;
+    body = <IndentedJsonViewer value={responseValue} label="Response body" />;
   } else {
-    body = <CodeViewer content={response} language={responseLanguage} />;
+    body = <CodeViewer content={response} language={responseLanguage} label="Response body" />;
   }
 
   return (

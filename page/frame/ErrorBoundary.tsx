@@ -1,5 +1,6 @@
-import { Component, type ErrorInfo, type ReactNode } from 'react';
+import { Component, useRef, type ErrorInfo, type ReactNode } from 'react';
 import { Button } from '../components/Button';
+import { SCROLL_STOP_RING, useScrollStop } from '../components/useScrollStop';
 import { reloadPage } from './reloadPage';
 
 interface ErrorBoundaryState {
@@ -10,6 +11,20 @@ interface ErrorBoundaryState {
 function messageOf(error: unknown): string {
   if (error instanceof Error) return error.message;
   return String(error);
+}
+
+function ErrorText({ text }: { text: string }) {
+  const box = useRef<HTMLPreElement>(null);
+  const scrollStop = useScrollStop(box, 'Error', text);
+  return (
+    <pre
+      ref={box}
+      {...scrollStop}
+      className={`max-h-64 w-full max-w-xl overflow-auto rounded-md border border-gray-200 bg-white p-3 text-left font-mono text-xs whitespace-pre-wrap text-red-600 dark:border-gray-700 dark:bg-gray-900 dark:text-red-400 ${SCROLL_STOP_RING}`}
+    >
+      {text}
+    </pre>
+  );
 }
 
 /** Replaces the whole frame with an error page when drawing it fails. */
@@ -37,9 +52,7 @@ export class ErrorBoundary extends Component<{ children: ReactNode }, ErrorBound
         <p className="max-w-md text-sm text-gray-500 dark:text-gray-400">
           The application hit an unexpected error and couldn&apos;t continue rendering this screen.
         </p>
-        <pre className="max-h-64 w-full max-w-xl overflow-auto rounded-md border border-gray-200 bg-white p-3 text-left font-mono text-xs whitespace-pre-wrap text-red-600 dark:border-gray-700 dark:bg-gray-900 dark:text-red-400">
-          {messageOf(this.state.error)}
-        </pre>
+        <ErrorText text={messageOf(this.state.error)} />
         <Button onClick={this.reload}>Reload app</Button>
       </div>
     );

@@ -73,6 +73,7 @@ export function HistoryPanel({ runner, actions }: HistoryPanelProps) {
           <h2 className="text-lg font-semibold text-gray-900 dark:text-gray-100">History</h2>
           {rows ? (
             <DataTable
+              label="Revision history"
               columns={REVISION_HISTORY_COLUMNS}
               rows={tableRows}
               getRowContextMenu={rowMenu}

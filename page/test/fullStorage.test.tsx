@@ -84,7 +84,7 @@ const ROWS: Record<string, Row> = {
     holds: () => expect(screen.getByTestId('status-pill')).toHaveTextContent('200'),
   },
   'column widths': {
-    view: () => <DataTable columns={['ehr_id']} rows={[]} />,
+    view: () => <DataTable label="Rows" columns={['ehr_id']} rows={[]} />,
     act: async (user) => {
       const handle = screen.getByRole('separator');
       await user.pointer([

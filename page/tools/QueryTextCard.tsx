@@ -18,7 +18,7 @@ export function QueryTextCard({ title, actions, text, absent }: QueryTextCardPro
       {text === null ? (
         <p className="text-sm text-gray-500 dark:text-gray-400">{absent}</p>
       ) : (
-        <CodeViewer content={text} language="aql" />
+        <CodeViewer content={text} language="aql" label="Query text" />
       )}
     </ResultCard>
   );

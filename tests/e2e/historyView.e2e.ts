@@ -1,7 +1,8 @@
 // Request History as the user meets it: a template upload of real size selected, the list and
 // the Replay button stay within reach and the whole body can be read in its own box; and each
-// entry of the list shows the end of its path, what tells one request from another, with the
-// whole URL as its tooltip, in the narrow and in the wide window. Only the real engine lays out.
+// entry of the list shows the end of its path, what tells one request from another, a "…" where
+// the path is cut whatever character the cut falls on, and the whole URL as its tooltip, in the
+// narrow and in the wide window. Only the real engine lays out.
 // Run: node --import tsx --test tests/e2e/historyView.e2e.ts (after building; VINTREL_SHOTS_DIR,
 // when set, receives screenshots).
 import assert from 'node:assert/strict';
@@ -25,6 +26,18 @@ const DARK_SWITCH = 'button[role="switch"][aria-label="Dark Mode"]';
 const EHR_PATHS = ['', '/ehr_status', '/versioned_ehr_status/revision_history'].map(
   (end) => `/mostrand/rest/openehr/v1/ehr/${SEED_EHRS.alice.ehrId}${end}`,
 );
+// Older requests whose paths are cut where a digit, a "%", a "/" or a letter stands (the start of
+// what the row shows), two template ids of real size, and a path that fits.
+const TEMPLATES = '/mostrand/rest/openehr/v1/definition/template/adl1.4';
+const CUT_PATHS = [
+  { path: `${TEMPLATES}/International%20Patient%20Summary%20%CE%A9`, cut: true },
+  { path: `${TEMPLATES}/org.s8ux%3A%3Acompositions_of_ehr%2F1.0.0`, cut: true },
+  { path: `/mostrand/rest/openehr/v1/ehr/${'0123456789'.repeat(10)}`, cut: true },
+  { path: `/mostrand/rest/openehr/v1/query/${'%'.repeat(100)}`, cut: true },
+  { path: `/mostrand/rest/openehr/v1/query${'/'.repeat(100)}`, cut: true },
+  { path: `/mostrand/rest/openehr/v1/query/${'abcdefghij'.repeat(10)}`, cut: true },
+  { path: '/mostrand/ehr', cut: false },
+];
 
 async function bothThemes(name: string): Promise<void> {
   // Away from the list, whose entry would show its tooltip over the view.
@@ -59,15 +72,16 @@ describe('Request History', () => {
     await page.open('ADL 1.4 TEMPLATE', 'Upload a template');
     await page.fillEditor(xml);
     assert.equal(await suite.submit('Upload'), '201');
-    // Requests of other views, newer than the upload.
+    // Requests of other views, newer and older than the upload.
     await session.executeScript(
-      `const [key, base, paths] = arguments;
+      `const [key, base, newer, older] = arguments;
        const list = JSON.parse(localStorage.getItem(key));
-       const entries = paths.map((path, i) => ({ method: 'GET', url: base + path,
-         headers: { Accept: 'application/json' }, requestedAt: '2026-01-01T10:00:0' + i + '.000Z',
-         durationMs: 7, status: 200, id: 'seeded-' + i }));
-       localStorage.setItem(key, JSON.stringify([...entries, ...list]));`,
-      [HISTORY_KEY, server.url, EHR_PATHS],
+       const entries = (paths, day) => paths.map((path, i) => ({ method: 'GET', url: base + path,
+         headers: { Accept: 'application/json' }, requestedAt: day + 'T10:00:0' + i + '.000Z',
+         durationMs: 7, status: 200, id: day + '-' + i }));
+       localStorage.setItem(key, JSON.stringify([...entries(newer, '2026-01-01'), ...list,
+         ...entries(older, '2025-01-01')]));`,
+      [HISTORY_KEY, server.url, EHR_PATHS, CUT_PATHS.map(({ path }) => path)],
     );
   });
 
@@ -77,7 +91,7 @@ describe('Request History', () => {
     async () => {
       const { page, session } = suite;
       await page.open('Main Menu', 'Request History');
-      await page.waitForText('4 requests');
+      await page.waitForText(`${EHR_PATHS.length + 1 + CUT_PATHS.length} requests`);
       await selectRow('adl1.4');
       const [record, windowHeight] = await session.executeScript<[number, number]>(
         `const replay = [...document.querySelectorAll('main button')].find((b) => b.textContent.trim() === 'Replay');
@@ -107,14 +121,20 @@ describe('Request History', () => {
     },
   );
 
-  it('shows the end of each path in the list, the whole URL as its tooltip', async () => {
+  it('shows the end of each path in the list, a "…" where it is cut, the whole URL as its tooltip', async () => {
     const { page, session, server } = suite;
     await page.open('Main Menu', 'Request History');
-    const paths = [...EHR_PATHS, '/mostrand/rest/openehr/v1/definition/template/adl1.4'];
+    // Newest first: the EHR paths, the upload, then the paths cut at chosen characters.
+    const paths = [
+      ...EHR_PATHS,
+      '/mostrand/rest/openehr/v1/definition/template/adl1.4',
+      ...CUT_PATHS.map(({ path }) => path),
+    ];
+    const ownSegment = EHR_PATHS.length + 1;
     for (const [width, height] of SIZES) {
       await page.resizeWindow(width, height);
       await page.pause(300);
-      const seen = [];
+      const seen: (Record<string, unknown> & { cut: boolean | undefined })[] = [];
       for (const [i, path] of paths.entries()) {
         const row = `main ul li:nth-child(${i + 1}) button`;
         await session.executeScript(
@@ -128,22 +148,35 @@ describe('Request History', () => {
           title: shown?.title,
           inOrder: shown?.inOrder,
           covered: shown?.covered,
-          lastSegmentShows: !!shown && shown.from >= 0 && shown.from <= lastSegment,
+          cut: shown?.cut,
+          ellipsis: shown?.ellipsis,
           endShows: !!shown && shown.to >= path.length - 1,
+          // The EHR paths and the upload's show their last segment whole.
+          ...(i < ownSegment && {
+            lastSegmentShows: !!shown && shown.from >= 0 && shown.from <= lastSegment,
+          }),
         });
       }
       assert.deepEqual(
         seen,
-        paths.map((path) => ({
-          path,
-          title: server.url + path,
-          inOrder: true,
-          covered: false,
-          lastSegmentShows: true,
-          endShows: true,
-        })),
+        paths.map((path, i) => {
+          const chosen = CUT_PATHS[i - ownSegment];
+          // A row is marked "…" exactly where its path is cut; the chosen ones are cut as listed.
+          const cut = chosen ? chosen.cut : seen[i]!.cut;
+          return {
+            path,
+            title: server.url + path,
+            inOrder: true,
+            covered: false,
+            cut,
+            ellipsis: cut,
+            endShows: true,
+            ...(i < ownSegment && { lastSegmentShows: true }),
+          };
+        }),
         `at ${width}x${height}`,
       );
+      await bothThemes(`cut-rows-${width}x${height}`);
     }
     await page.resizeWindow(1000, 600);
   });

@@ -1,6 +1,7 @@
 // What the user reads and types at the default window (1000×600): the folded diagnostics line
-// names the request's resource, a formatted query shows from its first column, the "Save query"
-// dialog takes the keyboard, and the Request History's prompt names where its list stands.
+// names the request's resource, marked "…" where it is cut, a formatted query shows from its
+// first column, the "Save query" dialog takes the keyboard, and the Request History's prompt
+// names where its list stands.
 // Keys and clicks go through the X server, as a user's do.
 // Run: node --import tsx --test tests/e2e/keyboardAndText.e2e.ts (after building; VINTREL_BINARY
 // picks the program, VINTREL_SHOTS_DIR, when set, receives screenshots).
@@ -20,7 +21,7 @@ const FOLDED_LINE = '[data-testid=request-diagnostics] button[aria-expanded=fals
 
 describe('the folded Request Diagnostics line', () => {
   it(
-    'shows the end of the URL, its resource and id, and has the whole URL as its tooltip',
+    'shows the end of the URL, its resource and id, a "…" where it is cut, and the whole URL as its tooltip',
     { timeout: 90_000 },
     async () => {
       const cases = [
@@ -53,6 +54,8 @@ describe('the folded Request Diagnostics line', () => {
           title: `${suite.server.url}/mostrand/rest/openehr/v1/ehr/${id}`,
           inOrder: true,
           covered: false,
+          cut: true,
+          ellipsis: true,
           cutAtStart: true,
           idShows: true,
           endShows: true,

@@ -39,7 +39,9 @@ async function untilComplete(): Promise<number> {
 }
 
 async function viewerCase(body: string) {
-  const shown = await firstScreen(() => <IndentedJsonViewer value={JSON.parse(body)} />);
+  const shown = await firstScreen(() => (
+    <IndentedJsonViewer label="Response body" value={JSON.parse(body)} />
+  ));
   const rest = await untilComplete();
   return { firstScreenMs: round(shown), restMs: round(rest) };
 }
@@ -47,7 +49,11 @@ async function viewerCase(body: string) {
 async function shapes() {
   const floorText = oneScreen();
   const floor = async () =>
-    round(await firstScreen(() => <CodeViewer content={floorText} language="json" />));
+    round(
+      await firstScreen(() => (
+        <CodeViewer label="Response body" content={floorText} language="json" />
+      )),
+    );
   const out: Array<{ shape: string; size: string } & Record<string, number | string>> = [];
   for (const depth of [1_000, 10_000, 100_000]) {
     const body = deepArrays(depth);
@@ -75,14 +81,20 @@ async function shapes() {
     shape: 'control bytes',
     size: '10 MB',
     firstScreenMs: round(
-      await firstScreen(() => <CodeViewer content={controls} language="text" />),
+      await firstScreen(() => (
+        <CodeViewer label="Response body" content={controls} language="text" />
+      )),
     ),
     floorOneScreenMs: await floor(),
   });
   const rows = Array.from({ length: 100 }, (_, n) => [n, `row ${n}`]);
   const longName = 'n'.repeat(10 * 1024 * 1024);
   const table = async (name: string) =>
-    round(await firstScreen(() => <DataTable columns={[name, 'b']} rows={rows} />));
+    round(
+      await firstScreen(() => (
+        <DataTable label="Response rows" columns={[name, 'b']} rows={rows} />
+      )),
+    );
   out.push({
     shape: 'column name',
     size: '10 MB',

@@ -36,7 +36,7 @@ async function viewerBench(lines: number) {
   mount(null);
   await painted();
   const start = performance.now();
-  mount(<CodeViewer content={text} language="json" />);
+  mount(<CodeViewer label="Response body" content={text} language="json" />);
   const committedMs = performance.now() - start;
   await painted();
   const firstScreenMs = performance.now() - start;
@@ -74,7 +74,7 @@ function FilterableTable({
 }) {
   const [shown, setShown] = useState(rows);
   onReady(setShown);
-  return <DataTable columns={TABLE_COLUMNS} rows={shown} />;
+  return <DataTable label="Response rows" columns={TABLE_COLUMNS} rows={shown} />;
 }
 
 async function tableBench(count: number) {
@@ -210,7 +210,7 @@ async function tableSteps(count: number) {
     filterRowsByColumn({ columnLabels: TABLE_COLUMNS, rows }, 'name', 'vital');
     lap(`filter${i}`);
   }
-  mount(<DataTable columns={TABLE_COLUMNS} rows={rows} />);
+  mount(<DataTable label="Response rows" columns={TABLE_COLUMNS} rows={rows} />);
   lap('mountCommit');
   await painted();
   lap('paint');
