@@ -1,10 +1,10 @@
 // The body of a recorded request in a box of bounded height that scrolls by itself: drawn whole,
 // an uploaded template would make the record as tall as a thousand windows.
-import { useMemo, useRef } from 'react';
+import { useMemo } from 'react';
 import { CodeViewer } from './CodeViewer';
 import { formatJson } from './formatters';
 import { highlightCode } from './highlight';
-import { SCROLL_STOP_RING, useScrollStop } from './useScrollStop';
+import { ScrollingPre } from './ScrollingPre';
 import './highlight.css';
 
 /**
@@ -59,23 +59,14 @@ export function DiagnosticsBody({ body }: { body: string }) {
         />
       </div>
     );
-  return <BodyText html={html} />;
-}
-
-/**
- * A shorter body, drawn whole and wrapped, in a box that scrolls when it runs past its height. The
- * box reaches a little past the text at its sides, where its focus ring is drawn.
- */
-function BodyText({ html }: { html: string }) {
-  const box = useRef<HTMLPreElement>(null);
-  const scrollStop = useScrollStop(box, LABEL, html);
+  // A shorter body is drawn whole and wrapped; the box reaches a little past the text at its sides,
+  // where its focus ring is drawn.
   return (
-    <pre
-      ref={box}
-      data-testid="diagnostics-body"
-      {...scrollStop}
-      className={`-mx-1 mt-1.5 max-h-[min(16rem,35vh)] overflow-y-auto px-1 font-mono break-all whitespace-pre-wrap ${SCROLL_STOP_RING}`}
-      dangerouslySetInnerHTML={{ __html: html }}
+    <ScrollingPre
+      label={LABEL}
+      testId="diagnostics-body"
+      className="-mx-1 mt-1.5 max-h-[min(16rem,35vh)] overflow-y-auto px-1 font-mono break-all whitespace-pre-wrap"
+      html={html}
     />
   );
 }

@@ -1,6 +1,6 @@
-import { Component, useRef, type ErrorInfo, type ReactNode } from 'react';
+import { Component, type ErrorInfo, type ReactNode } from 'react';
 import { Button } from '../components/Button';
-import { SCROLL_STOP_RING, useScrollStop } from '../components/useScrollStop';
+import { ScrollingPre } from '../components/ScrollingPre';
 import { reloadPage } from './reloadPage';
 
 interface ErrorBoundaryState {
@@ -11,20 +11,6 @@ interface ErrorBoundaryState {
 function messageOf(error: unknown): string {
   if (error instanceof Error) return error.message;
   return String(error);
-}
-
-function ErrorText({ text }: { text: string }) {
-  const box = useRef<HTMLPreElement>(null);
-  const scrollStop = useScrollStop(box, 'Error', text);
-  return (
-    <pre
-      ref={box}
-      {...scrollStop}
-      className={`max-h-64 w-full max-w-xl overflow-auto rounded-md border border-gray-200 bg-white p-3 text-left font-mono text-xs whitespace-pre-wrap text-red-600 dark:border-gray-700 dark:bg-gray-900 dark:text-red-400 ${SCROLL_STOP_RING}`}
-    >
-      {text}
-    </pre>
-  );
 }
 
 /** Replaces the whole frame with an error page when drawing it fails. */
@@ -52,7 +38,11 @@ export class ErrorBoundary extends Component<{ children: ReactNode }, ErrorBound
         <p className="max-w-md text-sm text-gray-500 dark:text-gray-400">
           The application hit an unexpected error and couldn&apos;t continue rendering this screen.
         </p>
-        <ErrorText text={messageOf(this.state.error)} />
+        <ScrollingPre
+          label="Error"
+          className="max-h-64 w-full max-w-xl overflow-auto rounded-md border border-gray-200 bg-white p-3 text-left font-mono text-xs whitespace-pre-wrap text-red-600 dark:border-gray-700 dark:bg-gray-900 dark:text-red-400"
+          text={messageOf(this.state.error)}
+        />
         <Button onClick={this.reload}>Reload app</Button>
       </div>
     );

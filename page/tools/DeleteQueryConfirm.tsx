@@ -1,7 +1,6 @@
 // The question before a stored query version is deleted, with the text that will be lost.
-import { useRef } from 'react';
 import { ConfirmDialog } from '../components/ConfirmDialog';
-import { SCROLL_STOP_RING, useScrollStop } from '../components/useScrollStop';
+import { ScrollingPre } from '../components/ScrollingPre';
 import type { QueryPair } from './storedQueryText';
 
 export interface DeleteQueryConfirmProps {
@@ -22,25 +21,17 @@ export function DeleteQueryConfirm({ pair, queryText, ...dialog }: DeleteQueryCo
         <>
           This will permanently delete <strong>{pair?.name}</strong> version{' '}
           <strong>{pair?.version}</strong>. This cannot be undone.
-          {queryText !== null && <QueryText text={queryText} />}
+          {queryText !== null && (
+            <ScrollingPre
+              label="Query text"
+              className="mt-3 max-h-40 overflow-auto whitespace-pre-wrap break-words rounded-md bg-gray-50 p-2 font-mono text-xs text-gray-700 dark:bg-gray-800 dark:text-gray-200"
+              text={queryText}
+            />
+          )}
         </>
       }
       confirmLabel="Delete"
       cancelLabel="Cancel"
     />
-  );
-}
-
-function QueryText({ text }: { text: string }) {
-  const box = useRef<HTMLPreElement>(null);
-  const scrollStop = useScrollStop(box, 'Query text', text);
-  return (
-    <pre
-      ref={box}
-      {...scrollStop}
-      className={`mt-3 max-h-40 overflow-auto whitespace-pre-wrap break-words rounded-md bg-gray-50 p-2 font-mono text-xs text-gray-700 dark:bg-gray-800 dark:text-gray-200 ${SCROLL_STOP_RING}`}
-    >
-      {text}
-    </pre>
   );
 }

@@ -101,15 +101,14 @@ std::string old_bytes(int fd, off_t from, off_t to) {
 // fails). A failure before the clone leaves the old content whole. Nothing where the part or
 // the clone cannot be had here (a folder the user cannot write, files the file system will not
 // clone between), and the caller writes over the file.
-std::optional<int> write_through_clone(int fd, const FileContent& content, off_t old_size,
+std::optional<int> write_through_clone(int fd, const FileContent& content, const struct stat& held,
                                        FilePart& spare) {
     if (spare.create(0600) != 0) return std::nullopt;
     if (const int code = content.write(spare.fd())) return code;
     const auto size = static_cast<off_t>(content.size);
     // A clone ends on a block boundary unless it ends both files. Over a longer file, the part
     // runs on to the block's end with the old bytes there, and the file is cut after.
-    struct stat held {};
-    if (::fstat(fd, &held) != 0) return errno;
+    const off_t old_size = held.st_size;
     const off_t block = held.st_blksize > 0 ? held.st_blksize : 4096;
     const off_t block_end = (size + block - 1) / block * block;
     if (size < old_size && block_end != size) {
@@ -118,9 +117,10 @@ std::optional<int> write_through_clone(int fd, const FileContent& content, off_t
     }
     if (::ioctl(fd, FICLONE, spare.fd()) != 0) {
         const int code = errno;
-        if (code == EOPNOTSUPP || code == ENOTTY || code == EXDEV || code == EINVAL)
-            return std::nullopt;
-        return code;
+        if (code != EOPNOTSUPP && code != ENOTTY && code != EXDEV && code != EINVAL) return code;
+        // Its blocks would take the room that writing over the file needs.
+        spare.discard();
+        return std::nullopt;
     }
     spare.discard();
     if (size < old_size && ::ftruncate(fd, size) != 0) return errno;
@@ -135,12 +135,12 @@ std::uint64_t headroom(std::uint64_t size) { return (std::uint64_t{2} << 20) + s
 // is cloned in where there is room for it beside the old, written over the old where the
 // clone cannot be had, written into the emptied file where it fits only once the old lets go,
 // and refused before a byte changes where it fits not even so.
-int write_copy_on_write(int fd, const FileContent& content, off_t old_size, const DiskRoom& room,
-                        FilePart& spare) {
+int write_copy_on_write(int fd, const FileContent& content, const struct stat& held,
+                        const DiskRoom& room, FilePart& spare) {
     const std::uint64_t needs = content.size + headroom(content.size);
     if (room.free >= needs) {
-        if (auto cloned = write_through_clone(fd, content, old_size, spare)) return *cloned;
-        return write_over(fd, content, old_size, room);
+        if (auto cloned = write_through_clone(fd, content, held, spare)) return *cloned;
+        return write_over(fd, content, held.st_size, room);
     }
     if (room.free + room.held_alone >= needs) return write_emptied(fd, content);
     return ENOSPC;
@@ -157,7 +157,7 @@ int write_in_place(FileDescriptor target, const FileContent& content, FilePart& 
     if (code == 0 && ::fstat(fd, &held) != 0) code = errno;
     if (code == 0) {
         const DiskRoom room = disk_room(fd);
-        code = room.copy_on_write ? write_copy_on_write(fd, content, held.st_size, room, spare)
+        code = room.copy_on_write ? write_copy_on_write(fd, content, held, room, spare)
                                   : write_over(fd, content, held.st_size, room);
     }
     // On the disk before the save answers, as GLib syncs a file that was there.

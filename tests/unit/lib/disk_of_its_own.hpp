@@ -5,10 +5,8 @@
 // the child, then filled until a given room is left.
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,32 +18,13 @@
 #include <vector>
 
 #include "os_error.hpp"
+#include "run_command.hpp"
 #include "saving_as_user.hpp"
 #include "temp_folder.hpp"
 
 namespace vintrel::test {
 
 constexpr std::uint64_t megabytes = 1'000'000;
-
-// Runs a command with its output in `log`; its exit status, 127 where it cannot be started.
-inline int run_command(std::vector<std::string> words, const std::filesystem::path& log) {
-    std::vector<char*> argv;
-    argv.reserve(words.size() + 1);
-    for (auto& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
-                                     O_WRONLY | O_CREAT | O_APPEND, 0600);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    pid_t child = -1;
-    const int spawned = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return 127;
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // What `mkfs` makes each kind with, and the size of its image (xfs takes none under 300 MiB).
 struct DiskKind {

@@ -1,11 +1,6 @@
 // A save over a file that was there puts the new content on the disk before the save ends,
 // and before the new file takes the old one's name: a power cut leaves the old file or the
 // new one, never an empty one. Watched from outside, under strace.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "run_command.hpp"
 #include "temp_folder.hpp"
 
 namespace vintrel {
@@ -24,8 +20,8 @@ namespace fs = std::filesystem;
 using test::read_bytes;
 
 // Runs the save probe under strace (at most 60 s), its trace of the calls that sync a file or
-// give it a name written to `log`, each descriptor followed by the file it stands for; the exit
-// status, 127 where strace is missing.
+// give it a name written to `log`, each descriptor followed by the file it stands for, and what
+// it printed to `errors`; the exit status, 127 where strace is missing.
 int trace_save(const std::string& path, const std::string& content, const fs::path& log,
                const fs::path& errors) {
     std::vector<std::string> words = {"timeout",
@@ -41,21 +37,7 @@ int trace_save(const std::string& path, const std::string& content, const fs::pa
                                       VINTREL_SAVE_PROBE,
                                       path,
                                       content};
-    std::vector<char*> argv;
-    argv.reserve(words.size() + 1);
-    for (auto& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t child = -1;
-    const int spawned = ::posix_spawnp(&child, "timeout", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return 127;
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return test::run_command(std::move(words), errors);
 }
 
 // The traced calls that succeeded, one a line, in the order they were made.
